@@ -1,0 +1,65 @@
+// The default port: the sub-driver's answer, else the number in "default.prt" in the current
+// directory, else the variable STRANDPORT, else 1.
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "driver/driver_function.h"
+#include "driver/driver_gate.h"
+
+namespace {
+
+constexpr uint16_t DEFAULT_PORT_FUNCTION = 0x0E05;  // port field 0: the driver's own default
+constexpr int FIRST_LINE_SIZE = 20;                 // at most 19 characters and the NUL
+
+// Blanks and tabs, one optional sign, decimal digits up to the first other character. The
+// value wraps in 32 unsigned bits however long the digits run, and its low 16 bits are kept.
+int16_t PortFromText(const char* text) {
+  while (*text == ' ' || *text == '\t')
+    ++text;
+  bool negative = *text == '-';
+  if (*text == '+' || *text == '-') ++text;
+  uint32_t value = 0;
+  for (; *text >= '0' && *text <= '9'; ++text)
+    value = value * 10u + static_cast<uint32_t>(*text - '0');
+  if (negative) value = 0u - value;
+  return static_cast<int16_t>(value & 0xFFFF);
+}
+
+int16_t PortFromFile(FILE* file) {
+  char line[FIRST_LINE_SIZE] = "";
+  if (fgets(line, sizeof line, file) == nullptr) line[0] = '\0';
+  fclose(file);
+  return PortFromText(line);
+}
+
+}  // namespace
+
+int16_t NetReadDefaultPort(int16_t& portNumber, int16_t& portType) {
+  if (NetFindDrivers(SubDriverVector, MainDriverVector) == 0) {
+    SubDriverVector = 0;
+    MainDriverVector = 0;
+    portNumber = 0;
+    portType = 0;
+    return 0;
+  }
+  DriverRegisters.inAx = DEFAULT_PORT_FUNCTION;
+  if (IssueFunction(SubDriverVector)) {
+    portNumber = static_cast<int16_t>(DriverRegisters.outCx >> 8);
+    portType = OutCl();
+  } else {
+    portNumber = 0;
+    portType = 0;
+  }
+  if (portNumber != 0 && portType != 0) return 1;
+
+  FILE* file = fopen("default.prt", "r");
+  const char* variable = getenv("STRANDPORT");
+  if (file != nullptr) {
+    portNumber = PortFromFile(file);
+  } else if (variable != nullptr) {
+    portNumber = PortFromText(variable);
+  } else {
+    portNumber = 1;
+  }
+  return 1;
+}
