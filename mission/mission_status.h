@@ -11,7 +11,8 @@
 inline constexpr int PAGE_SIZE = 32;
 inline constexpr uint16_t REGISTER_PAGE = 16;
 inline constexpr uint16_t REGISTER_PAGE_ADDRESS = 0x0200;
-inline constexpr int MISSION_STATUS_TEXT_MAX = 482;  // longest "Mission State" block
+// Bound on the "Mission State" block; the longest the block can be is 478 characters.
+inline constexpr int MISSION_STATUS_TEXT_MAX = 482;
 
 // Offsets within the register page.
 inline constexpr int REG_SAMPLE_RATE = 0x0D;

@@ -43,8 +43,10 @@ int FormatMissionStatus(const MissionStatus& status, int16_t fahrenheit, char* t
   TextBuffer out = StartText(text, textSize);
   AppendText(out, "Mission State\n-------------\n");
   AppendText(out, "Serial Number of VX7140: ");
-  for (int i = DEVICE_ID_LENGTH - 1; i >= 0; --i)
-    AppendText(out, "%02X", status.id[i]);
+  // Each entry holds one byte of the identity: two digits each, family code last.
+  for (int i = DEVICE_ID_LENGTH - 1; i >= 0; --i) {
+    AppendText(out, "%02X", static_cast<unsigned>(status.id[i] & 0xFF));
+  }
   AppendText(out,
              status.missionInProgress != 0 ? "\nMission is in progress\n" : "\nMission is ended\n");
   AppendText(out, "Sample rate: %u minute(s)\n", static_cast<unsigned>(status.sampleRate));

@@ -22,7 +22,7 @@ using Formatter = std::function<int(char*, std::size_t)>;
 MissionStatus LongestStatus(uint16_t startDelay) {
   MissionStatus s{};
   for (uint16_t& entry : s.id)
-    entry = 0xFF;
+    entry = 0xFFFF;  // one byte of each entry is shown
   s.missionInProgress = 1;
   s.sampleRate = 255;
   s.rollOverEnabled = 1;
