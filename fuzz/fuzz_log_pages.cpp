@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The rest of the input fills the ring from its start, repeated, so short inputs still reach
   // every index.
   const size_t rest = size - PAGE_SIZE;
-  for (int i = 0; i < LOG_SAMPLES && rest > 0; ++i)
+  for (size_t i = 0; i < LOG_SAMPLES && rest > 0; ++i)
     log.logPages[i] = data[PAGE_SIZE + i % rest];
   DecodeStatus(status);
   DecodeLog(log, status);
