@@ -1,0 +1,205 @@
+// The console as a program sees it, through the probe program: keys decoded from a terminal
+// (a pseudo-terminal) and from piped answers, and the terminal's modes the same after every way
+// the program can end.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int OUTPUT_WAIT_MS = 5000;
+
+// Everything the probe printed, with the terminal's CR of each line end taken out.
+std::string WithoutReturns(const std::string& text) {
+  std::string result;
+  for (char c : text) {
+    if (c != '\r') result += c;
+  }
+  return result;
+}
+
+// Reads from `fd` until `wanted` has appeared in `seen` or the output ends or stalls.
+bool ReadUntil(int fd, std::string& seen, const std::string& wanted) {
+  while (WithoutReturns(seen).find(wanted) == std::string::npos) {
+    pollfd output{fd, POLLIN, 0};
+    if (poll(&output, 1, OUTPUT_WAIT_MS) <= 0) return false;
+    char buffer[256];
+    ssize_t count = read(fd, buffer, sizeof buffer);
+    if (count <= 0) return false;
+    seen.append(buffer, static_cast<size_t>(count));
+  }
+  return true;
+}
+
+void Send(int fd, const std::string& bytes) {
+  ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// The probe running on a fresh pseudo-terminal as its controlling terminal; the test keeps the
+// terminal's own side open to read its modes.
+class TerminalProbe : public ::testing::Test {
+ protected:
+  void Start(const char* mode) {
+    ASSERT_EQ(openpty(&master_, &terminal_, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(tcgetattr(terminal_, &before_), 0);
+    pid_ = fork();
+    ASSERT_GE(pid_, 0);
+    if (pid_ == 0) {
+      setsid();
+      ioctl(terminal_, TIOCSCTTY, 0);
+      dup2(terminal_, 0);
+      dup2(terminal_, 1);
+      dup2(terminal_, 2);
+      close(master_);
+      close(terminal_);
+      execl(CONSOLE_PROBE_PATH, CONSOLE_PROBE_PATH, mode, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ASSERT_TRUE(ReadUntil(master_, output_, "ready 0\n")) << output_;
+  }
+
+  // Waits for the probe to end; its wait status.
+  int Finish() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return status;
+  }
+
+  termios Modes() const {
+    termios modes{};
+    tcgetattr(terminal_, &modes);
+    return modes;
+  }
+
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+    if (terminal_ >= 0) close(terminal_);
+  }
+
+  int master_ = -1;
+  int terminal_ = -1;
+  pid_t pid_ = -1;
+  termios before_{};
+  std::string output_;
+};
+
+TEST_F(TerminalProbe, KeysWithoutEchoAndModesBackAtNormalExit) {
+  Start("");
+  termios running = Modes();
+  EXPECT_EQ(running.c_lflag & (ICANON | ECHO), 0u);
+  EXPECT_NE(running.c_lflag & ISIG, 0u) << "Ctrl-C still stops the program";
+  EXPECT_NE(running.c_oflag & OPOST, 0u) << "a line break still starts a new line";
+  // CR and LF each as Enter, DEL and ^H as backspace, two cursor keys, then a lone Escape.
+  Send(master_, "\rx\n\x7f\x08\x1b[A\x1bOPq\x1b");
+  ASSERT_TRUE(ReadUntil(master_, output_, "key 27\n")) << output_;
+  EXPECT_EQ(WithoutReturns(output_),
+            "ready 0\nkey 13\nkey 120\nkey 13\nkey 8\nkey 8\nkey 0\nkey 0\nkey 113\nkey 27\n");
+  int status = Finish();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(SameModes(Modes(), before_));
+}
+
+TEST_F(TerminalProbe, ModesBackAfterExitCodeOne) {
+  Start("fail");
+  Send(master_, "\x1b");
+  int status = Finish();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  EXPECT_TRUE(SameModes(Modes(), before_));
+}
+
+TEST_F(TerminalProbe, ModesBackAfterTerminationSignalWhichStillEndsTheProgram) {
+  Start("");
+  ASSERT_EQ(kill(pid_, SIGTERM), 0);
+  int status = Finish();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_TRUE(SameModes(Modes(), before_));
+}
+
+TEST_F(TerminalProbe, KeyTestLeavesTheKeyWaiting) {
+  Start("peek");
+  Send(master_, "a\x1b");
+  ASSERT_TRUE(ReadUntil(master_, output_, "key 27\n")) << output_;
+  EXPECT_EQ(WithoutReturns(output_), "ready 0\npeeked\nkey 97\nkey 27\n");
+  Finish();
+}
+
+TEST_F(TerminalProbe, KeysTypedAheadOfTheEndStayForTheNextReader) {
+  Start("one");
+  Send(master_, "\rzz\n");
+  Finish();
+  pollfd typed{terminal_, POLLIN, 0};
+  ASSERT_EQ(poll(&typed, 1, OUTPUT_WAIT_MS), 1) << "the typed-ahead line was dropped";
+  char rest[8] = {};
+  ASSERT_EQ(read(terminal_, rest, sizeof rest), 3);
+  EXPECT_STREQ(rest, "zz\n");
+}
+
+// Runs the probe with `input` as a pipe on standard input; what it printed.
+std::string RunPiped(const std::string& input, int* exitCode) {
+  int in[2];
+  int out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) return "no pipes";
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    close(in[1]);
+    close(out[0]);
+    execl(CONSOLE_PROBE_PATH, CONSOLE_PROBE_PATH, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  if (write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) return "";
+  close(in[1]);
+  std::string output;
+  char buffer[256];
+  ssize_t count;
+  while ((count = read(out[0], buffer, sizeof buffer)) > 0) {
+    output.append(buffer, static_cast<size_t>(count));
+  }
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return output;
+}
+
+TEST(PipedConsole, AnswersThatRunOutEndAsEscape) {
+  struct Case {
+    const char* input;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"5\n", "ready 0\nkey 53\nkey 13\nkey 27\n"},
+      {"a\r\nb\r\n\n", "ready 0\nkey 97\nkey 13\nkey 98\nkey 13\nkey 13\nkey 27\n"},
+      {"\x1b[15~\x7f\x08", "ready 0\nkey 0\nkey 8\nkey 8\nkey 27\n"},
+      {"", "ready 0\nkey 27\n"},
+  };
+  for (const Case& c : cases) {
+    int exitCode = -1;
+    EXPECT_EQ(RunPiped(c.input, &exitCode), c.printed) << "input: " << c.input;
+    EXPECT_EQ(exitCode, 0);
+  }
+}
+
+}  // namespace
