@@ -1,0 +1,26 @@
+// A local date and time to the minute, as the report prints it (no seconds, no zone), and its
+// count of minutes since 1970-01-01 00:00, which the chart uses for its time axis.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct LocalMinute {
+  int year;
+  int month;
+  int day;
+  int hour;
+  int minute;
+};
+
+// True when the fields name a real calendar minute (month length and leap years checked).
+bool IsValidMinute(const LocalMinute& when);
+
+// Minutes since 1970-01-01 00:00 (negative before it), in the proleptic Gregorian calendar.
+int64_t MinutesSince1970(const LocalMinute& when);
+
+// The inverse of MinutesSince1970.
+LocalMinute MinuteFromCount(int64_t minutes);
+
+// "YYYY-MM-DDTHH:MM", the ISO 8601 form the spreadsheets get.
+std::string FormatIsoMinute(const LocalMinute& when);

@@ -1,0 +1,39 @@
+// Builds report texts for the tests, line for line as vanfetch writes them, from a short
+// description of a mission: the unit, the samples, thresholds, alarms, histogram and dump.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct TextAlarm {
+  bool high;
+  std::string begin;  // "MM/DD/YYYY  HH:MM"
+  std::string end;
+};
+
+struct ReportSpec {
+  bool fahrenheit = false;
+  bool debugDump = false;
+  bool consoleCapture = false;  // banner and progress lines before, closing line after
+  int sampleRate = 10;
+  bool rollOverOccurred = false;
+  long missionSamples = -1;                        // -1: as many as `samples`
+  std::string startTime = "03/14/2001  09:30:00";  // or "na", "not started yet"
+  long startDelay = 0;
+  double highThreshold = 30.0;
+  double lowThreshold = 2.5;
+  std::vector<double> samples;  // in the report's unit, one per minute of sampleRate
+  std::vector<TextAlarm> alarms;
+  std::vector<long> histogram;  // up to 63 counts, the rest 0
+};
+
+std::string MakeReportText(const ReportSpec& spec);
+
+// The 1-based number of the first line equal to `line`, 0 when there is none.
+int LineNumberOf(const std::string& text, const std::string& line);
+
+// The text up to and including line `count`.
+std::string FirstLines(const std::string& text, int count);
+
+// `count` samples from `first` to `last`, evenly apart.
+std::vector<double> Ramp(int count, double first, double last);
