@@ -85,9 +85,10 @@ void StartMission(Logger& logger) {
 }
 
 bool StoredByCopy(uint16_t address, bool missionRunning) {
-  if (address < REGISTER_PAGE + REG_LOW_THRESHOLD) return true;  // free pages, clock, clock alarm
-  if (address <= REGISTER_PAGE + REG_STATUS) return !missionRunning;
-  return false;  // time stamp, counters and the mission record belong to the logger
+  // A running mission keeps its sample rate; the time stamp, the counters and the mission
+  // record belong to the logger.
+  if (address == REGISTER_PAGE + REG_SAMPLE_RATE) return !missionRunning;
+  return address <= REGISTER_PAGE + REG_STATUS;
 }
 
 }  // namespace
