@@ -87,6 +87,8 @@ void OnStop(int signalNumber) {
   raise(signalNumber);
   sigprocmask(SIG_UNBLOCK, &stopSignal, nullptr);  // stops here until SIGCONT
   SetDisposition(signalNumber, OnStop);
+  // Also when the stop did not happen (a process group with no job control to stop it).
+  if (keepModes != 0 && InForeground()) ApplyConsoleModes();
   errno = savedErrno;
 }
 

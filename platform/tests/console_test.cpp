@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -72,6 +73,63 @@ class TerminalProbe : public ::testing::Test {
     ASSERT_TRUE(ReadUntil(master_, output_, "ready 0\n")) << output_;
   }
 
+  // Starts the probe as a job of its own under a stand-in shell that hands it the terminal, so
+  // that a stop signal really stops it; probePid_ is the probe.
+  void StartAsJob() {
+    ASSERT_EQ(openpty(&master_, &terminal_, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(tcgetattr(terminal_, &before_), 0);
+    pid_ = fork();
+    ASSERT_GE(pid_, 0);
+    if (pid_ == 0) {
+      setsid();
+      ioctl(terminal_, TIOCSCTTY, 0);
+      pid_t job = fork();
+      if (job == 0) {
+        setpgid(0, 0);
+        while (tcgetpgrp(terminal_) != getpgrp())
+          usleep(1000);
+        dup2(terminal_, 0);
+        dup2(terminal_, 1);
+        close(master_);
+        close(terminal_);
+        execl(CONSOLE_PROBE_PATH, CONSOLE_PROBE_PATH, "pid", static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      setpgid(job, job);
+      tcsetpgrp(terminal_, job);
+      int status = 0;
+      waitpid(job, &status, 0);
+      _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
+    }
+    ASSERT_TRUE(ReadUntil(master_, output_, ".\n")) << output_;
+    std::string text = WithoutReturns(output_);
+    size_t at = text.find("pid ");
+    ASSERT_NE(at, std::string::npos) << text;
+    probePid_ = std::stoi(text.substr(at + 4));
+  }
+
+  // Waits up to OUTPUT_WAIT_MS for `condition`.
+  template <typename Condition>
+  static bool Eventually(Condition condition) {
+    for (int waited = 0; waited < OUTPUT_WAIT_MS; waited += 5) {
+      if (condition()) return true;
+      usleep(5000);
+    }
+    return condition();
+  }
+
+  // Whether process `pid` is stopped.
+  static bool Stopped(pid_t pid) {
+    std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (file == nullptr) return false;
+    char line[512] = {};
+    bool stopped =
+        std::fgets(line, sizeof line, file) != nullptr && std::strstr(line, ") T ") != nullptr;
+    std::fclose(file);
+    return stopped;
+  }
+
   // Waits for the probe to end; its wait status.
   int Finish() {
     int status = 0;
@@ -87,6 +145,7 @@ class TerminalProbe : public ::testing::Test {
   }
 
   void TearDown() override {
+    if (probePid_ > 0) kill(probePid_, SIGKILL);
     if (pid_ > 0) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
@@ -98,6 +157,7 @@ class TerminalProbe : public ::testing::Test {
   int master_ = -1;
   int terminal_ = -1;
   pid_t pid_ = -1;
+  pid_t probePid_ = -1;
   termios before_{};
   std::string output_;
 };
@@ -131,6 +191,24 @@ TEST_F(TerminalProbe, ModesBackAfterTerminationSignalWhichStillEndsTheProgram) {
   ASSERT_EQ(kill(pid_, SIGTERM), 0);
   int status = Finish();
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_TRUE(SameModes(Modes(), before_));
+}
+
+TEST_F(TerminalProbe, ModesBackWhileStoppedAndSwitchedAgainOnContinuing) {
+  StartAsJob();
+  auto switched = [this] { return (Modes().c_lflag & ICANON) == 0; };
+  ASSERT_TRUE(switched());
+  ASSERT_EQ(kill(probePid_, SIGTSTP), 0);
+  ASSERT_TRUE(Eventually([this] { return Stopped(probePid_); }));
+  EXPECT_TRUE(SameModes(Modes(), before_));
+  ASSERT_EQ(kill(probePid_, SIGCONT), 0);
+  EXPECT_TRUE(Eventually(switched));
+  Send(master_, "q\x1b");
+  ASSERT_TRUE(ReadUntil(master_, output_, "key 27\n")) << output_;
+  EXPECT_NE(WithoutReturns(output_).find("key 113\nkey 27\n"), std::string::npos);
+  int status = Finish();
+  probePid_ = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_TRUE(SameModes(Modes(), before_));
 }
 
