@@ -26,16 +26,16 @@ struct Outcome {
   char* text;
 };
 
-uint16_t Report(Outcome& outcome, uint16_t result, const char* format, ...)
+// Leaves `result` and the formatted text as the op's outcome.
+void Report(Outcome& outcome, uint16_t result, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
-uint16_t Report(Outcome& outcome, uint16_t result, const char* format, ...) {
+void Report(Outcome& outcome, uint16_t result, const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
   std::vsnprintf(outcome.text, STEP_TEXT_SIZE, format, arguments);
   va_end(arguments);
   outcome.result = result;
-  return result;
 }
 
 void VerifyNet(Outcome& outcome) {
@@ -184,71 +184,38 @@ void SetupClearWrite(Outcome& outcome) {
   Report(outcome, STEP_NEXT, "Write to setup clear memory");
 }
 
-// Runs op `op`; false for an op the executor does not know.
-bool RunOp(uint16_t op, Outcome& outcome, int16_t& pageCursor) {
-  switch (op) {
-    case OP_VERIFY_NET:
-      VerifyNet(outcome);
-      return true;
-    case OP_READ_STATUS:
-      ReadStatus(outcome);
-      return true;
-    case OP_SETUP_ALARM_READ:
-      SetupRead(outcome, "alarm", 17, 3, TheAlarmLog.alarmPages);
-      return true;
-    case OP_SETUP_HISTOGRAM_READ:
-      SetupRead(outcome, "histogram", 64, 4, TheHistogram.histogramPages);
-      return true;
-    case OP_SETUP_LOG_READ:
-      SetupRead(outcome, "log", 128, 64, TheTemperatureLog.logPages);
-      return true;
-    case OP_CLEAR_MEMORY:
-      ClearMemory(outcome);
-      return true;
-    case OP_VERIFY_CLEAR:
-      VerifyClear(outcome);
-      return true;
-    case OP_SETUP_CLOCK_WRITE:
-      SetupClockWrite(outcome);
-      return true;
-    case OP_SETUP_CONTROL_WRITE:
-      SetupControlWrite(outcome);
-      return true;
-    case OP_SETUP_RATE_WRITE:
-      SetupRateWrite(outcome);
-      return true;
-    case OP_FINISHED:
-      Report(outcome, STEP_DONE, "Operation complete");
-      return true;
-    case OP_ACQUIRE_SESSION:
-      AcquireSession(outcome);
-      return true;
-    case OP_SEARCH_DEVICE:
-      SearchDevice(outcome);
-      return true;
-    case OP_RELEASE_SESSION:
-      ReleaseSession(outcome);
-      return true;
-    case OP_READ_PAGES:
-      ReadPagesStep(outcome, pageCursor);
-      return true;
-    case OP_WRITE_MEMORY:
-      WriteMemoryStep(outcome);
-      return true;
-    case OP_SETUP_CLEAR_WRITE:
-      SetupClearWrite(outcome);
-      return true;
-    default:
-      return false;
-  }
-}
+// One handler per op code, in op code order; each fills the outcome (only the page read uses
+// the row's page cursor).
+using OpHandler = void (*)(Outcome& outcome, int16_t& pageCursor);
+
+constexpr OpHandler OP_HANDLERS[] = {
+    [](Outcome& o, int16_t&) { VerifyNet(o); },
+    [](Outcome& o, int16_t&) { ReadStatus(o); },
+    [](Outcome& o, int16_t&) { SetupRead(o, "alarm", 17, 3, TheAlarmLog.alarmPages); },
+    [](Outcome& o, int16_t&) { SetupRead(o, "histogram", 64, 4, TheHistogram.histogramPages); },
+    [](Outcome& o, int16_t&) { SetupRead(o, "log", 128, 64, TheTemperatureLog.logPages); },
+    [](Outcome& o, int16_t&) { ClearMemory(o); },
+    [](Outcome& o, int16_t&) { VerifyClear(o); },
+    [](Outcome& o, int16_t&) { SetupClockWrite(o); },
+    [](Outcome& o, int16_t&) { SetupControlWrite(o); },
+    [](Outcome& o, int16_t&) { SetupRateWrite(o); },
+    [](Outcome& o, int16_t&) { Report(o, STEP_DONE, "Operation complete"); },
+    [](Outcome& o, int16_t&) { AcquireSession(o); },
+    [](Outcome& o, int16_t&) { SearchDevice(o); },
+    [](Outcome& o, int16_t&) { ReleaseSession(o); },
+    ReadPagesStep,
+    [](Outcome& o, int16_t&) { WriteMemoryStep(o); },
+    [](Outcome& o, int16_t&) { SetupClearWrite(o); },
+};
+static_assert(sizeof OP_HANDLERS / sizeof OP_HANDLERS[0] == OP_SETUP_CLEAR_WRITE + 1);
 
 }  // namespace
 
 uint16_t ExecuteStep(const StepRecord& row, int16_t& pageCursor, uint16_t& stepState,
                      int16_t& failCount, char* resultText) {
+  if (row.op > OP_SETUP_CLEAR_WRITE) return stepState;  // an op this executor does not know
   Outcome outcome{stepState, resultText};
-  if (!RunOp(row.op, outcome, pageCursor)) return stepState;
+  OP_HANDLERS[row.op](outcome, pageCursor);
   stepState = outcome.result;
   if (stepState == STEP_FAILED) ++failCount;
   return stepState;
