@@ -190,10 +190,13 @@ ProgramRun TestBench::RunAtKeyboard(const std::string& program,
     return run;
   }
   bool pressed = false;
+  std::size_t searched = 0;  // output before this cannot hold the start of `waitFor`
   Collect(pid, out, err, run, [&](const std::string& output) {
-    if (!pressed && output.find(waitFor) != std::string::npos) {
+    if (pressed) return;
+    if (output.find(waitFor, searched) != std::string::npos) {
       pressed = write(master, &key, 1) == 1;
     }
+    searched = output.size() >= waitFor.size() ? output.size() - waitFor.size() + 1 : 0;
   });
   close(master);
   return run;
