@@ -46,7 +46,10 @@ void EncodeClockBytes(int64_t seconds, bool twelveHour, uint8_t* bytes) {
   bytes[3] = ToBcdByte(WeekdayOfSeconds(seconds));
   bytes[4] = ToBcdByte(time.day);
   const int32_t yearInCentury = ((time.year % 100) + 100) % 100;
-  bytes[5] = static_cast<uint8_t>(ToBcdByte(time.month) | (time.year >= 2000 ? 0x80 : 0));
+  // The century bit toggles as a century passes: set in the 2000s, clear in the 1900s and
+  // again in the 2100s, which then read back as the 1900s.
+  const bool century = time.year >= 0 && (time.year / 100) % 2 == 0;
+  bytes[5] = static_cast<uint8_t>(ToBcdByte(time.month) | (century ? 0x80 : 0));
   bytes[6] = ToBcdByte(yearInCentury);
 }
 

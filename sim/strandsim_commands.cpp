@@ -78,7 +78,9 @@ const char LOGGER_RULES[] =
     "  clock      runs from the bytes at 0x200-0x206 (BCD, 12- or 24-hour form kept as written,\n"
     "             weekday recomputed) whenever the bench is touched; time passes lazily from the\n"
     "             PC's clock, so the same bench read twice at the same moment gives the same "
-    "bytes\n"
+    "bytes;\n"
+    "             the century bit (0x205 bit 7) toggles as a century passes, so after 2099 the\n"
+    "             clock reads 1900 again\n"
     "  mission    writing a non-zero sample rate (0x20D) through a scratchpad copy starts one:\n"
     "             status bit 5 set, bit 6 cleared, the mission record (time stamp, mission\n"
     "             samples, alarms, histogram, log) emptied; the first sample is taken the start\n"
@@ -118,7 +120,9 @@ void PrintHelp() {
       "The bench is the directory DIR, else $STRAND_BENCH, else\n"
       "${XDG_STATE_HOME:-$HOME/.local/state}/strandsim. Numbers read as C's strtol with base 0\n"
       "(0x200 or 512); HEX bytes may stand apart or run together. Exit 0, or 1 with one line on\n"
-      "standard error.\n\nCommands:\n");
+      "standard error. The directory holds \"state\", the whole bench as text (the logger's\n"
+      "memory as lines \"m 0200: 00 30 12 ...\"), replaced whole on every change, and \"lock\".\n"
+      "\nCommands:\n");
   for (size_t i = 0; i < COMMAND_COUNT; ++i) {
     std::printf("  %s\n", COMMANDS[i].usage);
     const char* help = COMMANDS[i].help;
