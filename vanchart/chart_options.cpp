@@ -1,6 +1,7 @@
 // Parses vanchart's command line: one report (a file, "-" or nothing for standard input) and
 // the outputs, each given as "--name FILE" or "--name=FILE".
 #include "vanchart/chart_options.h"
+#include "vanchart/text_join.h"
 
 #include <string_view>
 
@@ -30,7 +31,7 @@ std::string* OutputFor(std::string_view name, ChartOptions& options) {
 }
 
 bool Usage(std::string& error, std::string reason) {
-  error = std::move(reason) + " (try vanchart --help)";
+  error = Joined({reason, " (try vanchart --help)"});
   return false;
 }
 
@@ -65,7 +66,7 @@ bool ParseChartOptions(int argc, const char* const* argv, ChartOptions& options,
       continue;
     }
     if (optionsEnded || argument == "-" || !argument.starts_with("-")) {
-      if (haveInput) return Usage(error, "only one report can be read: " + std::string(argument));
+      if (haveInput) return Usage(error, Joined({"only one report can be read: ", argument}));
       options.input = std::string(argument);
       haveInput = true;
       continue;
@@ -73,16 +74,15 @@ bool ParseChartOptions(int argc, const char* const* argv, ChartOptions& options,
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.substr(0, equals);
     std::string* output = OutputFor(name, options);
-    if (output == nullptr) return Usage(error, "unknown option " + std::string(name));
+    if (output == nullptr) return Usage(error, Joined({"unknown option ", name}));
     if (equals != std::string_view::npos) {
       *output = std::string(argument.substr(equals + 1));
     } else if (i + 1 < argc) {
       *output = argv[++i];
     } else {
-      return Usage(error, std::string(name) + " needs a file name");
+      return Usage(error, Joined({name, " needs a file name"}));
     }
-    if (output->empty()) return Usage(error, std::string(name) + " needs a file name");
+    if (output->empty()) return Usage(error, Joined({name, " needs a file name"}));
   }
-  if (!haveInput) options.input = "-";
   return CheckOutputs(options, error);
 }

@@ -4,8 +4,8 @@
 #include <string>
 
 struct ChartOptions {
-  std::string input;  // "-" for standard input
-  std::string svg;    // each output: empty when not asked for, "-" for standard output
+  std::string input = "-";  // "-" for standard input, as when no report is named
+  std::string svg;          // each output: empty when not asked for, "-" for standard output
   std::string csv;
   std::string alarms;
   std::string histogram;

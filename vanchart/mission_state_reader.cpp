@@ -4,6 +4,7 @@
 
 #include "vanchart/report_fields.h"
 #include "vanchart/section_readers.h"
+#include "vanchart/text_join.h"
 
 namespace {
 
@@ -18,8 +19,7 @@ bool IsSerialNumber(std::string_view text) {
 // A line `prefix` + `yes` or `prefix` + `no`.
 bool ReadChoice(ReportLines& lines, std::string_view prefix, std::string_view yes,
                 std::string_view no, bool& value, ReadFailure& failure) {
-  const std::string expected = "\"" + std::string(prefix) + std::string(yes) + "\" or \"" +
-                               std::string(prefix) + std::string(no) + "\"";
+  const std::string expected = Joined({"\"", prefix, yes, "\" or \"", prefix, no, "\""});
   std::string_view rest;
   if (!PrefixedLine(lines, prefix, expected, rest, failure)) return false;
   if (rest != yes && rest != no) {
@@ -32,7 +32,7 @@ bool ReadChoice(ReportLines& lines, std::string_view prefix, std::string_view ye
 // A line `prefix` + a whole number + `suffix`.
 bool ReadWholeField(ReportLines& lines, std::string_view prefix, std::string_view suffix,
                     long& value, ReadFailure& failure) {
-  const std::string expected = "\"" + std::string(prefix) + "N" + std::string(suffix) + "\"";
+  const std::string expected = Joined({"\"", prefix, "N", suffix, "\""});
   std::string_view rest;
   if (!PrefixedLine(lines, prefix, expected, rest, failure)) return false;
   const bool hasSuffix = rest.size() >= suffix.size() && rest.ends_with(suffix);
@@ -44,7 +44,7 @@ bool ReadWholeField(ReportLines& lines, std::string_view prefix, std::string_vie
 
 bool ReadThreshold(ReportLines& lines, std::string_view prefix, double& value,
                    ReadFailure& failure) {
-  const std::string expected = "\"" + std::string(prefix) + "\" and a temperature";
+  const std::string expected = Joined({"\"", prefix, "\" and a temperature"});
   std::string_view rest;
   if (!PrefixedLine(lines, prefix, expected, rest, failure)) return false;
   if (!ParseDecimal(rest, value)) {
@@ -55,7 +55,7 @@ bool ReadThreshold(ReportLines& lines, std::string_view prefix, double& value,
 
 // A clock line: checked, not kept (the chart shows the mission, not the moment of download).
 bool ReadClock(ReportLines& lines, std::string_view prefix, ReadFailure& failure) {
-  const std::string expected = "\"" + std::string(prefix) + "MM/DD/YYYY  HH:MM:SS\"";
+  const std::string expected = Joined({"\"", prefix, "MM/DD/YYYY  HH:MM:SS\""});
   std::string_view rest;
   if (!PrefixedLine(lines, prefix, expected, rest, failure)) return false;
   LocalMinute when{};

@@ -1,5 +1,6 @@
 // Line-by-line reading of a report's text with failures that name their line.
 #include "vanchart/report_lines.h"
+#include "vanchart/text_join.h"
 
 #include <utility>
 
@@ -14,7 +15,7 @@ std::string Quoted(std::string_view found) {
     shown.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c);
   }
   if (found.size() > kQuotedMax) shown += "...";
-  return "\"" + shown + "\"";
+  return Joined({"\"", shown, "\""});
 }
 
 }  // namespace
@@ -47,8 +48,7 @@ bool NextLine(ReportLines& lines, std::string_view expected, std::string_view& l
   if (AtEnd(lines)) {
     const char* where = lines.cutMidLine ? "in the middle of this line" : "here";
     return Fail(failure, NextLineNumber(lines),
-                std::string("the report is cut short ") + where + " (expected " +
-                    std::string(expected) + ")");
+                Joined({"the report is cut short ", where, " (expected ", expected, ")"}));
   }
   line = lines.lines[lines.next++];
   return true;
@@ -57,11 +57,11 @@ bool NextLine(ReportLines& lines, std::string_view expected, std::string_view& l
 bool FailFound(ReportLines& lines, std::string_view expected, std::string_view found,
                ReadFailure& failure) {
   return Fail(failure, static_cast<int>(lines.next),
-              "expected " + std::string(expected) + ", found " + Quoted(found));
+              Joined({"expected ", expected, ", found ", Quoted(found)}));
 }
 
 bool ExpectLine(ReportLines& lines, std::string_view text, ReadFailure& failure) {
-  const std::string expected = "\"" + std::string(text) + "\"";
+  const std::string expected = Joined({"\"", text, "\""});
   std::string_view line;
   if (!NextLine(lines, expected, line, failure)) return false;
   if (line != text) return FailFound(lines, expected, line, failure);

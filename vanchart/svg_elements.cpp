@@ -1,5 +1,6 @@
 // SVG element writers for the chart.
 #include "vanchart/svg_elements.h"
+#include "vanchart/text_join.h"
 
 #include <cmath>
 #include <cstdio>
@@ -33,25 +34,25 @@ std::string XmlEscaped(std::string_view text) {
 
 void AppendLine(std::string& svg, std::string_view cls, double x1, double y1, double x2, double y2,
                 std::string_view extra) {
-  svg += "<line class=\"" + std::string(cls) + "\" x1=\"" + Px(x1) + "\" y1=\"" + Px(y1) +
-         "\" x2=\"" + Px(x2) + "\" y2=\"" + Px(y2) + "\"";
-  if (!extra.empty()) svg += " " + std::string(extra);
+  svg += Joined({"<line class=\"", cls, "\" x1=\"", Px(x1), "\" y1=\"", Px(y1), "\" x2=\"", Px(x2),
+                 "\" y2=\"", Px(y2), "\""});
+  if (!extra.empty()) svg += Joined({" ", extra});
   svg += "/>\n";
 }
 
 void AppendRect(std::string& svg, std::string_view cls, double x, double y, double width,
                 double height, std::string_view tooltip) {
-  svg += "<rect class=\"" + std::string(cls) + "\" x=\"" + Px(x) + "\" y=\"" + Px(y) +
-         "\" width=\"" + Px(width) + "\" height=\"" + Px(height) + "\"";
+  svg += Joined({"<rect class=\"", cls, "\" x=\"", Px(x), "\" y=\"", Px(y), "\" width=\"",
+                 Px(width), "\" height=\"", Px(height), "\""});
   if (tooltip.empty()) {
     svg += "/>\n";
   } else {
-    svg += "><title>" + XmlEscaped(tooltip) + "</title></rect>\n";
+    svg += Joined({"><title>", XmlEscaped(tooltip), "</title></rect>\n"});
   }
 }
 
 void AppendText(std::string& svg, std::string_view cls, double x, double y, std::string_view anchor,
                 std::string_view text) {
-  svg += "<text class=\"" + std::string(cls) + "\" x=\"" + Px(x) + "\" y=\"" + Px(y) +
-         "\" text-anchor=\"" + std::string(anchor) + "\">" + XmlEscaped(text) + "</text>\n";
+  svg += Joined({"<text class=\"", cls, "\" x=\"", Px(x), "\" y=\"", Px(y), "\" text-anchor=\"",
+                 anchor, "\">", XmlEscaped(text), "</text>\n"});
 }

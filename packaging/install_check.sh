@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Installs a build into a temporary prefix and checks that the four programs and their manual
+# pages are there and work: each program answers its help, and the installed strandsim,
+# vanfetch and vanchart turn a demo bench into a report, a picture and a spreadsheet.
+# Usage: install_check.sh BUILD_DIR BINDIR MANDIR (the last two relative to the prefix)
+set -euo pipefail
+build=$1 bindir=$2 mandir=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+fail() { echo "install check: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" || fail "cmake --install failed"
+
+for program in vanstart vanfetch strandsim vanchart; do
+  [ -x "$prefix/$bindir/$program" ] || fail "$bindir/$program is not installed"
+  page=$prefix/$mandir/man1/$program.1
+  if [ -f "$page.gz" ]; then
+    gzip -dc "$page.gz" >"$work/$program.1" || fail "$mandir/man1/$program.1.gz does not unpack"
+  elif [ -f "$page" ]; then
+    cp "$page" "$work/$program.1"
+  else
+    fail "$mandir/man1/$program.1 is not installed"
+  fi
+  grep -q '^\.Sh NAME\|^\.SH NAME' "$work/$program.1" || fail "$program.1 has no NAME section"
+  if command -v mandoc >/dev/null; then
+    mandoc -Tascii "$work/$program.1" >"$work/$program.txt" 2>&1 || fail "$program.1 does not render"
+    grep -q "$program" "$work/$program.txt" || fail "$program.1 renders without its name"
+  fi
+done
+
+bin=$prefix/$bindir
+export STRAND_BENCH=$work/bench
+# The tools' usage texts end with exit code 1; the others' help with 0.
+set +e
+"$bin/vanfetch" '/?' </dev/null >"$work/out" 2>&1; [ $? -eq 1 ] || fail "vanfetch /? did not end with 1"
+grep -q '^usage: vanfetch' "$work/out" || fail "vanfetch printed no usage text"
+"$bin/vanstart" '/?' </dev/null >"$work/out" 2>&1; [ $? -eq 1 ] || fail "vanstart /? did not end with 1"
+grep -q '^usage: vanstart' "$work/out" || fail "vanstart printed no usage text"
+set -e
+"$bin/strandsim" --help >"$work/out" || fail "strandsim --help failed"
+"$bin/vanchart" --help >"$work/out" || fail "vanchart --help failed"
+grep -q '^usage: vanchart' "$work/out" || fail "vanchart --help printed no usage"
+
+# One mission end to end, with the installed programs only.
+"$bin/strandsim" load --demo >/dev/null || fail "strandsim load --demo failed"
+"$bin/strandsim" timing instant >/dev/null || fail "strandsim timing instant failed"
+(cd "$work" && "$bin/vanfetch" report.txt </dev/null >vanfetch.out) || fail "vanfetch failed"
+(cd "$work" && "$bin/vanchart" report.txt -o mission.svg --csv log.csv) || fail "vanchart failed"
+grep -q '<polyline class="log"' "$work/mission.svg" || fail "the picture has no log line"
+[ "$(head -1 "$work/log.csv")" = "time,temperature,unit" ] || fail "the CSV has no header"
+[ "$(wc -l <"$work/log.csv")" -gt 1 ] || fail "the CSV has no rows"
+echo "install check: four programs and four manual pages installed and working"
