@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "vanchart/chart_panels.h"
 #include "vanchart/chart_scale.h"
@@ -16,7 +17,7 @@ constexpr int kTemperatureTicks = 6;
 constexpr int kTimeTicks = 8;
 constexpr std::size_t kMarkedSamplesMax = 120;  // above this, dots would only clutter the line
 constexpr double kMinimumSpan = 2;              // degrees: a flat log still gets an axis
-constexpr double kThresholdReach = 10;          // degrees: thresholds this near a flat log show
+constexpr double kThresholdReach = 10;          // degrees: the least reach of ThresholdNearLog
 constexpr double kAlarmStrip = 8;               // pixels of the solid band along the time axis
 
 // Minutes since 1970 as a coordinate for the time scale.
@@ -53,10 +54,12 @@ void TemperatureAxis(const ChartReport& report, const PlotArea& area, LogAxes& a
     }
     axes.showHigh = ThresholdNearLog(report.highThreshold, low, high);
     axes.showLow = ThresholdNearLog(report.lowThreshold, low, high);
-    if (axes.showHigh) low = std::min(low, report.highThreshold);
-    if (axes.showHigh) high = std::max(high, report.highThreshold);
-    if (axes.showLow) low = std::min(low, report.lowThreshold);
-    if (axes.showLow) high = std::max(high, report.lowThreshold);
+    for (const auto& [shown, value] : {std::pair{axes.showHigh, report.highThreshold},
+                                       std::pair{axes.showLow, report.lowThreshold}}) {
+      if (!shown) continue;
+      low = std::min(low, value);
+      high = std::max(high, value);
+    }
   }
   if (high - low < kMinimumSpan) {
     const double middle = (low + high) / 2;
