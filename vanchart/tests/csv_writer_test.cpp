@@ -30,11 +30,11 @@ TEST(CsvWriter, LogRowsFollowTheSamplesInTimeOrder) {
 }
 
 TEST(CsvWriter, LogRowsCrossMidnightAndCarryTheFahrenheitUnit) {
-  ReportSpec spec;
-  spec.fahrenheit = true;
-  spec.sampleRate = 255;
-  spec.samples = {-40.0, 0.5, 189.5, 77.0, 20.0};
-  EXPECT_EQ(FormatLogCsv(Read(MakeReportText(spec))),
+  ReportPlan plan;
+  plan.fahrenheit = true;
+  plan.sampleRate = 255;
+  plan.samples = {-40.0, 0.5, 189.5, 77.0, 20.0};
+  EXPECT_EQ(FormatLogCsv(Read(MakeReportText(plan))),
             "time,temperature,unit\n"
             "2001-03-14T09:30,-40.0,Fahrenheit\n"
             "2001-03-14T13:45,0.5,Fahrenheit\n"
@@ -52,9 +52,9 @@ TEST(CsvWriter, AlarmRowsAreInOrderOfTheirBegin) {
 }
 
 TEST(CsvWriter, NoAlarmsGiveTheHeaderAlone) {
-  ReportSpec spec;
-  spec.samples = {20.0};
-  EXPECT_EQ(FormatAlarmsCsv(Read(MakeReportText(spec))), "alarm,begin,end\n");
+  ReportPlan plan;
+  plan.samples = {20.0};
+  EXPECT_EQ(FormatAlarmsCsv(Read(MakeReportText(plan))), "alarm,begin,end\n");
 }
 
 TEST(CsvWriter, HistogramHasARowForEveryBin) {

@@ -60,20 +60,20 @@ class ReportVariants : public ::testing::TestWithParam<VariantCase> {};
 
 TEST_P(ReportVariants, ReadsTheUnitTheSamplesAndTheDump) {
   const VariantCase& c = GetParam();
-  ReportSpec spec;
-  spec.fahrenheit = c.fahrenheit;
-  spec.debugDump = c.debugDump;
-  spec.consoleCapture = c.consoleCapture;
-  spec.samples = Ramp(c.samples, c.fahrenheit ? -40.0 : -40.0, c.fahrenheit ? 189.5 : 87.5);
+  ReportPlan plan;
+  plan.fahrenheit = c.fahrenheit;
+  plan.debugDump = c.debugDump;
+  plan.consoleCapture = c.consoleCapture;
+  plan.samples = Ramp(c.samples, c.fahrenheit ? -40.0 : -40.0, c.fahrenheit ? 189.5 : 87.5);
   ChartReport report;
   ReadFailure failure;
-  ASSERT_TRUE(ReadReport(MakeReportText(spec), report, failure))
+  ASSERT_TRUE(ReadReport(MakeReportText(plan), report, failure))
       << "line " << failure.line << ": " << failure.reason;
   EXPECT_EQ(report.fahrenheit, c.fahrenheit);
   EXPECT_EQ(report.hasDebugDump, c.debugDump);
   ASSERT_EQ(report.log.size(), static_cast<std::size_t>(c.samples));
   if (c.samples > 0) {
-    EXPECT_DOUBLE_EQ(report.log.back().temperature, spec.samples.back());
+    EXPECT_DOUBLE_EQ(report.log.back().temperature, plan.samples.back());
     EXPECT_DOUBLE_EQ(report.log.front().temperature, -40.0);
   }
 }
@@ -92,26 +92,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ReportReader, ALogThatRolledOverHoldsTheWholeRing) {
-  ReportSpec spec;
-  spec.samples = Ramp(2048, 10, 20);
-  spec.missionSamples = 5000;
-  spec.rollOverOccurred = true;
+  ReportPlan plan;
+  plan.samples = Ramp(2048, 10, 20);
+  plan.missionSamples = 5000;
+  plan.rollOverOccurred = true;
   ChartReport report;
   ReadFailure failure;
-  ASSERT_TRUE(ReadReport(MakeReportText(spec), report, failure)) << failure.reason;
+  ASSERT_TRUE(ReadReport(MakeReportText(plan), report, failure)) << failure.reason;
   EXPECT_EQ(report.log.size(), 2048u);
   EXPECT_TRUE(report.rollOverOccurred);
 }
 
 TEST(ReportReader, ReadsTheStartLinesWithoutATime) {
   for (const char* start : {"na", "not started yet"}) {
-    ReportSpec spec;
-    spec.startTime = start;
-    spec.startDelay = 30;
-    spec.samples = {20.0};
+    ReportPlan plan;
+    plan.startTime = start;
+    plan.startDelay = 30;
+    plan.samples = {20.0};
     ChartReport report;
     ReadFailure failure;
-    ASSERT_TRUE(ReadReport(MakeReportText(spec), report, failure)) << failure.reason;
+    ASSERT_TRUE(ReadReport(MakeReportText(plan), report, failure)) << failure.reason;
     EXPECT_EQ(report.startKind,
               std::string(start) == "na" ? StartKind::kNotApplicable : StartKind::kNotStarted);
     EXPECT_EQ(report.startDelay, 30);
@@ -151,12 +151,12 @@ std::vector<DamageCase> DamageCases() {
   const std::string fixture = Fixture();
   const int logTitle = LineNumberOf(fixture, "Log Data");
   const int lastSample = LineNumberOf(fixture, "03/14/2001  10:20 ,  19.5");
-  ReportSpec dumped;
+  ReportPlan dumped;
   dumped.debugDump = true;
   dumped.samples = Ramp(20, 1, 2);
   const std::string dump = MakeReportText(dumped);
   const int dumpLog = LineNumberOf(dump, "Log:");
-  ReportSpec captured;
+  ReportPlan captured;
   captured.consoleCapture = true;
   captured.samples = {1.0};
   const std::string closedTwice = MakeReportText(captured) + "End program normally\n";

@@ -11,7 +11,7 @@ struct TextAlarm {
   std::string end;
 };
 
-struct ReportSpec {
+struct ReportPlan {
   bool fahrenheit = false;
   bool debugDump = false;
   bool consoleCapture = false;  // banner and progress lines before, closing line after
@@ -27,7 +27,7 @@ struct ReportSpec {
   std::vector<long> histogram;  // up to 63 counts, the rest 0
 };
 
-std::string MakeReportText(const ReportSpec& spec);
+std::string MakeReportText(const ReportPlan& plan);
 
 // The 1-based number of the first line equal to `line`, 0 when there is none.
 int LineNumberOf(const std::string& text, const std::string& line);

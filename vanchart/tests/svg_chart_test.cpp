@@ -25,8 +25,8 @@ ChartReport Read(const std::string& text) {
   return report;
 }
 
-ChartReport FromSpec(const ReportSpec& spec) {
-  return Read(MakeReportText(spec));
+ChartReport FromPlan(const ReportPlan& plan) {
+  return Read(MakeReportText(plan));
 }
 
 struct Frame {
@@ -56,13 +56,13 @@ class ChartShapes : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(ChartShapes, EverySampleIsAPointInsideTheLogPanel) {
   const ShapeCase& c = GetParam();
-  ReportSpec spec;
-  spec.samples = c.samples;
-  spec.lowThreshold = c.low;
-  spec.highThreshold = c.high;
-  spec.fahrenheit = c.fahrenheit;
-  spec.sampleRate = c.sampleRate;
-  const SvgDocument svg(BuildSvgChart(FromSpec(spec)));
+  ReportPlan plan;
+  plan.samples = c.samples;
+  plan.lowThreshold = c.low;
+  plan.highThreshold = c.high;
+  plan.fahrenheit = c.fahrenheit;
+  plan.sampleRate = c.sampleRate;
+  const SvgDocument svg(BuildSvgChart(FromPlan(plan)));
   ASSERT_TRUE(svg.Valid());
 
   const auto polylines = svg.Select("//s:polyline[@class='log']");
@@ -122,11 +122,11 @@ double AxisY(const SvgDocument& svg, double value) {
 }
 
 TEST(SvgChart, ThresholdLinesSitAtTheirValues) {
-  ReportSpec spec;
-  spec.samples = {20.0, 24.0, 30.0, 2.5, 10.0};
-  spec.highThreshold = 30.0;
-  spec.lowThreshold = 2.5;
-  const SvgDocument svg(BuildSvgChart(FromSpec(spec)));
+  ReportPlan plan;
+  plan.samples = {20.0, 24.0, 30.0, 2.5, 10.0};
+  plan.highThreshold = 30.0;
+  plan.lowThreshold = 2.5;
+  const SvgDocument svg(BuildSvgChart(FromPlan(plan)));
   ASSERT_TRUE(svg.Valid());
   const auto points = PolylinePoints(
       SvgDocument::Attribute(svg.Select("//s:polyline[@class='log']").at(0), "points"));
@@ -144,11 +144,11 @@ TEST(SvgChart, ThresholdLinesSitAtTheirValues) {
 }
 
 TEST(SvgChart, AThresholdFarFromTheLogIsNamedAtTheEdgeNotDrawn) {
-  ReportSpec spec;
-  spec.samples = Ramp(50, 20, 22);
-  spec.highThreshold = 85.0;
-  spec.lowThreshold = 18.0;
-  const SvgDocument svg(BuildSvgChart(FromSpec(spec)));
+  ReportPlan plan;
+  plan.samples = Ramp(50, 20, 22);
+  plan.highThreshold = 85.0;
+  plan.lowThreshold = 18.0;
+  const SvgDocument svg(BuildSvgChart(FromPlan(plan)));
   EXPECT_TRUE(svg.Select("//s:g[@class='log-panel']/s:line[@class='threshold high']").empty());
   EXPECT_EQ(svg.Select("//s:g[@class='log-panel']/s:line[@class='threshold low']").size(), 1u);
   const auto labels = svg.Select("//s:text[@class='threshold-label high']");
