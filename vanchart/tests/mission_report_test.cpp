@@ -90,6 +90,11 @@ TEST_P(SampleMissionReport, ReadsBackEverySamplePeriodAndBin) {
 
 INSTANTIATE_TEST_SUITE_P(, SampleMissionReport,
                          ::testing::Combine(::testing::Values(int16_t{0}, int16_t{1}),
-                                            ::testing::Bool()));
+                                            ::testing::Bool()),
+                         [](const auto& test) {
+                           return std::string(std::get<0>(test.param) != 0 ? "Fahrenheit"
+                                                                           : "Celsius") +
+                                  (std::get<1>(test.param) ? "WithDump" : "");
+                         });
 
 }  // namespace
