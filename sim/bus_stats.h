@@ -23,8 +23,26 @@ enum BusStat : uint8_t {
   STAT_SCRATCHPAD_READS,
   STAT_SCRATCHPAD_COPIES,
   STAT_CLEARS,
-  STAT_COUNT
+  // Then, for each kind of traffic the bus carried, its bytes, resets and wire time.
+  STAT_CARRIED_FIRST,
+  STAT_COUNT = STAT_CARRIED_FIRST + 3 * 8
 };
+
+// What a driver call carried on the bus, by the command the logger took in it (a call that
+// only resets and selects is "other").
+enum BusCarried : uint8_t {
+  CARRIED_SEARCH,
+  CARRIED_STATUS,
+  CARRIED_ALARM,
+  CARRIED_HISTOGRAM,
+  CARRIED_LOG,
+  CARRIED_SCRATCHPAD,
+  CARRIED_CLEAR,
+  CARRIED_OTHER,
+  CARRIED_COUNT
+};
+
+static_assert(STAT_COUNT == STAT_CARRIED_FIRST + 3 * CARRIED_COUNT);
 
 struct BusStats {
   uint64_t value[STAT_COUNT];
@@ -35,5 +53,8 @@ const char* BusStatName(uint8_t stat);
 
 // Adds every figure of `from` into `into`.
 void AddBusStats(BusStats& into, const BusStats& from);
+
+// Books the bytes, resets and wire time of `stats` (one call's) under what the call carried.
+void BookCarried(BusStats& stats, uint8_t carried);
 
 }  // namespace sim

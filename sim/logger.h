@@ -88,6 +88,7 @@ struct LoggerLink {
   uint16_t address;
   uint16_t crc;
   uint8_t corruptByte;  // scratchpad read-back: data position to send wrong, 0xFF none
+  uint8_t carried;      // what the exchange carries since the reset (BusCarried)
   uint8_t received[3];
   BusStats* stats;  // optional: where the logger counts the commands it carries out
 };

@@ -38,12 +38,27 @@ void Count(LoggerLink& link, uint8_t stat) {
   if (link.stats) ++link.stats->value[stat];
 }
 
-uint8_t StreamStat(uint16_t address) {
-  if (address >= REGISTER_PAGE && address < ALARM_AREA) return STAT_STATUS_STREAMS;
-  if (address >= ALARM_AREA && address < ALARM_AREA_END) return STAT_ALARM_STREAMS;
-  if (address >= HISTOGRAM_AREA && address < HISTOGRAM_AREA_END) return STAT_HISTOGRAM_STREAMS;
-  if (address >= LOG_AREA && address < LOGGER_MEMORY_SIZE) return STAT_LOG_STREAMS;
-  return STAT_OTHER_STREAMS;
+uint8_t StreamCarried(uint16_t address) {
+  if (address >= REGISTER_PAGE && address < ALARM_AREA) return CARRIED_STATUS;
+  if (address >= ALARM_AREA && address < ALARM_AREA_END) return CARRIED_ALARM;
+  if (address >= HISTOGRAM_AREA && address < HISTOGRAM_AREA_END) return CARRIED_HISTOGRAM;
+  if (address >= LOG_AREA && address < LOGGER_MEMORY_SIZE) return CARRIED_LOG;
+  return CARRIED_OTHER;
+}
+
+uint8_t StreamStat(uint8_t carried) {
+  switch (carried) {
+    case CARRIED_STATUS:
+      return STAT_STATUS_STREAMS;
+    case CARRIED_ALARM:
+      return STAT_ALARM_STREAMS;
+    case CARRIED_HISTOGRAM:
+      return STAT_HISTOGRAM_STREAMS;
+    case CARRIED_LOG:
+      return STAT_LOG_STREAMS;
+    default:
+      return STAT_OTHER_STREAMS;
+  }
 }
 
 // Takes one fault strike when it is armed.
@@ -77,19 +92,23 @@ void MemoryCommand(Logger& logger, LoggerLink& link, uint8_t command) {
       break;
     case COMMAND_WRITE_SCRATCHPAD:
       Count(link, STAT_SCRATCHPAD_WRITES);
+      link.carried = CARRIED_SCRATCHPAD;
       link.phase = LINK_WRITE_ADDRESS;
       break;
     case COMMAND_READ_SCRATCHPAD:
       Count(link, STAT_SCRATCHPAD_READS);
+      link.carried = CARRIED_SCRATCHPAD;
       link.corruptByte = Strike(logger, logger.faults.scratch) ? 0 : 0xFF;
       link.phase = LINK_READ_SCRATCHPAD;
       break;
     case COMMAND_COPY_SCRATCHPAD:
       Count(link, STAT_SCRATCHPAD_COPIES);
+      link.carried = CARRIED_SCRATCHPAD;
       link.phase = LINK_COPY_AUTHORIZATION;
       break;
     case COMMAND_CLEAR_MEMORY:
       Count(link, STAT_CLEARS);
+      link.carried = CARRIED_CLEAR;
       if (logger.memory[REGISTER_PAGE + REG_CONTROL] & CONTROL_CLEAR_ENABLE) {
         if (!Strike(logger, logger.faults.noclear)) LoggerClearMission(logger);
         logger.changed = 1;
@@ -106,7 +125,8 @@ void ReadAddress(LoggerLink& link, uint8_t byte) {
   link.address = static_cast<uint16_t>(link.received[0] | (link.received[1] << 8));
   link.crc =
       Crc16Step(Crc16Step(Crc16Step(0, COMMAND_READ_MEMORY), link.received[0]), link.received[1]);
-  Count(link, StreamStat(link.address));
+  link.carried = StreamCarried(link.address);
+  Count(link, StreamStat(link.carried));
   if (link.address % LOGGER_PAGE_SIZE != 0) Count(link, STAT_PAGES_STREAMED);  // a part page
   link.position = READ_DATA_BYTE;
   link.phase = link.address < LOGGER_MEMORY_SIZE ? LINK_READ_DATA : LINK_SILENT;
@@ -237,6 +257,7 @@ uint8_t Step(Logger& logger, LoggerLink& link, uint8_t sent) {
 bool LoggerReset(Logger& logger, LoggerLink& link) {
   link.position = 0;
   link.phase = LINK_SILENT;
+  link.carried = CARRIED_OTHER;
   if (!logger.attached) return false;
   if (Strike(logger, logger.faults.absent)) return false;
   link.phase = LINK_ROM_COMMAND;

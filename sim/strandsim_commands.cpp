@@ -64,8 +64,11 @@ const Command COMMANDS[] = {
      "authorization are neither carried out nor confirmed; clear: no faults",
      CommandFault},
     {"stats", "stats [reset]",
-     "the modelled bus figures since the last reset, one \"name: value\" a line (drivers add\n"
-     "theirs when the tool ends)",
+     "the modelled bus figures since the last reset, one \"name: value\" a line (a tool adds\n"
+     "its own when it ends): resets, bytes, searches, wire_us, block exchanges, read streams\n"
+     "by where they start, pages streamed, page reads, scratchpad writes, reads and copies,\n"
+     "clears; then bytes, resets and wire time of each call booked by what it carried\n"
+     "(search, status, alarm, histogram, log, scratchpad, clear, other)",
      CommandStats},
 };
 

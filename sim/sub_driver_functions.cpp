@@ -204,10 +204,8 @@ void FunctionE(DriverCall& call, RegisterBlock& registers) {
   }
 }
 
-}  // namespace
-
-void SubDriverFunction(DriverCall& call, RegisterBlock& registers) {
-  switch ((registers.ax >> 8) & 0x0F) {
+void RunFunction(DriverCall& call, RegisterBlock& registers, uint8_t function) {
+  switch (function) {
     case 0x00:
       Setup(call, registers);
       break;
@@ -238,6 +236,15 @@ void SubDriverFunction(DriverCall& call, RegisterBlock& registers) {
     default:
       Fail(registers, ERROR_UNKNOWN_FUNCTION);
   }
+}
+
+}  // namespace
+
+void SubDriverFunction(DriverCall& call, RegisterBlock& registers) {
+  const uint8_t function = (registers.ax >> 8) & 0x0F;
+  RunFunction(call, registers, function);
+  const uint8_t carried = call.link.logger.carried;
+  BookCarried(call.stats, function == 0x05 ? uint8_t{CARRIED_SEARCH} : carried);
 }
 
 }  // namespace sim

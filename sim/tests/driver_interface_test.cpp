@@ -148,8 +148,16 @@ TEST_F(DriverInterface, LogPagesStreamInOneOpeningAndSixtyThreeFurtherExchanges)
     ASSERT_EQ(memory[LOG_AREA + i], static_cast<uint8_t>(i * 3)) << i;
   const BusStats& after = SimProcessStats();
   EXPECT_EQ(after.value[STAT_EXCHANGES] - before.value[STAT_EXCHANGES], 64u);
-  EXPECT_EQ(after.value[STAT_BYTES] - before.value[STAT_BYTES], 46u + 63u * 34u + 9u);  // + access
+  EXPECT_EQ(after.value[STAT_BYTES] - before.value[STAT_BYTES], 46u + 63u * 34u + 9u);
   EXPECT_EQ(after.value[STAT_LOG_STREAMS] - before.value[STAT_LOG_STREAMS], 1u);
+  // Booked by what they carried: the stream itself, and the access before it as other traffic.
+  const uint64_t* log = after.value + STAT_CARRIED_FIRST + 3 * CARRIED_LOG;
+  EXPECT_EQ(log[0], 46u + 63u * 34u);
+  EXPECT_EQ(log[1], 1u);
+  EXPECT_EQ(log[2], 1000u + (46u + 63u * 34u) * 520u);
+  const uint64_t* other = after.value + STAT_CARRIED_FIRST + 3 * CARRIED_OTHER;
+  const uint64_t* otherBefore = before.value + STAT_CARRIED_FIRST + 3 * CARRIED_OTHER;
+  EXPECT_EQ(other[0] - otherBefore[0], 9u);
 }
 
 TEST_F(DriverInterface, AStreamResumesAtThePageWhoseCrcFailed) {
