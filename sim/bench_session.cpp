@@ -46,7 +46,7 @@ void Refresh() {
   if (!BenchStampNow(session.dir, now) || SameStamp(now, session.stamp)) return;
   char error[BENCH_ERROR_MAX] = "";
   const int lock = BenchLock(session.dir, false, error, sizeof error);
-  if (lock < 0) return;
+  if (lock == BENCH_LOCK_FAILED) return;
   if (BenchRead(session.dir, session.before, &session.stamp, error, sizeof error) ==
       BENCH_READ_OK) {
     session.state = session.before;
@@ -66,7 +66,7 @@ void RunLocked(RegisterBlock& registers, const RegisterBlock& input, const Drive
                DriverCall& call) {
   char error[BENCH_ERROR_MAX] = "";
   const int lock = BenchLock(session.dir, true, error, sizeof error);
-  if (lock < 0) {
+  if (lock == BENCH_LOCK_FAILED) {
     Warn(error);
     return;  // the call stands as run; it cannot be kept
   }
@@ -128,7 +128,7 @@ bool SimOpenBench(const char* dir, char* error, size_t errorSize) {
   std::snprintf(session.dir, sizeof session.dir, "%s", dir);
   if (!BenchExists(dir)) return false;
   const int lock = BenchLock(dir, false, error, errorSize);
-  if (lock < 0) return false;
+  if (lock == BENCH_LOCK_FAILED) return false;
   const uint8_t read = BenchRead(dir, session.state, &session.stamp, error, errorSize);
   BenchUnlock(lock);
   if (read != BENCH_READ_OK) return false;
@@ -153,7 +153,7 @@ void SimCloseBench() {
   if (!any || !BenchExists(session.dir)) return;
   char error[BENCH_ERROR_MAX] = "";
   const int lock = BenchLock(session.dir, true, error, sizeof error);
-  if (lock < 0) {
+  if (lock == BENCH_LOCK_FAILED) {
     Warn(error);
     return;
   }

@@ -102,12 +102,14 @@ int BenchLock(const char* dir, bool exclusive, char* error, size_t errorSize) {
   char path[BENCH_PATH_MAX];
   if (!JoinPath(path, dir, "lock")) {
     SetError(error, errorSize, "the bench directory's name is too long");
-    return -1;
+    return BENCH_LOCK_FAILED;
   }
-  const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  const int fd =
+      exclusive ? open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644) : open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && !exclusive && errno == ENOENT) return BENCH_NO_LOCK_FILE;
   if (fd < 0) {
     SetError(error, errorSize, "cannot open the lock file %s: %s", path, std::strerror(errno));
-    return -1;
+    return BENCH_LOCK_FAILED;
   }
   int locked = -1;
   do {
@@ -116,7 +118,7 @@ int BenchLock(const char* dir, bool exclusive, char* error, size_t errorSize) {
   if (locked != 0) {
     SetError(error, errorSize, "cannot lock %s: %s", path, std::strerror(errno));
     close(fd);
-    return -1;
+    return BENCH_LOCK_FAILED;
   }
   return fd;
 }

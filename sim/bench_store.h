@@ -31,8 +31,12 @@ bool BenchDirectory(const char* override, char* dir, size_t size, char* error, s
 // Whether the directory holds a bench (its state file exists).
 bool BenchExists(const char* dir);
 
-// Takes the bench's lock, shared or exclusive, creating the lock file when needed; gives the
-// descriptor to hand to BenchUnlock, or -1 with `error`.
+// Takes the bench's lock, shared or exclusive; gives the descriptor to hand to BenchUnlock, or
+// BENCH_LOCK_FAILED with `error`. Only the exclusive lock creates a missing lock file, so that
+// reading never changes the directory; a reader without one reads unlocked (the state file is
+// only ever replaced whole) and gets BENCH_NO_LOCK_FILE.
+inline constexpr int BENCH_LOCK_FAILED = -1;
+inline constexpr int BENCH_NO_LOCK_FILE = -2;
 int BenchLock(const char* dir, bool exclusive, char* error, size_t errorSize);
 void BenchUnlock(int lockFd);
 

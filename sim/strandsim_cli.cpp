@@ -69,7 +69,7 @@ bool ReadBenchNow(Cli& cli, BenchState& state) {
   if (!BenchExists(cli.dir))
     return Refuse(cli, "no bench in %s (strandsim load creates one)", cli.dir);
   const int lock = BenchLock(cli.dir, false, cli.error, sizeof cli.error);
-  if (lock < 0) return false;
+  if (lock == BENCH_LOCK_FAILED) return false;
   char reason[BENCH_ERROR_MAX] = "";
   const uint8_t read = BenchRead(cli.dir, state, nullptr, reason, sizeof reason);
   BenchUnlock(lock);
@@ -83,7 +83,7 @@ bool ChangeBench(Cli& cli, BenchChange apply, void* context) {
   if (!BenchExists(cli.dir))
     return Refuse(cli, "no bench in %s (strandsim load creates one)", cli.dir);
   const int lock = BenchLock(cli.dir, true, cli.error, sizeof cli.error);
-  if (lock < 0) return false;
+  if (lock == BENCH_LOCK_FAILED) return false;
   static BenchState state;
   char reason[BENCH_ERROR_MAX] = "";
   const uint8_t read = BenchRead(cli.dir, state, nullptr, reason, sizeof reason);

@@ -114,7 +114,7 @@ bool CommandLoad(Cli& cli, int count, char** words) {
   }
   if (!BenchMakeDirectory(cli.dir, cli.error, sizeof cli.error)) return false;
   const int lock = BenchLock(cli.dir, true, cli.error, sizeof cli.error);
-  if (lock < 0) return false;
+  if (lock == BENCH_LOCK_FAILED) return false;
   bool done = false;
   if (BenchExists(cli.dir) && !force) {
     Refuse(cli, "a bench already exists in %s (load --force replaces it)", cli.dir);
@@ -133,7 +133,7 @@ bool CommandUnload(Cli& cli, int count, char**) {
   if (count != 0) return Refuse(cli, "unload takes no arguments");
   if (!BenchExists(cli.dir)) return Refuse(cli, "no bench in %s", cli.dir);
   const int lock = BenchLock(cli.dir, true, cli.error, sizeof cli.error);
-  if (lock < 0) return false;
+  if (lock == BENCH_LOCK_FAILED) return false;
   const bool done = BenchRemove(cli.dir, cli.error, sizeof cli.error);
   BenchUnlock(lock);
   return done;

@@ -184,6 +184,7 @@ TEST_F(Strandsim, LoaderSaysOneLineForADamagedBenchAndLeavesItAlone) {
     std::ofstream state(dir.Join("state"), std::ios::trunc);
     state << "strandsim-bench 1\nanchor 12\n";
   }
+  std::filesystem::remove(dir.Join("lock"));  // reading must not even create it
   const std::string damaged = ReadFile("state");
   const ProgramRun run = Run({"show"});
   EXPECT_EQ(run.exitCode, 1);
@@ -199,6 +200,7 @@ TEST_F(Strandsim, LoaderSaysOneLineForADamagedBenchAndLeavesItAlone) {
   EXPECT_EQ(ReadVector(0x60).segment | ReadVector(0x60).offset, 0);
   EXPECT_EQ(ReadVector(0x61).segment | ReadVector(0x61).offset, 0);
   EXPECT_EQ(ReadFile("state"), damaged);
+  EXPECT_FALSE(std::filesystem::exists(dir.Join("lock")));
   unsetenv("STRAND_BENCH");
 }
 
