@@ -1,11 +1,19 @@
 // strandsim: loads, inspects, ages and breaks the simulated bench. Exit 0 on success, 1 with
 // one line on standard error otherwise.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "sim/strandsim_cli.h"
 
 namespace {
+
+// Standard output is flushed before the exit code is chosen: a lost output is a failure.
+int FinishOutput() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  std::fprintf(stderr, "strandsim: cannot write the output: %s\n", std::strerror(errno));
+  return 1;
+}
 
 int Usage() {
   std::fprintf(stderr,
@@ -22,7 +30,7 @@ int main(int argc, char** argv) {
   if (next < argc &&
       (std::strcmp(argv[next], "--help") == 0 || std::strcmp(argv[next], "-h") == 0)) {
     sim::PrintHelp();
-    return 0;
+    return FinishOutput();
   }
   if (next < argc && std::strcmp(argv[next], "--bench") == 0) {
     if (next + 1 >= argc) return Usage();
@@ -38,9 +46,7 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < sim::COMMAND_COUNT; ++i) {
     const sim::Command& command = sim::COMMANDS[i];
     if (std::strcmp(name, command.name) != 0) continue;
-    if (command.handler(cli, argc - next - 1, argv + next + 1)) {
-      return std::fflush(stdout) == 0 ? 0 : 1;
-    }
+    if (command.handler(cli, argc - next - 1, argv + next + 1)) return FinishOutput();
     std::fprintf(stderr, "strandsim: %s\n", cli.error);
     return 1;
   }
