@@ -54,6 +54,22 @@ void Refresh() {
   BenchUnlock(lock);
 }
 
+// The caller's block as it was before the call: a call that is run again must send the same
+// bytes, not those the first run put in their place.
+uint8_t blockBefore[65536];
+
+uint8_t* SaveBlock(const RegisterBlock& registers) {
+  uint8_t* block = registers.cx
+                       ? ResolveFarMemory(FarPointer{registers.es, registers.bx}, registers.cx)
+                       : nullptr;
+  if (block) std::memcpy(blockBefore, block, registers.cx);
+  return block;
+}
+
+void RestoreBlock(const RegisterBlock& registers, uint8_t* block) {
+  if (block) std::memcpy(block, blockBefore, registers.cx);
+}
+
 void RunFunction(RegisterBlock& registers, DriverCall& call) {
   call.stats = BusStats{};
   call.changed = 0;
@@ -63,7 +79,7 @@ void RunFunction(RegisterBlock& registers, DriverCall& call) {
 
 // Runs the call again under the exclusive lock on the state as the file holds it, and saves.
 void RunLocked(RegisterBlock& registers, const RegisterBlock& input, const DriverLink& link,
-               DriverCall& call) {
+               uint8_t* block, DriverCall& call) {
   char error[BENCH_ERROR_MAX] = "";
   const int lock = BenchLock(session.dir, true, error, sizeof error);
   if (lock == BENCH_LOCK_FAILED) {
@@ -76,6 +92,7 @@ void RunLocked(RegisterBlock& registers, const RegisterBlock& input, const Drive
   BenchBringForward(session.state, PcNow());
   registers = input;
   session.link = link;
+  RestoreBlock(input, block);
   RunFunction(registers, call);
   // A bench that was removed or damaged meanwhile is left as it is.
   if (read == BENCH_READ_OK &&
@@ -115,9 +132,10 @@ void SubDriverHandler(RegisterBlock& registers, void* context) {
   session.before = session.state;
   const RegisterBlock input = registers;
   const DriverLink link = session.link;
+  uint8_t* block = SaveBlock(registers);
   DriverCall call{session.state, session.link, {}, 0};
   RunFunction(registers, call);
-  if (call.changed || session.state.logger.changed) RunLocked(registers, input, link, call);
+  if (call.changed || session.state.logger.changed) RunLocked(registers, input, link, block, call);
   AddBusStats(session.processStats, call.stats);
   if (session.state.timing == TIMING_REALTIME) WaitWireTime(call.stats.value[STAT_WIRE_US]);
 }
