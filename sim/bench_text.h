@@ -15,7 +15,7 @@ inline constexpr size_t BENCH_TEXT_MAX = 40000;
 size_t FormatBenchText(const BenchState& state, char* text, size_t size);
 
 // Reads a bench text of `length` bytes (no terminator needed) into `state`; on false `error`
-// holds one line saying why and `state` is unspecified.
+// holds one line saying why and `state` must not be used.
 bool ParseBenchText(const char* text, size_t length, BenchState& state, char* error,
                     size_t errorSize);
 
