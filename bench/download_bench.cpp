@@ -95,7 +95,7 @@ void PrintBusTable(const Figures& f) {
               "wire ms");
   for (const Row& row : rows) {
     const std::string key = row.key;
-    char design[16] = "-";
+    char design[24] = "-";
     if (row.designBytes >= 0) std::snprintf(design, sizeof design, "%ld", row.designBytes);
     std::printf("%-24s %10.0f %10s %8.0f %12.1f\n", row.label,
                 f.count(key + "_bytes") ? f.at(key + "_bytes") : 0, design,
