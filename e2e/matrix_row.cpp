@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "e2e/bench_fixture.h"
@@ -46,21 +47,55 @@ std::vector<std::string> Arguments(const Row& row) {
   return {VANSTART};
 }
 
-std::string Masked(const std::string& text) {
-  return MaskLines(MaskLines(text, "Current PC Time: "), "Current Real-Time Clock from VX7140: ");
+std::string MaskPcTime(const std::string& text) {
+  return MaskLines(text, "Current PC Time: ");
+}
+
+std::string MaskClocks(const std::string& text) {
+  return MaskLines(MaskPcTime(text), "Current Real-Time Clock from VX7140: ");
 }
 
 // vanstart's last mission state, its two clock lines masked (the logger's clock was set from
 // the PC's, a moment apart from the reference run's).
 std::string FinalState(const std::string& out) {
   const std::size_t at = out.rfind("\nMission State\n");
-  return at == std::string::npos ? "" : Masked(out.substr(at));
+  return at == std::string::npos ? "" : MaskClocks(out.substr(at));
 }
 
 std::vector<int> WithoutClock(std::vector<int> memory) {
   for (int address = CLOCK_FIRST; address <= CLOCK_LAST && address < std::ssize(memory); ++address)
     memory[static_cast<std::size_t>(address)] = -1;
   return memory;
+}
+
+// Where two texts first differ, line by line, for a failure message that fits on a screen.
+std::string TextDifference(const std::string& got, const std::string& expected) {
+  std::size_t line = 1;
+  std::size_t at = 0;
+  while (at < got.size() && at < expected.size()) {
+    const std::size_t gotEnd = std::min(got.find('\n', at), got.size());
+    const std::size_t expectedEnd = std::min(expected.find('\n', at), expected.size());
+    const std::string gotLine = got.substr(at, gotEnd - at);
+    const std::string expectedLine = expected.substr(at, expectedEnd - at);
+    if (gotLine != expectedLine) {
+      return "line " + std::to_string(line) + ": \"" + gotLine + "\", expected \"" + expectedLine +
+             "\"";
+    }
+    at = gotEnd + 1;
+    ++line;
+  }
+  return "lengths " + std::to_string(got.size()) + " and " + std::to_string(expected.size());
+}
+
+std::string MemoryDifference(const std::vector<int>& got, const std::vector<int>& expected) {
+  for (std::size_t address = 0; address < got.size() && address < expected.size(); ++address) {
+    if (got[address] == expected[address]) continue;
+    char text[80];
+    std::snprintf(text, sizeof text, "first difference at 0x%04zX: %d, expected %d", address,
+                  got[address], expected[address]);
+    return text;
+  }
+  return "sizes " + std::to_string(got.size()) + " and " + std::to_string(expected.size());
 }
 
 void MakeBench(const TempBench& bench, const Row& row) {
@@ -142,9 +177,9 @@ void ExpectLinesInOrder(const Row& row, const Outcome& run) {
   std::size_t from = 0;
   for (const std::string& line : row.lines) {
     const std::size_t at = run.out.find(line, from);
-    EXPECT_NE(at, std::string::npos) << "missing, or out of order:\n"
-                                     << line << "\nin:\n"
-                                     << run.out;
+    EXPECT_TRUE(at != std::string::npos) << "missing, or out of order:\n"
+                                         << line << "\nin:\n"
+                                         << run.out;
     if (at == std::string::npos) return;
     from = at + line.size();
   }
@@ -197,7 +232,10 @@ void ExpectFile(const TempBench& bench, const Row& row, const Reference& referen
   switch (row.file) {
     case FileAfter::kReport:
       EXPECT_NE(reference.report, "");
-      EXPECT_EQ(Masked(ReadFile(path)), Masked(reference.report));
+      // The logger's clock stands still: only the PC's time may differ.
+      EXPECT_TRUE(MaskPcTime(ReadFile(path)) == MaskPcTime(reference.report))
+          << "the report differs from a clean run's: "
+          << TextDifference(MaskPcTime(ReadFile(path)), MaskPcTime(reference.report));
       break;
     case FileAfter::kEmpty:
       EXPECT_TRUE(fs::exists(path));
@@ -214,13 +252,17 @@ void ExpectFile(const TempBench& bench, const Row& row, const Reference& referen
 void ExpectNewMission(const std::vector<int>& memory, const Outcome& run,
                       const Reference& reference) {
   ASSERT_EQ(memory.size(), static_cast<std::size_t>(MEMORY_SIZE));
-  EXPECT_EQ(WithoutClock(memory), WithoutClock(reference.memory));
+  EXPECT_TRUE(WithoutClock(memory) == WithoutClock(reference.memory))
+      << "the logger differs from a clean mission start's: "
+      << MemoryDifference(WithoutClock(memory), WithoutClock(reference.memory));
   EXPECT_EQ(memory[0x20D], 10);        // sample rate
   EXPECT_EQ(memory[0x20B], 70);        // low threshold, -5 C
   EXPECT_EQ(memory[0x20C], 140);       // high threshold, 30 C
   EXPECT_EQ(memory[0x212], 5);         // start delay
   EXPECT_NE(memory[0x214] & 0x20, 0);  // mission in progress
-  EXPECT_EQ(FinalState(run.out), reference.finalState);
+  EXPECT_TRUE(FinalState(run.out) == reference.finalState)
+      << "the new state differs from a clean mission start's: "
+      << TextDifference(FinalState(run.out), reference.finalState);
 }
 
 }  // namespace
@@ -255,7 +297,9 @@ void CheckRow(const Row& row) {
   } else if (row.memory == MemoryAfter::kNewMission) {
     ExpectNewMission(bench.Memory(), run, reference);
   } else {
-    EXPECT_EQ(bench.Memory(), memoryBefore) << "the logger's memory changed";
+    const std::vector<int> memoryAfter = bench.Memory();
+    EXPECT_TRUE(memoryAfter == memoryBefore)
+        << "the logger's memory changed: " << MemoryDifference(memoryAfter, memoryBefore);
   }
 }
 
