@@ -51,11 +51,14 @@ void PutLogger(TextOut& out, const Logger& logger) {
   Put(out, "scratchpad %02X %02X %02X ", logger.ta1, logger.ta2, logger.es);
   PutHex(out, logger.scratchpad, 32);
   const LoggerFaults& faults = logger.faults;
+  Put(out, "\n");
+  for (const CrcFault& fault : faults.crc) {
+    if (fault.count != 0) Put(out, "fault crc %u %" PRIu32 "\n", fault.page, fault.count);
+  }
   Put(out,
-      "\nfault crc %u %" PRIu32 "\nfault absent %" PRIu32 "\nfault noclear %" PRIu32
-      "\nfault scratch %" PRIu32 "\nfault nocopy %" PRIu32 "\n",
-      faults.crcPage, faults.crcCount, faults.absent, faults.noclear, faults.scratch,
-      faults.nocopy);
+      "fault absent %" PRIu32 "\nfault noclear %" PRIu32 "\nfault scratch %" PRIu32
+      "\nfault nocopy %" PRIu32 "\n",
+      faults.absent, faults.noclear, faults.scratch, faults.nocopy);
 }
 
 void PutSlots(TextOut& out, const BenchState& state) {

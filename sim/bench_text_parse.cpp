@@ -157,8 +157,11 @@ bool ReadFault(ParseState& parse, const Words& words) {
   const char* name = words.word[1];
   LoggerFaults& faults = parse.state.logger.faults;
   if (words.count == 4 && std::strcmp(name, "crc") == 0) {
-    return ReadNumber(words.word[2], 0xFFFF, faults.crcPage) &&
-           ReadNumber(words.word[3], UINT32_MAX, faults.crcCount);
+    // One line a faulty page; a count of 0 (as older benches wrote it) is no fault.
+    uint16_t page = 0;
+    uint32_t count = 0;
+    return ReadNumber(words.word[2], 0xFFFF, page) &&
+           ReadNumber(words.word[3], UINT32_MAX, count) && LoggerSetCrcFault(faults, page, count);
   }
   if (words.count == 4 && std::strcmp(name, "readpage") == 0) {
     return ReadNumber(words.word[2], 0xFF, parse.state.readPageCode) &&

@@ -52,14 +52,20 @@ struct TemperatureModel {
   uint32_t seed;
 };
 
+// A page whose CRC is sent wrong the next `count` times it is streamed.
+struct CrcFault {
+  uint16_t page;
+  uint32_t count;
+};
+inline constexpr int CRC_FAULT_PAGES = 64;
+
 // Faults that count down as they strike; 0 means off.
 struct LoggerFaults {
-  uint16_t crcPage;  // the page whose CRC is sent wrong while crcCount > 0
-  uint32_t crcCount;
-  uint32_t absent;   // resets that find no logger
-  uint32_t noclear;  // clear commands that leave the memory as it is
-  uint32_t scratch;  // scratchpad read-backs with one wrong data byte
-  uint32_t nocopy;   // copies that are neither carried out nor confirmed
+  CrcFault crc[CRC_FAULT_PAGES];  // entries with a count of 0 are free
+  uint32_t absent;                // resets that find no logger
+  uint32_t noclear;               // clear commands that leave the memory as it is
+  uint32_t scratch;               // scratchpad read-backs with one wrong data byte
+  uint32_t nocopy;                // copies that are neither carried out nor confirmed
 };
 
 // An open alarm period: none, open and recorded in the last entry, open but not recorded
@@ -134,5 +140,14 @@ uint8_t LoggerTouch(Logger& logger, LoggerLink& link, uint8_t sent);
 // Whether the logger's record agrees with itself where a bus-driven history keeps it so
 // (counters, histogram total, ring, alarm entries); on false `why` names the first breach.
 bool LoggerCheck(const Logger& logger, char* why, size_t whySize);
+
+// ---- Faults
+
+// Makes the next `count` streams of `page` carry a wrong CRC (0 takes the fault off the page);
+// false when every entry is taken by other pages.
+bool LoggerSetCrcFault(LoggerFaults& faults, uint16_t page, uint32_t count);
+
+// The fault entry of `page`, or nullptr when its CRC is sent right.
+CrcFault* LoggerCrcFault(LoggerFaults& faults, uint16_t page);
 
 }  // namespace sim

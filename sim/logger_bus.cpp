@@ -143,7 +143,8 @@ uint8_t ReadData(Logger& logger, LoggerLink& link) {
   if (link.position == READ_CRC_LOW) {
     uint16_t sent = static_cast<uint16_t>(~link.crc);
     const uint16_t page = static_cast<uint16_t>((link.address - 1) / LOGGER_PAGE_SIZE);
-    if (page == logger.faults.crcPage && Strike(logger, logger.faults.crcCount)) sent ^= 0x5A5A;
+    CrcFault* fault = LoggerCrcFault(logger.faults, page);
+    if (fault != nullptr && Strike(logger, fault->count)) sent ^= 0x5A5A;
     link.crc = sent;
     link.position = READ_CRC_HIGH;
     return static_cast<uint8_t>(sent & 0xFF);

@@ -55,8 +55,11 @@ bool ApplyFault(Cli&, BenchState& state, void* context) {
   } else if (std::strcmp(name, "short") == 0) {
     state.shortCount = change.count;
   } else if (std::strcmp(name, "crc") == 0) {
-    faults.crcPage = static_cast<uint16_t>(change.number);
-    faults.crcCount = change.count;
+    if (!LoggerSetCrcFault(faults, static_cast<uint16_t>(change.number), change.count)) {
+      std::fprintf(stderr, "strandsim: no room for a CRC fault on another page (%d at most)\n",
+                   CRC_FAULT_PAGES);
+      return false;
+    }
   } else if (std::strcmp(name, "absent") == 0) {
     faults.absent = change.count;
   } else if (std::strcmp(name, "readpage") == 0) {

@@ -57,12 +57,16 @@ void ShowMission(const Logger& logger) {
 
 void ShowFaults(const BenchState& state) {
   const LoggerFaults& faults = state.logger.faults;
-  const bool any = state.shortCount || faults.crcCount || faults.absent || state.readPageCount ||
+  bool crcAny = false;
+  for (const CrcFault& fault : faults.crc)
+    crcAny = crcAny || fault.count != 0;
+  const bool any = state.shortCount || crcAny || faults.absent || state.readPageCount ||
                    faults.noclear || faults.scratch || faults.nocopy;
   std::printf("faults:%s", any ? "" : " none");
   if (state.shortCount) std::printf(" short %" PRIu32 ";", state.shortCount);
-  if (faults.crcCount)
-    std::printf(" crc page %u, %" PRIu32 " times;", faults.crcPage, faults.crcCount);
+  for (const CrcFault& fault : faults.crc) {
+    if (fault.count) std::printf(" crc page %u, %" PRIu32 " times;", fault.page, fault.count);
+  }
   if (faults.absent) std::printf(" absent %" PRIu32 ";", faults.absent);
   if (state.readPageCount) {
     std::printf(" readpage error %u, %" PRIu32 " times;", state.readPageCode, state.readPageCount);

@@ -22,7 +22,9 @@ const BenchState& RichState() {
   for (uint32_t i = 0; i < LOGGER_MEMORY_SIZE; ++i)
     state.logger.memory[i] = static_cast<uint8_t>(i ^ (i >> 8));
   state.logger.temperature = TemperatureModel{TEMPERATURE_WAVE, 20.25, 7.5, 99};
-  state.logger.faults = LoggerFaults{130, 2, 3, 4, 5, 6};
+  state.logger.faults = LoggerFaults{{}, 3, 4, 5, 6};
+  LoggerSetCrcFault(state.logger.faults, 130, 2);
+  LoggerSetCrcFault(state.logger.faults, 17, 1);
   state.logger.ta1 = 0x0E;
   state.logger.ta2 = 0x02;
   state.logger.es = 0x14;
@@ -52,6 +54,8 @@ TEST(BenchText, RoundTripKeepsEveryField) {
   EXPECT_EQ(Format(parsed), text);
   EXPECT_EQ(0, std::memcmp(parsed.logger.memory, RichState().logger.memory, LOGGER_MEMORY_SIZE));
   EXPECT_NE(text.find("\nm 0200: "), std::string::npos);  // memory readable as hex lines
+  EXPECT_NE(text.find("\nfault crc 130 2\n"), std::string::npos);
+  EXPECT_NE(text.find("\nfault crc 17 1\n"), std::string::npos);
 }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {

@@ -160,16 +160,18 @@ TEST_F(DriverInterface, LogPagesStreamInOneOpeningAndSixtyThreeFurtherExchanges)
   EXPECT_EQ(other[0] - otherBefore[0], 9u);
 }
 
-TEST_F(DriverInterface, AStreamResumesAtThePageWhoseCrcFailed) {
+TEST_F(DriverInterface, AStreamResumesAtEachPageWhoseCrcFailed) {
   Open([](BenchState& state) {
-    state.logger.faults.crcPage = 130;
-    state.logger.faults.crcCount = 1;
+    LoggerSetCrcFault(state.logger.faults, 130, 1);
+    LoggerSetCrcFault(state.logger.faults, 160, 1);
   });
   FindLogger();
   static uint8_t memory[LOGGER_MEMORY_SIZE];
   uint16_t cursor = 128;
   EXPECT_FALSE(ReadStream(191, cursor, memory));
   EXPECT_EQ(cursor, 130);
+  EXPECT_FALSE(ReadStream(191, cursor, memory));
+  EXPECT_EQ(cursor, 160);
   EXPECT_TRUE(ReadStream(191, cursor, memory));
   EXPECT_EQ(cursor, 192);
   EXPECT_EQ(memory[0x1040], static_cast<uint8_t>(0x40 * 3));

@@ -107,12 +107,11 @@ TEST_F(LoggerBus, StreamEndsWithTheMemoryAndAMismatchedSelectIsSilent) {
 }
 
 TEST_F(LoggerBus, CrcFaultFailsTheNamedPageOnceAndAResumedStreamPasses) {
-  logger.faults.crcPage = 129;
-  logger.faults.crcCount = 1;
+  LoggerSetCrcFault(logger.faults, 129, 1);
   const uint16_t commandCrc = StartRead(0x1000);
   EXPECT_TRUE(ReadProvedPage(commandCrc, 0x1000));
   EXPECT_FALSE(ReadProvedPage(0, 0x1020));
-  EXPECT_EQ(logger.faults.crcCount, 0u);
+  EXPECT_EQ(LoggerCrcFault(logger.faults, 129), nullptr);  // used up
   EXPECT_TRUE(logger.changed);
 
   // The reader selects again and resumes at the failed page.

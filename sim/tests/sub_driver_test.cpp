@@ -98,8 +98,7 @@ TEST_F(SubDriver, ReadPageGivesTheCheckedPageAndFailsAsTheFaultsSay) {
   Open([](BenchState& state) {
     state.readPageCode = 9;
     state.readPageCount = 1;
-    state.logger.faults.crcPage = 16;
-    state.logger.faults.crcCount = 1;
+    LoggerSetCrcFault(state.logger.faults, 16, 1);
     state.logger.memory[0x205] = 0x92;
   });
   FindLogger();
@@ -116,7 +115,7 @@ TEST_F(SubDriver, ReadPageGivesTheCheckedPageAndFailsAsTheFaultsSay) {
   EXPECT_EQ(LowByte(result.ax), 32);
   EXPECT_EQ(page[5], 0x92);
   EXPECT_EQ(OnDisk().readPageCount, 0u);  // countdowns are kept in the bench
-  EXPECT_EQ(OnDisk().logger.faults.crcCount, 0u);
+  EXPECT_EQ(LoggerCrcFault(OnDisk().logger.faults, 16), nullptr);
 }
 
 TEST_F(SubDriver, BlockExchangesStreamLogPagesProvedByCrc) {
