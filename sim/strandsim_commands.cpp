@@ -57,12 +57,12 @@ const Command COMMANDS[] = {
      "N | clear",
      "faults count down as they strike and stay in the bench across processes. short: the next\n"
      "N setup or access calls show the short indication; crc: the next N times PAGE is streamed\n"
-     "its CRC is wrong (up to 64 pages at once, each with its own count; N 0 mends PAGE); absent: "
-     "the next N resets find no logger (it stays silent until the\n"
-     "next reset); readpage: function 0x0D03 fails N times with error CODE; noclear: the next N\n"
-     "enabled clear commands leave the memory as it is; scratch: the next N scratchpad\n"
-     "read-backs carry their first data byte wrong; nocopy: the next N copies that match their\n"
-     "authorization are neither carried out nor confirmed; clear: no faults",
+     "its CRC is wrong (up to 64 pages at once, each with its own count; N of 0 mends PAGE);\n"
+     "absent: the next N resets find no logger (it stays silent until the next reset);\n"
+     "readpage: function 0x0D03 fails N times with error CODE; noclear: the next N enabled\n"
+     "clear commands leave the memory as it is; scratch: the next N scratchpad read-backs carry\n"
+     "their first data byte wrong; nocopy: the next N copies that match their authorization\n"
+     "are neither carried out nor confirmed; clear: no faults",
      CommandFault},
     {"stats", "stats [reset]",
      "the modelled bus figures since the last reset, one \"name: value\" a line (a tool adds\n"
