@@ -28,13 +28,15 @@ const std::string STATUS_OK = "Status page read from Vantor\n";
 const std::string PAGES_OK = "Pages read from Vantor";
 const std::string WRITTEN = "Memory written to Vantor";
 
-// A download that strikes `fault` `count` times while reading `pages`, and recovers.
+// A download whose `page` fails its CRC `count` times while the row reading `pages` runs; the
+// stream resumes at that page each time.
 Row PageCrc(const std::string& name, const std::string& page, int count, const std::string& pages) {
   return {.name = name,
           .sim = {{"fault", "crc", page, std::to_string(count)}},
           .lines = {ReadAgain(pages, count, PAGES_OK), FETCH_DONE},
           .exitCode = 0,
-          .file = kReport};
+          .file = kReport,
+          .resumedFaults = count};
 }
 
 // A mission start that has to repeat the clear-memory bit's write, and then starts the mission.
@@ -50,10 +52,11 @@ Row RepeatedWrite(const std::string& name, const std::string& fault, int count) 
       .memory = kNewMission};
 }
 
-std::string Rewinds(int times) {
+// The clearing sequence run again after each of `times` failed checks with `failure`.
+std::string Rewinds(int times, const std::string& failure = "Memory did NOT clear") {
   std::string text = "Aquire a session --> Session aquired\n";
   for (int i = 0; i < times; ++i)
-    text += CLEARING + "Verify memory is clear --> Memory did NOT clear\n";
+    text += CLEARING + "Verify memory is clear --> " + failure + "\n";
   return text + CLEARING + "Verify memory is clear --> Memory is clear\n" +
          "Setup to write the real time clock --> ";
 }
@@ -210,6 +213,56 @@ const Row ROWS[] = {
                    {"Aquire a session --> Session aquired\n" + CLEARING}),
     DuringDialogue("short_5_outlasts_the_access_tries", {"fault", "short", "5"},
                    {ReadAgain("Write clear memory bit", 1, WRITTEN)}),
+    DuringDialogue("readpage_4_25_at_verify_clear_has_no_limit", {"fault", "readpage", "4", "25"},
+                   {Rewinds(25, "ZARN error -4")}),
+
+    // A logger put back on the bus while the tool searches or writes is found again.
+    {.name = "reattached_logger_found_again",
+     .sim = {{"detach"}},
+     .lines = {"Search for Vantor --> Vantor not on Strand Net\n.",
+               "Vantor found: 9E000000053A6B21\n", FETCH_DONE},
+     .exitCode = 0,
+     .file = kReport,
+     .cues = {{"Search for Vantor --> Vantor not on Strand Net\n.", {"attach"}, ""}}},
+    {.name = "start_reattached_during_the_first_write",
+     .tool = Tool::kStart,
+     .lines = {"Write clear memory bit --> Vantor not on Strand Net\n.",
+               WRITTEN + "\nClear the memory --> ", NEW_STATUS},
+     .exitCode = 0,
+     .memory = kNewMission,
+     .cues = {{ERASE_PROMPT, {"detach"}, MISSION_ANSWERS},
+              {"Write clear memory bit --> Vantor not on Strand Net\n.", {"attach"}, ""}}},
+
+    // Every fault at once: each strikes where it belongs, each countdown on its own.
+    {.name = "all_download_faults_at_once",
+     .sim = {{"fault", "short", "2"},
+             {"fault", "absent", "2"},
+             {"fault", "readpage", "4", "2"},
+             {"fault", "crc", "150", "2"}},
+     .lines = {Failed(VERIFY, SHORTED, 2, SETUP_OK),
+               ReadAgain("Search for Vantor", 2, "Vantor found: 9E000000053A6B21"),
+               Failed(STATUS, "ZARN error -4", 2, STATUS_OK),
+               ReadAgain("Read the log pages", 2, PAGES_OK), FETCH_DONE},
+     .exitCode = 0,
+     .file = kReport},
+    {.name = "all_mission_faults_at_once",
+     .tool = Tool::kStart,
+     .sim = {{"fault", "short", "2"},
+             {"fault", "absent", "2"},
+             {"fault", "readpage", "4", "2"},
+             {"fault", "scratch", "1"},
+             {"fault", "nocopy", "1"},
+             {"fault", "noclear", "2"}},
+     .lines = {Failed(VERIFY, SHORTED, 2, SETUP_OK),
+               ReadAgain("Search for Vantor", 2, "Vantor found: 9E000000053A6B21"),
+               Failed(STATUS, "ZARN error -4", 2, STATUS_OK), ERASE_PROMPT,
+               ReadAgain("Write clear memory bit", 2, WRITTEN),
+               "Verify memory is clear --> Memory did NOT clear\n" + CLEARING +
+                   "Verify memory is clear --> Memory did NOT clear\n" + CLEARING +
+                   "Verify memory is clear --> Memory is clear\n",
+               NEW_STATUS},
+     .exitCode = 0,
+     .memory = kNewMission},
 };
 
 class FaultMatrix : public ::testing::TestWithParam<Row> {};

@@ -38,6 +38,7 @@ constexpr int CLOCK_LAST = 0x206;
 // What a clean run of the row's tool gives on an untouched copy of the bench.
 struct Reference {
   std::string report;       // vanfetch's output file
+  long busBytes = 0;        // what vanfetch's download carried on the bus
   std::vector<int> memory;  // the logger after vanstart
   std::string finalState;   // vanstart's closing printout
 };
@@ -98,6 +99,15 @@ std::string MemoryDifference(const std::vector<int>& got, const std::vector<int>
   return "sizes " + std::to_string(got.size()) + " and " + std::to_string(expected.size());
 }
 
+// The bus bytes of the tool runs since the figures were last reset, and a reset.
+long TakeBusBytes(const TempBench& bench) {
+  const Outcome run = bench.Sim({"stats"});
+  const std::size_t at = run.out.find("\nbytes: ");
+  EXPECT_EQ(bench.Sim({"stats", "reset"}).exitCode, 0);
+  if (run.exitCode != 0 || at == std::string::npos) return -1;
+  return std::stol(run.out.substr(at + 8));
+}
+
 void MakeBench(const TempBench& bench, const Row& row) {
   std::string why;
   switch (row.bench) {
@@ -118,9 +128,11 @@ void MakeReference(const TempBench& bench, const Row& row, Reference& reference)
   clean.argv = Arguments(row);
   clean.directory = bench.Path("clean");
   if (row.tool == Tool::kFetch && row.file == FileAfter::kReport) {
+    TakeBusBytes(bench);
     const Outcome run = bench.Run(clean);
     ASSERT_EQ(run.exitCode, 0) << "clean run\n" << run.out << run.err;
     reference.report = ReadFile(bench.Path("clean/") + OUTPUT_FILE);
+    reference.busBytes = TakeBusBytes(bench);
   }
   if (row.tool == Tool::kStart && row.memory == MemoryAfter::kNewMission) {
     ASSERT_TRUE(bench.CopyBench("twin"));
@@ -282,6 +294,11 @@ void CheckRow(const Row& row) {
   }
 
   const Outcome run = bench.Run(ToolRun(bench, row));
+  if (row.resumedFaults > 0) {
+    const long extra = TakeBusBytes(bench) - reference.busBytes;
+    EXPECT_GE(extra, 34L * row.resumedFaults) << "bus bytes over a clean download";
+    EXPECT_LE(extra, 80L * row.resumedFaults) << "bus bytes over a clean download";
+  }
 
   EXPECT_EQ(run.exitCode, row.exitCode) << run.out << run.err;
   EXPECT_EQ(run.cuesSeen, row.cues.size()) << "cues the output never showed\n" << run.out;

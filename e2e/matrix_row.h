@@ -60,6 +60,9 @@ struct Row {
   // from the cues.
   std::vector<CueSpec> cues{};
   bool terminal = false;  // keyboard and console a pseudo-terminal
+  // Page faults that must each cost about one page and one new select on the bus, never a
+  // restart of the stream: 34 to 80 bus bytes more than the clean run, each.
+  int resumedFaults = 0;
 };
 
 // Erase yes, delay 5, rate 10, roll-over yes, high 30, low -5 (Celsius).
