@@ -104,6 +104,7 @@ void PrintBusTable(const Figures& f) {
   }
   std::printf("%-24s %10.0f %10s %8.0f %12.1f\n", "whole download", f.at("bytes"), "",
               f.at("resets"), f.at("wire_us") / 1000.0);
+  std::printf("%-24s %10.0f %10d\n", "block exchanges", f.at("exchanges"), 3 + 4 + 64);
 }
 
 }  // namespace
@@ -125,8 +126,12 @@ int main(int argc, char** argv) {
   std::printf("One download of a full mission (2048 samples), instant bench\n\n");
   PrintBusTable(clean);
 
-  std::printf("\nCRC faults spread over the log pages\n%6s %12s %14s %12s %16s\n", "faults",
-              "bytes", "extra bytes", "resets", "extra per fault");
+  // A fault costs the failed page (34 bytes), the access before the resumed stream (a reset,
+  // select and identity: 9 bytes) and the resumed stream's select and read command (12 more
+  // bytes than a later page): never a restart of the stream.
+  const int designPerFault = 34 + 9 + 12;
+  std::printf("\nCRC faults spread over the log pages\n%6s %12s %14s %8s %16s %8s\n", "faults",
+              "bytes", "extra bytes", "resets", "extra per fault", "design");
   for (int k : {1, 5, 20}) {
     if (!Strandsim(p, bench, {"fault", "clear"})) return 1;
     for (int i = 0; i < k; ++i) {
@@ -136,8 +141,8 @@ int main(int argc, char** argv) {
     Figures faulty;
     if (!OneDownload(p, bench, faulty)) return 1;
     const double extra = faulty.at("bytes") - clean.at("bytes");
-    std::printf("%6d %12.0f %14.0f %12.0f %16.1f\n", k, faulty.at("bytes"), extra,
-                faulty.at("resets"), extra / k);
+    std::printf("%6d %12.0f %14.0f %8.0f %16.1f %8d\n", k, faulty.at("bytes"), extra,
+                faulty.at("resets"), extra / k, designPerFault);
   }
   Strandsim(p, bench, {"fault", "clear"});
 
