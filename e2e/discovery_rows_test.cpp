@@ -57,6 +57,10 @@ std::vector<Row> Rows() {
                    .sim = {{"slot", "61", "id", "VYRF01X bench serial driver 3.20"}}});
   NoDrivers(rows, {.name = "main_driver_fifth_character_not_F",
                    .sim = {{"slot", "60", "id", "ZARNG bench main driver 3.20"}}});
+  NoDrivers(rows,
+            {.name = "main_driver_id_of_four_characters", .sim = {{"slot", "60", "id", "ZARN"}}});
+  NoDrivers(rows, {.name = "sub_driver_id_shorter_than_its_prefix",
+                   .sim = {{"slot", "61", "id", "VYR"}}});
 
   rows.push_back({.name = "drivers_in_other_slots",
                   .sim = {{"slot", "60", "empty"},
@@ -85,6 +89,16 @@ std::vector<Row> Rows() {
                                 NON_RECOVERABLE + NOT_DOWNLOADED},
                   .exitCode = 1,
                   .file = kEmpty});
+  // Four characters are a whole sub-driver ID (no seventh to test); fifty are shown whole.
+  for (const std::string& id : {std::string("VYRF"), "VYRF01-" + std::string(43, 'x')}) {
+    rows.push_back({.name = "sub_driver_id_of_" + std::to_string(id.size()) + "_characters",
+                    .sim = {{"slot", "64", "id", id}},
+                    .lines = {"Sub-driver version, Type0: " + id + "\n\n\n",
+                              "Verify Strand --> Strand Net has a hardware problem, abort\n" +
+                                  NON_RECOVERABLE + NOT_DOWNLOADED},
+                    .exitCode = 1,
+                    .file = kEmpty});
+  }
   rows.push_back({.name = "highest_main_driver_id_wins",
                   .sim = {{"slot", "64", "id", "ZARNF idle driver"}},
                   .lines = {"Main driver version: ZARNF idle driver\n", FOUND, FETCH_DONE},
