@@ -3,6 +3,7 @@
 // STRANDPORT, and a bench that is missing or damaged.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "e2e/matrix_row.h"
@@ -34,21 +35,26 @@ void NoDrivers(std::vector<Row>& rows, Row row) {
   rows.push_back(row);
 }
 
-// A download that completes on the port given.
-Row PortRow(const std::string& name, std::vector<std::string> port, int number, int type) {
+// A download that completes on the port that the sub-driver's answer `port`, default.prt and
+// STRANDPORT give.
+Row PortRow(const std::string& name, std::vector<std::string> port,
+            std::optional<std::string> defaultPrt, std::optional<std::string> strandPort,
+            int number, int type) {
   return {.name = name,
           .sim = {port},
           .lines = {PortLine(number, type), FOUND, FETCH_DONE},
           .exitCode = 0,
-          .file = kReport};
+          .file = kReport,
+          .defaultPrt = defaultPrt,
+          .strandPort = strandPort};
 }
 
 std::string FirstLine(const std::string& text, const std::string& line) {
   return line + text.substr(text.find('\n'));
 }
 
-std::vector<Row> Rows() {
-  std::vector<Row> rows;
+// Slots that hold no driver the tools recognise.
+void UnrecognisedSlotRows(std::vector<Row>& rows) {
   NoDrivers(rows, {.name = "slot_60_empty", .sim = {{"slot", "60", "empty"}}});
   NoDrivers(rows, {.name = "slot_61_empty", .sim = {{"slot", "61", "empty"}}});
   NoDrivers(rows, {.name = "slot_61_foreign_id", .sim = {{"slot", "61", "id", "Port card 2.0"}}});
@@ -61,7 +67,10 @@ std::vector<Row> Rows() {
             {.name = "main_driver_id_of_four_characters", .sim = {{"slot", "60", "id", "ZARN"}}});
   NoDrivers(rows, {.name = "sub_driver_id_shorter_than_its_prefix",
                    .sim = {{"slot", "61", "id", "VYR"}}});
+}
 
+// Slots whose drivers are found where they are: the highest recognised slot wins.
+void ChosenSlotRows(std::vector<Row>& rows) {
   rows.push_back({.name = "drivers_in_other_slots",
                   .sim = {{"slot", "60", "empty"},
                           {"slot", "61", "empty"},
@@ -80,7 +89,7 @@ std::vector<Row> Rows() {
                   .lines = {PortLine(1, 1) + BANNER_DRIVERS, FOUND, FETCH_DONE},
                   .exitCode = 0,
                   .file = kReport});
-  // The highest slot whose ID passes wins, even when nothing answers there.
+  // Even when nothing answers there.
   rows.push_back({.name = "highest_sub_driver_id_wins",
                   .sim = {{"slot", "64", "id", "VYRF02 idle driver"}},
                   .lines = {PortLine(1, 0), "Sub-driver version, Type0: VYRF02 idle driver\n\n\n",
@@ -104,31 +113,22 @@ std::vector<Row> Rows() {
                   .lines = {"Main driver version: ZARNF idle driver\n", FOUND, FETCH_DONE},
                   .exitCode = 0,
                   .file = kReport});
+}
 
-  // The default port: the sub-driver's answer, else default.prt, else STRANDPORT, else 1.
-  rows.push_back(PortRow("port_fail_gives_port_1", {"port", "fail"}, 1, 0));
-  Row row = PortRow("port_fail_reads_default_prt", {"port", "fail"}, 2, 0);
-  row.defaultPrt = "2\n";
-  rows.push_back(row);
-  row = PortRow("port_fail_default_prt_before_strandport", {"port", "fail"}, 4, 0);
-  row.defaultPrt = "4\n";
-  row.strandPort = "9";
-  rows.push_back(row);
-  row = PortRow("port_fail_reads_strandport", {"port", "fail"}, 7, 0);
-  row.strandPort = " 7x";
-  rows.push_back(row);
-  row = PortRow("port_fail_number_18_reaches_the_bus", {"port", "fail"}, 18, 0);
-  row.defaultPrt = "18\n";
-  rows.push_back(row);
-  row = PortRow("port_number_0_reads_default_prt", {"port", "0", "5"}, 2, 5);
-  row.defaultPrt = "2\n";
-  rows.push_back(row);
-  row = PortRow("port_answered_before_file_and_variable", {"port", "3", "5"}, 3, 5);
-  row.defaultPrt = "9\n";
-  row.strandPort = "8";
-  rows.push_back(row);
+// The default port: the sub-driver's answer, else default.prt, else STRANDPORT, else 1.
+void PortRows(std::vector<Row>& rows) {
+  const std::vector<std::string> fail = {"port", "fail"};
+  const std::nullopt_t none = std::nullopt;
+  rows.push_back(PortRow("port_fail_gives_port_1", fail, none, none, 1, 0));
+  rows.push_back(PortRow("port_fail_reads_default_prt", fail, "2\n", none, 2, 0));
+  rows.push_back(PortRow("port_fail_default_prt_before_strandport", fail, "4\n", "9", 4, 0));
+  rows.push_back(PortRow("port_fail_reads_strandport", fail, none, " 7x", 7, 0));
+  rows.push_back(PortRow("port_fail_number_18_reaches_the_bus", fail, "18\n", none, 18, 0));
+  rows.push_back(PortRow("port_number_0_reads_default_prt", {"port", "0", "5"}, "2\n", none, 2, 5));
+  rows.push_back(
+      PortRow("port_answered_before_file_and_variable", {"port", "3", "5"}, "9\n", "8", 3, 5));
   rows.push_back({.name = "port_negative_not_available",
-                  .sim = {{"port", "fail"}},
+                  .sim = {fail},
                   .lines = {PortLine(-3, 0), "Aquire a session --> Strand Net not available\n" +
                                                  NON_RECOVERABLE + NOT_DOWNLOADED},
                   .exitCode = 1,
@@ -136,14 +136,16 @@ std::vector<Row> Rows() {
                   .defaultPrt = "-3\n"});
   rows.push_back({.name = "start_port_negative_not_available",
                   .tool = Tool::kStart,
-                  .sim = {{"port", "fail"}},
+                  .sim = {fail},
                   .lines = {PortLine(-3, 0), "Aquire a session --> Strand Net not available\n" +
                                                  NON_RECOVERABLE + NOT_FOUND},
                   .exitCode = 1,
                   .memory = kUnchanged,
                   .defaultPrt = "-3\n"});
+}
 
-  // The bench: none means no drivers; a damaged one also gets the loader's one line.
+// The bench: none means no drivers; a damaged one also gets the loader's one line.
+void BenchRows(std::vector<Row>& rows) {
   NoDrivers(rows, {.name = "no_bench_directory", .bench = BenchKind::kNoDirectory});
   NoDrivers(rows, {.name = "empty_bench_directory", .bench = BenchKind::kEmpty});
   struct Damage {
@@ -172,6 +174,14 @@ std::vector<Row> Rows() {
                      .damage = d.damage,
                      .loaderReason = d.reason});
   }
+}
+
+std::vector<Row> Rows() {
+  std::vector<Row> rows;
+  UnrecognisedSlotRows(rows);
+  ChosenSlotRows(rows);
+  PortRows(rows);
+  BenchRows(rows);
   return rows;
 }
 

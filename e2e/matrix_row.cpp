@@ -165,12 +165,12 @@ Child ToolRun(const TempBench& bench, const Row& row) {
   if (row.bench == BenchKind::kNoDirectory)
     child.setEnv.push_back("STRAND_BENCH=" + bench.Path("no-bench"));
   if (row.tool == Tool::kStart && row.cues.empty()) child.input = MISSION_ANSWERS;
-  for (const CueSpec& spec : row.cues) {
-    Cue cue{spec.waitFor, nullptr, spec.keys};
-    if (!spec.sim.empty()) {
-      cue.act = [&bench, spec] {
-        const Outcome run = bench.Sim(spec.sim);
-        EXPECT_EQ(run.exitCode, 0) << "strandsim " << spec.sim[0] << ": " << run.err;
+  for (const RowCue& planned : row.cues) {
+    Cue cue{planned.waitFor, nullptr, planned.keys};
+    if (!planned.sim.empty()) {
+      cue.act = [&bench, planned] {
+        const Outcome run = bench.Sim(planned.sim);
+        EXPECT_EQ(run.exitCode, 0) << "strandsim " << planned.sim[0] << ": " << run.err;
       };
     }
     child.cues.push_back(cue);

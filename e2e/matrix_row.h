@@ -36,7 +36,7 @@ enum class BenchKind {
 };
 
 // When the output shows `waitFor`: strandsim runs `sim` (if any), then `keys` are typed.
-struct CueSpec {
+struct RowCue {
   std::string waitFor{};
   std::vector<std::string> sim{};
   std::string keys{};
@@ -58,7 +58,7 @@ struct Row {
   std::string loaderReason{};  // the loader's reason on stderr; empty: stderr stays empty
   // Without cues vanstart gets MISSION_ANSWERS on a pipe at once; with cues the answers come
   // from the cues.
-  std::vector<CueSpec> cues{};
+  std::vector<RowCue> cues{};
   bool terminal = false;  // keyboard and console a pseudo-terminal
   // Page faults that must each cost about one page and one new select on the bus, never a
   // restart of the stream: 34 to 80 bus bytes more than the clean run, each.
