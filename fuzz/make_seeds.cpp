@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "mission/sample_mission.h"
+#include "sim/bench_text.h"
+#include "sim/logger.h"
 
 namespace {
 
@@ -75,6 +78,72 @@ bool KeySeeds(const std::string& root) {
   return true;
 }
 
+// Bus traffic as the logger fuzz target reads it: pairs of an op (0 reset, 1-5 touch the
+// byte, 6 read slots, 7 let time pass) and its argument.
+struct Traffic {
+  Bytes bytes;
+  void Reset() { bytes.insert(bytes.end(), {0, 0}); }
+  void Send(std::initializer_list<uint8_t> sent) {
+    for (uint8_t b : sent)
+      bytes.insert(bytes.end(), {1, b});
+  }
+  void ReadSlots(uint8_t count) { bytes.insert(bytes.end(), {6, count}); }
+  void Pass(uint8_t units) { bytes.insert(bytes.end(), {7, units}); }
+  void Select() {
+    Reset();
+    Send({0x55, 0x21, 0x6B, 0x3A, 0x05, 0x00, 0x00, 0x00, 0x9E});
+  }
+};
+
+bool BusSeeds(const std::string& root) {
+  Traffic download;  // a running mission, then the log pages streamed and resumed
+  download.bytes.push_back(0x07);
+  download.Pass(200);
+  download.Select();
+  download.Send({0xA5, 0x00, 0x10});
+  download.ReadSlots(34);
+  download.ReadSlots(34);
+  download.Select();
+  download.Send({0xA5, 0x20, 0x10});
+  download.ReadSlots(34);
+  Traffic mission;  // clear enable, clear, then a rate written through the scratchpad
+  mission.bytes.push_back(0x00);
+  mission.Select();
+  mission.Send({0x0F, 0x0E, 0x02, 0x40});
+  mission.Select();
+  mission.Send({0xAA});
+  mission.ReadSlots(4);
+  mission.Select();
+  mission.Send({0x55, 0x0E, 0x02, 0x0E});
+  mission.ReadSlots(10);
+  mission.Select();
+  mission.Send({0x3C});
+  mission.Reset();
+  mission.Send({0xCC, 0x0F, 0x0D, 0x02, 0x01});
+  mission.Reset();
+  mission.Send({0xCC, 0x55, 0x0D, 0x02, 0x0D});
+  mission.ReadSlots(10);
+  mission.Pass(255);
+  mission.Pass(255);
+  return WriteSeed(root + "/fuzz_logger_bus", "download", download.bytes) &&
+         WriteSeed(root + "/fuzz_logger_bus", "mission", mission.bytes);
+}
+
+bool BenchSeeds(const std::string& root) {
+  static sim::BenchState state;
+  static char text[sim::BENCH_TEXT_MAX];
+  sim::BenchInit(state, 1797600000, 1797600000);
+  size_t length = sim::FormatBenchText(state, text, sizeof text);
+  if (length == 0 || !WriteSeed(root + "/fuzz_bench_text", "fresh", Bytes(text, text + length)))
+    return false;
+  const uint8_t rate = 10;
+  sim::LoggerStore(state.logger, sim::REGISTER_PAGE + sim::REG_SAMPLE_RATE, &rate, 1);
+  sim::LoggerAdvance(state.logger, 3 * 86400);
+  sim::LoggerSetCrcFault(state.logger.faults, 130, 2);
+  length = sim::FormatBenchText(state, text, sizeof text);
+  return length != 0 && WriteSeed(root + "/fuzz_bench_text", "mission", Bytes(text, text + length));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,7 +156,7 @@ int main(int argc, char** argv) {
   static Sample sample;
   BuildSampleMission(sample.status, sample.alarms, sample.histogram, sample.log);
   sample.status.missionStartTime = 984562200;  // 03/14/2001 09:30, as the sample's stamp says
-  if (!MissionSeeds(root, sample) || !KeySeeds(root)) {
+  if (!MissionSeeds(root, sample) || !KeySeeds(root) || !BusSeeds(root) || !BenchSeeds(root)) {
     std::fprintf(stderr, "make_seeds: could not write the seeds under %s\n", root.c_str());
     return 1;
   }
