@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
 #include "e2e/bench_fixture.h"
 
@@ -277,6 +278,34 @@ void ExpectNewMission(const std::vector<int>& memory, const Outcome& run,
       << TextDifference(FinalState(run.out), reference.finalState);
 }
 
+// Each page fault costs one page read again and a new select, not a restarted stream.
+void ExpectResumedStreams(const TempBench& bench, const Row& row, const Reference& reference) {
+  if (row.resumedFaults == 0) return;
+  const long extra = TakeBusBytes(bench) - reference.busBytes;
+  EXPECT_GE(extra, 34L * row.resumedFaults) << "bus bytes over a clean download";
+  EXPECT_LE(extra, 80L * row.resumedFaults) << "bus bytes over a clean download";
+}
+
+// The bench and the logger after the run.
+void ExpectBenchAfter(const TempBench& bench, const Row& row, const Outcome& run,
+                      const Reference& reference, const std::vector<int>& memoryBefore,
+                      const std::map<std::string, std::string>& filesBefore) {
+  if (row.bench != BenchKind::kDemo) {
+    // A missing or damaged bench is left exactly as it was, and none is made.
+    EXPECT_EQ(DirectoryFiles(bench.bench()), filesBefore);
+    EXPECT_EQ(fs::exists(bench.bench()), row.bench != BenchKind::kNoDirectory);
+    EXPECT_FALSE(fs::exists(bench.Path("no-bench")));
+    return;
+  }
+  const std::vector<int> memory = bench.Memory();
+  if (row.memory == MemoryAfter::kNewMission) {
+    ExpectNewMission(memory, run, reference);
+    return;
+  }
+  EXPECT_TRUE(memory == memoryBefore)
+      << "the logger's memory changed: " << MemoryDifference(memory, memoryBefore);
+}
+
 }  // namespace
 
 void CheckRow(const Row& row) {
@@ -288,36 +317,21 @@ void CheckRow(const Row& row) {
   ASSERT_NO_FATAL_FAILURE(BreakBench(bench, row));
   const bool readable = row.bench == BenchKind::kDemo;
   const std::vector<int> memoryBefore = readable ? bench.Memory() : std::vector<int>{};
-  const auto filesBefore = DirectoryFiles(bench.bench());
+  const std::map<std::string, std::string> filesBefore = DirectoryFiles(bench.bench());
   if (readable) {
     ASSERT_EQ(memoryBefore.size(), static_cast<std::size_t>(MEMORY_SIZE));
   }
 
   const Outcome run = bench.Run(ToolRun(bench, row));
-  if (row.resumedFaults > 0) {
-    const long extra = TakeBusBytes(bench) - reference.busBytes;
-    EXPECT_GE(extra, 34L * row.resumedFaults) << "bus bytes over a clean download";
-    EXPECT_LE(extra, 80L * row.resumedFaults) << "bus bytes over a clean download";
-  }
 
+  ExpectResumedStreams(bench, row, reference);
   EXPECT_EQ(run.exitCode, row.exitCode) << run.out << run.err;
   EXPECT_EQ(run.cuesSeen, row.cues.size()) << "cues the output never showed\n" << run.out;
   ExpectLinesInOrder(row, run);
   ExpectNoSuccessAfterFailure(row, run);
   ExpectErrors(bench, row, run);
   ExpectFile(bench, row, reference);
-  if (!readable) {
-    // A missing or damaged bench is left exactly as it was, and none is made.
-    EXPECT_EQ(DirectoryFiles(bench.bench()), filesBefore);
-    EXPECT_EQ(fs::exists(bench.bench()), row.bench != BenchKind::kNoDirectory);
-    EXPECT_FALSE(fs::exists(bench.Path("no-bench")));
-  } else if (row.memory == MemoryAfter::kNewMission) {
-    ExpectNewMission(bench.Memory(), run, reference);
-  } else {
-    const std::vector<int> memoryAfter = bench.Memory();
-    EXPECT_TRUE(memoryAfter == memoryBefore)
-        << "the logger's memory changed: " << MemoryDifference(memoryAfter, memoryBefore);
-  }
+  ExpectBenchAfter(bench, row, run, reference, memoryBefore, filesBefore);
 }
 
 }  // namespace e2e
