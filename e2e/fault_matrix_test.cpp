@@ -15,9 +15,14 @@ std::string ReadAgain(const std::string& row, int fails, const std::string& succ
   return row + " --> Vantor not on Strand Net\n" + Dots(fails - 1) + success + "\n";
 }
 
+// A result text printed once with its line break, then a mark for each further time.
+std::string Repeated(const std::string& text, int times, const std::string& then) {
+  return text + "\n" + Dots(times - 1) + then;
+}
+
 std::string Failed(const std::string& row, const std::string& text, int times,
                    const std::string& then) {
-  return row + " --> " + text + "\n" + Dots(times - 1) + then;
+  return row + " --> " + Repeated(text, times, then);
 }
 
 const std::string VERIFY = "Verify Strand";
@@ -232,6 +237,26 @@ const Row ROWS[] = {
      .memory = kNewMission,
      .cues = {{ERASE_PROMPT, {"detach"}, MISSION_ANSWERS},
               {"Write clear memory bit --> Vantor not on Strand Net\n.", {"attach"}, ""}}},
+
+    // Failures of one row count together whatever their text; the next row counts afresh.
+    {.name = "two_kinds_of_failure_20_in_all_recovered",
+     .sim = {{"fault", "readpage", "7", "10"}, {"fault", "crc", "16", "10"}},
+     .lines = {Failed(STATUS, "ZARN error -7", 10, Repeated("ZARN error -4", 10, STATUS_OK)),
+               FETCH_DONE},
+     .exitCode = 0,
+     .file = kReport},
+    {.name = "two_kinds_of_failure_21_in_all_abort",
+     .sim = {{"fault", "readpage", "7", "11"}, {"fault", "crc", "16", "10"}},
+     .lines = {Failed(STATUS, "ZARN error -7", 11,
+                      Repeated("ZARN error -4", 10, NON_RECOVERABLE + NOT_DOWNLOADED))},
+     .exitCode = 1,
+     .file = kEmpty},
+    {.name = "each_row_counts_its_own_20_failures",
+     .sim = {{"fault", "short", "20"}, {"fault", "readpage", "4", "20"}},
+     .lines = {Failed(VERIFY, SHORTED, 20, SETUP_OK), FOUND,
+               Failed(STATUS, "ZARN error -4", 20, STATUS_OK), FETCH_DONE},
+     .exitCode = 0,
+     .file = kReport},
 
     // Every fault at once: each strikes where it belongs, each countdown on its own.
     {.name = "all_download_faults_at_once",
