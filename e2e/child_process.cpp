@@ -82,6 +82,12 @@ Streams StartPiped(const Child& child) {
   close(in[0]);
   close(out[1]);
   close(err[1]);
+  if (pid < 0) {
+    close(in[1]);
+    close(out[0]);
+    close(err[0]);
+    return {};
+  }
   return {pid, in[1], out[0], err[0]};
 }
 
