@@ -25,11 +25,15 @@ int16_t PortFromText(const char* text) {
   return static_cast<int16_t>(value & 0xFFFF);
 }
 
-int16_t PortFromFile(FILE* file) {
-  char line[FIRST_LINE_SIZE] = "";
-  if (fgets(line, sizeof line, file) == nullptr) line[0] = '\0';
+// Reads the first line of the opened "default.prt" into `line` and closes the file. False when
+// the file cannot be read (a directory by that name, a read error): such a file counts as not
+// readable, like a missing one. An empty file reads as empty text.
+bool ReadFirstLine(FILE* file, char* line, int size) {
+  line[0] = '\0';
+  const bool readable = fgets(line, size, file) != nullptr || ferror(file) == 0;
   fclose(file);
-  return PortFromText(line);
+  if (!readable) line[0] = '\0';
+  return readable;
 }
 
 }  // namespace
@@ -54,8 +58,9 @@ int16_t NetReadDefaultPort(int16_t& portNumber, int16_t& portType) {
 
   FILE* file = fopen("default.prt", "r");
   const char* variable = getenv("STRANDPORT");
-  if (file != nullptr) {
-    portNumber = PortFromFile(file);
+  char line[FIRST_LINE_SIZE];
+  if (file != nullptr && ReadFirstLine(file, line, sizeof line)) {
+    portNumber = PortFromText(line);
   } else if (variable != nullptr) {
     portNumber = PortFromText(variable);
   } else {

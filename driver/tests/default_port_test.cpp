@@ -2,6 +2,7 @@
 // STRANDPORT, then 1, each case in a fresh temporary directory.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -98,6 +99,24 @@ TEST_F(DefaultPortTest, SubDriverThenFileThenVariableThenOne) {
     ASSERT_EQ(sub.calls.size(), 1u);
     EXPECT_EQ(sub.calls[0].registers.ax, 0x0E05);
   }
+}
+
+// "default.prt" opens as a directory on this platform but cannot be read: it counts as not
+// readable, so the variable gives the port rather than an empty line giving port 0.
+TEST_F(DefaultPortTest, ADirectoryNamedLikeTheFileIsNotReadable) {
+  ASSERT_EQ(mkdir("default.prt", 0755), 0);
+  setenv("STRANDPORT", "5", 1);
+  FakeDriver main(0x61, "ZARNF");
+  FakeDriver sub(0x62, "VYRF");
+  sub.Answer({{1, 0, 0, 0, 0, 0}});
+  int16_t port = 99;
+  int16_t type = 99;
+  EXPECT_EQ(NetReadDefaultPort(port, type), 1);
+  EXPECT_EQ(port, 5);
+  unsetenv("STRANDPORT");
+  EXPECT_EQ(NetReadDefaultPort(port, type), 1);
+  EXPECT_EQ(port, 1);
+  rmdir("default.prt");
 }
 
 TEST_F(DefaultPortTest, OneDriverAloneIsNotEnough) {
