@@ -89,7 +89,7 @@ void PrintBusTable(const Figures& f) {
       {"alarm pages 17-19", "alarm", StreamBytes(3)},
       {"histogram pages 64-67", "histogram", StreamBytes(4)},
       {"log pages 128-191", "log", StreamBytes(64)},
-      {"other", "other", -1},
+      {"other (stream accesses)", "other", -1},
   };
   std::printf("%-24s %10s %10s %8s %12s\n", "what the bus carried", "bytes", "design", "resets",
               "wire ms");
