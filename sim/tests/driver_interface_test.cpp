@@ -115,7 +115,7 @@ class DriverInterface : public ::testing::Test {
     return page[REG_STATUS];
   }
 
-  TempDir dir;
+  TempDir dir{"strandsim-test"};
   int32_t handle = 0;
   uint16_t id[8] = {};
 };

@@ -7,39 +7,39 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 
 #include "platform/interrupts.h"
 #include "sim/bench_session.h"
-#include "tests/run_program.h"
 #include "tests/temp_bench.h"
+#include "testsupport/background_process.h"
+#include "testsupport/child_process.h"
+#include "testsupport/files.h"
 
 namespace sim {
 namespace {
 
+using testsupport::Outcome;
+using testsupport::RunCommand;
+
 class Strandsim : public ::testing::Test {
  protected:
-  ProgramRun Run(std::vector<std::string> words) {
+  Outcome Run(std::vector<std::string> words) {
     words.insert(words.begin(), {STRANDSIM_PATH, "--bench", dir.path()});
-    return RunProgram(words);
+    return RunCommand(words);
   }
   // Runs a command that must succeed and gives its output.
   std::string Ok(const std::vector<std::string>& words) {
-    const ProgramRun run = Run(words);
+    const Outcome run = Run(words);
     EXPECT_EQ(run.exitCode, 0) << words[0] << ": " << run.err;
     EXPECT_EQ(run.err, "");
     return run.out;
   }
-  std::string ReadFile(const char* name) {
-    std::ifstream file(dir.Join(name), std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
+  std::string ReadFile(const char* name) { return testsupport::ReadFile(dir.Join(name)); }
 
-  TempDir dir;
+  TempDir dir{"strandsim-test"};
 };
 
 TEST_F(Strandsim, KeepsTheBenchAcrossProcesses) {
@@ -99,7 +99,7 @@ TEST_F(Strandsim, RefusesWithOneClearLine) {
   };
   bool loaded = false;
   for (const std::vector<std::string>& words : refusals) {
-    const ProgramRun run = Run(words);
+    const Outcome run = Run(words);
     EXPECT_EQ(run.exitCode, 1) << words[0];
     EXPECT_EQ(run.out, "") << words[0];
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -110,7 +110,7 @@ TEST_F(Strandsim, RefusesWithOneClearLine) {
 }
 
 TEST_F(Strandsim, HelpNamesEveryCommandAndTheLoggersRules) {
-  const ProgramRun run = RunProgram({STRANDSIM_PATH, "--help"});
+  const Outcome run = RunCommand({STRANDSIM_PATH, "--help"});
   EXPECT_EQ(run.exitCode, 0);
   const char* const usages[] = {
       "load [--demo] [--force]",
@@ -151,10 +151,10 @@ TEST_F(Strandsim, ConcurrentWritersLoseNoUpdate) {
           std::string(STRANDSIM_PATH) + " --bench '" + dir.path() + "' poke " + address + " A5 && ";
       script += std::string(STRANDSIM_PATH) + " --bench '" + dir.path() + "' advance 60s && ";
     }
-    writers.push_back(StartProgram({"/bin/sh", "-c", script + "true"}));
+    writers.push_back(testsupport::StartInBackground({"/bin/sh", "-c", script + "true"}));
   }
   for (int pid : writers)
-    EXPECT_EQ(WaitProgram(pid), 0);
+    EXPECT_EQ(testsupport::WaitForBackground(pid), 0);
   const std::string pokes = Ok({"peek", "0", std::to_string(WRITERS * ROUNDS)});
   EXPECT_EQ(std::count(pokes.begin(), pokes.end(), 'A'), WRITERS * ROUNDS) << pokes;
   // 48 minutes of advances on a stopped clock: every one of them counted.
@@ -168,12 +168,12 @@ TEST_F(Strandsim, AWriterKilledAtAnyMomentLeavesABenchThatLoads) {
                            dir.path() + "' poke 0x100 0102 && " + STRANDSIM_PATH + " --bench '" +
                            dir.path() + "' advance 10m; done";
   for (int attempt = 0; attempt < 20; ++attempt) {
-    const int pid = StartProgram({"/bin/sh", "-c", loop});
+    const int pid = testsupport::StartInBackground({"/bin/sh", "-c", loop});
     usleep(static_cast<useconds_t>(2000 + random() % 30000));
     kill(-pid, SIGKILL);
-    WaitProgram(pid);
+    testsupport::WaitForBackground(pid);
     usleep(2000);  // let the killed group's last member go
-    const ProgramRun run = Run({"show"});
+    const Outcome run = Run({"show"});
     ASSERT_EQ(run.exitCode, 0) << "attempt " << attempt << ": " << run.err;
   }
 }
@@ -186,7 +186,7 @@ TEST_F(Strandsim, LoaderSaysOneLineForADamagedBenchAndLeavesItAlone) {
   }
   std::filesystem::remove(dir.Join("lock"));  // reading must not even create it
   const std::string damaged = ReadFile("state");
-  const ProgramRun run = Run({"show"});
+  const Outcome run = Run({"show"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "strandsim: bench " + dir.path() +
                          " cannot be read: the bench file is cut short (no \"end\" line)\n");

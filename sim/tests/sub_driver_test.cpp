@@ -58,7 +58,7 @@ class SubDriver : public ::testing::Test {
     EXPECT_EQ(LowByte(Call(0x0500).ax), 1);
   }
 
-  TempDir dir;
+  TempDir dir{"strandsim-test"};
 };
 
 // The ID text of a slot as its block holds it, or "(empty)".
