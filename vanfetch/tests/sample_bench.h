@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "vanfetch/tests/program_run.h"
+#include "vanfetch/tests/test_bench.h"
 
 inline constexpr const char* SAMPLE_SERIAL = "5E0000000A1B2C21";
 

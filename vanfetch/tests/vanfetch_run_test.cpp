@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "vanfetch/tests/program_run.h"
+#include "vanfetch/tests/test_bench.h"
 #include "vanfetch/tests/sample_bench.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "vanfetch/tests/program_run.h"
+#include "testsupport/peek_bytes.h"
 #include "vanfetch/tests/sample_bench.h"
+#include "vanfetch/tests/test_bench.h"
 
 namespace {
 
@@ -67,14 +67,7 @@ class VanstartRun : public ::testing::Test {
   std::vector<int> Peek(int address, int count) const {
     const ProgramRun run = bench.Sim({"peek", std::to_string(address), std::to_string(count)});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    std::vector<int> bytes;
-    std::istringstream lines(run.out);
-    for (std::string line; std::getline(lines, line);) {
-      std::istringstream fields(line.substr(line.find(':') + 1));
-      for (std::string hex; fields >> hex;)
-        bytes.push_back(std::stoi(hex, nullptr, 16));
-    }
-    return bytes;
+    return testsupport::PeekBytes(run.out);
   }
 
   std::vector<int> Memory() const { return Peek(0, 0x1800); }

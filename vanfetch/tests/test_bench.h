@@ -1,27 +1,25 @@
-// Running the built programs as a user would, for the end-to-end tests of both tools: a bench
-// in a temporary directory driven by strandsim, and a tool run with the bench in its
-// environment, its answers from a pipe or its keyboard a pseudo-terminal.
+// The bench that both tools' end-to-end tests run against: a temporary directory with a bench
+// in it, driven by strandsim, and a tool run there with the bench in its environment, its
+// answers from a pipe or its keyboard a pseudo-terminal.
 #pragma once
 
 #include <string>
 #include <vector>
 
-struct ProgramRun {
-  int exitCode = -1;  // -1 when the program did not end by itself
-  std::string out;
-  std::string err;
-};
+#include "testsupport/child_process.h"
+#include "testsupport/files.h"
+#include "testsupport/masked_lines.h"
+#include "testsupport/temp_dir.h"
+
+using ProgramRun = testsupport::Outcome;  // exitCode -1 when the program did not end by itself
+using testsupport::MaskPcTime;
+using testsupport::ReadFile;
 
 // A temporary directory with a bench in it, removed again at the end of the scope.
 class TestBench {
  public:
-  TestBench();
-  ~TestBench();
-  TestBench(const TestBench&) = delete;
-  TestBench& operator=(const TestBench&) = delete;
-
-  const std::string& dir() const { return dir_; }  // the working directory of the runs
-  std::string bench() const { return dir_ + "/bench"; }
+  const std::string& dir() const { return dir_.path(); }  // the working directory of the runs
+  std::string bench() const { return dir_.Join("bench"); }
 
   // strandsim --bench <bench> args...; the run, whatever its exit code.
   ProgramRun Sim(const std::vector<std::string>& args) const;
@@ -40,10 +38,8 @@ class TestBench {
                        const std::string& outputPath) const;
 
  private:
-  std::string dir_;
+  // `argv` run in dir() with the bench in STRAND_BENCH.
+  testsupport::Child AtBench(std::vector<std::string> argv) const;
+
+  testsupport::TempDir dir_{"vantor-e2e"};
 };
-
-// The text with the "Current PC Time" line's value masked.
-std::string MaskPcTime(const std::string& text);
-
-std::string ReadFile(const std::string& path);
