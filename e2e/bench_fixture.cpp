@@ -1,36 +1,29 @@
 // The temporary bench and the runs of strandsim and the tools against it.
 #include "e2e/bench_fixture.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+
+#include "testsupport/peek_bytes.h"
 
 namespace e2e {
 
 namespace fs = std::filesystem;
 
 TempBench::TempBench() {
-  std::string pattern = (fs::temp_directory_path() / "vantor-e2e-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return;
+  if (!root_.ok()) return;
   std::error_code failed;
-  fs::create_directory(pattern + "/work", failed);
-  fs::create_directory(pattern + "/state", failed);
-  if (!failed) root_ = pattern;
-}
-
-TempBench::~TempBench() {
-  std::error_code ignored;
-  if (!root_.empty()) fs::remove_all(root_, ignored);
+  fs::create_directory(Path("work"), failed);
+  fs::create_directory(Path("state"), failed);
+  ok_ = !failed;
 }
 
 Outcome TempBench::Sim(const std::vector<std::string>& args) const {
   Child child;
   child.argv = {STRANDSIM, "--bench", bench()};
   child.argv.insert(child.argv.end(), args.begin(), args.end());
-  child.directory = root_;
+  child.directory = root_.path();
   return RunChild(child);
 }
 
@@ -56,17 +49,10 @@ std::vector<int> TempBench::Memory(const std::string& dir) const {
   Child peek;
   peek.argv = {STRANDSIM, "--bench", dir.empty() ? bench() : dir,
                "peek",    "0",       std::to_string(MEMORY_SIZE)};
-  peek.directory = root_;
+  peek.directory = root_.path();
   const Outcome run = RunChild(peek);
-  std::vector<int> bytes;
-  if (run.exitCode != 0) return bytes;
-  std::istringstream lines(run.out);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream fields(line.substr(line.find(':') + 1));
-    for (std::string hex; fields >> hex;)
-      bytes.push_back(std::stoi(hex, nullptr, 16));
-  }
-  return bytes;
+  if (run.exitCode != 0) return {};
+  return testsupport::PeekBytes(run.out);
 }
 
 Outcome TempBench::Run(Child child) const {
@@ -98,27 +84,9 @@ std::map<std::string, std::string> DirectoryFiles(const std::string& dir) {
   return files;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file << text;
-}
-
-std::string MaskLines(const std::string& text, const std::string& label) {
-  std::string masked = text;
-  for (std::size_t at = masked.find(label); at != std::string::npos;
-       at = masked.find(label, at + 1)) {
-    const std::size_t from = at + label.size();
-    const std::size_t end = masked.find('\n', from);
-    masked.replace(from, (end == std::string::npos ? masked.size() : end) - from, "<masked>");
-  }
-  return masked;
 }
 
 }  // namespace e2e

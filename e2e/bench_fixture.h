@@ -6,9 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "e2e/child_process.h"
+#include "testsupport/child_process.h"
+#include "testsupport/files.h"
+#include "testsupport/masked_lines.h"
+#include "testsupport/temp_dir.h"
 
 namespace e2e {
+
+using testsupport::Child;
+using testsupport::Cue;
+using testsupport::MaskLines;
+using testsupport::MaskPcTime;
+using testsupport::Outcome;
+using testsupport::ReadFile;
+using testsupport::RunChild;
+using testsupport::Terminal;
 
 inline const std::string VANFETCH = VANFETCH_PATH;
 inline const std::string VANSTART = VANSTART_PATH;
@@ -20,14 +32,11 @@ inline constexpr int MEMORY_SIZE = 0x1800;
 class TempBench {
  public:
   TempBench();
-  ~TempBench();
-  TempBench(const TempBench&) = delete;
-  TempBench& operator=(const TempBench&) = delete;
 
-  bool ok() const { return !root_.empty(); }
-  std::string bench() const { return root_ + "/bench"; }
-  std::string work() const { return root_ + "/work"; }  // the tools' working directory
-  std::string Path(const std::string& name) const { return root_ + "/" + name; }
+  bool ok() const { return ok_; }
+  std::string bench() const { return Path("bench"); }
+  std::string work() const { return Path("work"); }  // the tools' working directory
+  std::string Path(const std::string& name) const { return root_.Join(name); }
 
   // strandsim --bench <bench> args...
   Outcome Sim(const std::vector<std::string>& args) const;
@@ -49,15 +58,12 @@ class TempBench {
   bool CopyBench(const std::string& name) const;
 
  private:
-  std::string root_;
+  testsupport::TempDir root_{"vantor-e2e"};
+  bool ok_ = false;  // the directory and its work and state folders were made
 };
 
 // Every file of a directory with its bytes; empty when the directory does not exist.
 std::map<std::string, std::string> DirectoryFiles(const std::string& dir);
-std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& text);
-
-// The text with the values of the lines that begin with `label` masked.
-std::string MaskLines(const std::string& text, const std::string& label);
 
 }  // namespace e2e

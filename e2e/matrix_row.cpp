@@ -49,10 +49,6 @@ std::vector<std::string> Arguments(const Row& row) {
   return {VANSTART};
 }
 
-std::string MaskPcTime(const std::string& text) {
-  return MaskLines(text, "Current PC Time: ");
-}
-
 std::string MaskClocks(const std::string& text) {
   return MaskLines(MaskPcTime(text), "Current Real-Time Clock from VX7140: ");
 }
@@ -161,7 +157,7 @@ void BreakBench(const TempBench& bench, const Row& row) {
 Child ToolRun(const TempBench& bench, const Row& row) {
   Child child;
   child.argv = Arguments(row);
-  child.terminal = row.terminal;
+  child.terminal = row.terminal ? Terminal::kKeyboardAndScreen : Terminal::kNone;
   if (row.strandPort) child.setEnv.push_back("STRANDPORT=" + *row.strandPort);
   if (row.bench == BenchKind::kNoDirectory)
     child.setEnv.push_back("STRAND_BENCH=" + bench.Path("no-bench"));
