@@ -5,6 +5,11 @@ function(project_warnings target)
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
     -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual -Wformat=2
     -Werror)
+  # GCC 12 at -O3 reports -Wrestrict inside libstdc++'s own std::string concatenation (a
+  # known false positive of that compiler); it says nothing about this project's code.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # One GoogleTest program per folder, registered with CTest case by case.

@@ -77,7 +77,7 @@ std::string SampleReport(int fahrenheit, int debugDump) {
   std::string report;
   DecodeStatus(s.status);
   FormatMissionStatus(s.status, unit, text.data(), text.size());
-  report += "\n" + std::string(text.data()) + "\n";
+  report.append("\n").append(text.data()).append("\n");
   DecodeAlarms(s.alarms, s.status);
   FormatAlarms(s.alarms, text.data(), text.size());
   report += std::string(text.data()) + "\n";

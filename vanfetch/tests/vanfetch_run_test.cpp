@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "vanfetch/tests/test_bench.h"
 #include "vanfetch/tests/sample_bench.h"
+#include "vanfetch/tests/test_bench.h"
 
 namespace {
 
@@ -92,9 +92,9 @@ TEST_F(VanfetchRun, TheCelsiusReportIsTheMissionFormattersText) {
   ASSERT_EQ(run.exitCode, 0);
   const std::string report = ReadFile(bench.dir() + "/mission.txt");
   const std::string golden = std::string(MISSION_GOLDEN_DIR) + "/";
-  const std::string expected =
-      "\n" + ReadFile(golden + "status.txt") + "\n" + ReadFile(golden + "alarms.txt") + "\n" +
-      ReadFile(golden + "histogram.txt") + "\n" + ReadFile(golden + "log.txt") + "\n";
+  std::string expected = "\n";
+  for (const char* section : {"status.txt", "alarms.txt", "histogram.txt", "log.txt"})
+    expected.append(ReadFile(golden + section)).append("\n");
   EXPECT_EQ(MaskPcTime(report), MaskPcTime(expected));
 }
 
