@@ -8,27 +8,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "sim/bench_text.h"
+#include "sim/error_text.h"
 
 namespace sim {
 
 namespace {
-
-void SetError(char* error, size_t errorSize, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
-
-void SetError(char* error, size_t errorSize, const char* format, ...) {
-  if (error == nullptr || errorSize == 0) return;
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(error, errorSize, format, arguments);
-  va_end(arguments);
-}
 
 bool JoinPath(char* path, const char* dir, const char* name) {
   const int written = std::snprintf(path, BENCH_PATH_MAX, "%s/%s", dir, name);

@@ -3,12 +3,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "sim/bench_text.h"
+#include "sim/error_text.h"
 
 namespace sim {
 
@@ -258,17 +258,6 @@ const LineReader LINE_READERS[] = {
     {"stat", ReadStat},
     {"m", ReadMemoryLine},
 };
-
-void SetError(char* error, size_t errorSize, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
-
-void SetError(char* error, size_t errorSize, const char* format, ...) {
-  if (error == nullptr || errorSize == 0) return;
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(error, errorSize, format, arguments);
-  va_end(arguments);
-}
 
 // Splits `line` in place into blank-separated words; `original` keeps the line as written.
 bool SplitWords(char* line, const char* original, Words& words) {
