@@ -137,8 +137,9 @@ TEST_F(Strandsim, HelpNamesEveryCommandAndTheLoggersRules) {
 
 TEST_F(Strandsim, ConcurrentWritersLoseNoUpdate) {
   Ok({"load"});
-  Ok({"clock", "set", "2030-01-01 00:00:00"});
+  // Stopped first, then set: a clock set while running may tick before it is stopped.
   Ok({"clock", "stop"});
+  Ok({"clock", "set", "2030-01-01 00:00:00"});
   constexpr int WRITERS = 6;
   constexpr int ROUNDS = 8;
   std::vector<int> writers;
