@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/child_process.h"
-#include "testsupport/files.h"
-#include "testsupport/masked_lines.h"
-#include "testsupport/temp_dir.h"
+#include "tests/support/child_process.h"
+#include "tests/support/files.h"
+#include "tests/support/masked_lines.h"
+#include "tests/support/temp_dir.h"
 
 using ProgramRun = testsupport::Outcome;  // exitCode -1 when the program did not end by itself
 using testsupport::MaskPcTime;

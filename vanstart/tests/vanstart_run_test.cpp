@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/peek_bytes.h"
+#include "tests/support/peek_bytes.h"
 #include "vanfetch/tests/sample_bench.h"
 #include "vanfetch/tests/test_bench.h"
 

@@ -1,0 +1,206 @@
+// The process's bench while its drivers are resident. Every sub-driver call first takes in a
+// newer state file and brings the logger to the present; a call that changes what the bench
+// keeps (memory, scratchpad, fault countdowns) is then run again under the exclusive lock on
+// the freshly read state and saved, so that no other process's update is lost. Bus figures
+// stay in the process until it ends.
+#include "sim/drivers/resident_bench.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/far_memory.h"
+#include "sim/bench/pc_clock.h"
+#include "sim/bench/store.h"
+#include "sim/drivers/driver_call.h"
+#include "sim/drivers/slots.h"
+
+namespace sim {
+
+namespace {
+
+struct BenchSession {
+  bool open;
+  bool warned;
+  char dir[BENCH_PATH_MAX];
+  BenchState state;
+  BenchState before;  // the state as it was before the call now running
+  BenchFileStamp stamp;
+  DriverLink link;
+  FarPointer idBufferAddress;
+  BusStats processStats;
+};
+
+BenchSession session;
+
+void Warn(const char* error) {
+  if (session.warned) return;  // one line per process is enough to say the bench went wrong
+  session.warned = true;
+  std::fprintf(stderr, "strandsim: bench %s: %s\n", session.dir, error);
+}
+
+// Takes in the state file when another process has replaced it since it was read.
+void Refresh() {
+  BenchFileStamp now{};
+  if (!BenchStampNow(session.dir, now) || SameStamp(now, session.stamp)) return;
+  char error[BENCH_ERROR_MAX] = "";
+  const int lock = BenchLock(session.dir, false, error, sizeof error);
+  if (lock == BENCH_LOCK_FAILED) return;
+  if (BenchRead(session.dir, session.before, &session.stamp, error, sizeof error) ==
+      BENCH_READ_OK) {
+    session.state = session.before;
+  }
+  BenchUnlock(lock);
+}
+
+// The caller's block as it was before the call: a call that is run again must send the same
+// bytes, not those the first run put in their place.
+uint8_t blockBefore[65536];
+
+uint8_t* SaveBlock(const RegisterBlock& registers) {
+  uint8_t* block = registers.cx
+                       ? ResolveFarMemory(FarPointer{registers.es, registers.bx}, registers.cx)
+                       : nullptr;
+  if (block) std::memcpy(blockBefore, block, registers.cx);
+  return block;
+}
+
+void RestoreBlock(const RegisterBlock& registers, uint8_t* block) {
+  if (block) std::memcpy(block, blockBefore, registers.cx);
+}
+
+void RunFunction(RegisterBlock& registers, DriverCall& call) {
+  call.stats = BusStats{};
+  call.changed = 0;
+  session.state.logger.changed = 0;
+  SubDriverFunction(call, registers);
+}
+
+// Runs the call again under the exclusive lock on the state as the file holds it, and saves.
+void RunLocked(RegisterBlock& registers, const RegisterBlock& input, const DriverLink& link,
+               uint8_t* block, DriverCall& call) {
+  char error[BENCH_ERROR_MAX] = "";
+  const int lock = BenchLock(session.dir, true, error, sizeof error);
+  if (lock == BENCH_LOCK_FAILED) {
+    Warn(error);
+    return;  // the call stands as run; it cannot be kept
+  }
+  const uint8_t read = BenchRead(session.dir, session.state, &session.stamp, error, sizeof error);
+  if (read != BENCH_READ_OK) session.state = session.before;  // the call still answers
+  if (read == BENCH_READ_FAILED) Warn(error);
+  BenchBringForward(session.state, PcNow());
+  registers = input;
+  session.link = link;
+  RestoreBlock(input, block);
+  RunFunction(registers, call);
+  // A bench that was removed or damaged meanwhile is left as it is.
+  if (read == BENCH_READ_OK &&
+      !BenchWrite(session.dir, session.state, &session.stamp, error, sizeof error)) {
+    Warn(error);
+  }
+  BenchUnlock(lock);
+}
+
+void WaitWireTime(uint64_t microseconds) {
+  struct timespec wait {};
+  wait.tv_sec = static_cast<time_t>(microseconds / 1000000);
+  wait.tv_nsec = static_cast<long>((microseconds % 1000000) * 1000);
+  while (nanosleep(&wait, &wait) != 0) {
+  }
+}
+
+void CloseAtExit() {
+  SimCloseBench();
+}
+
+}  // namespace
+
+FarPointer SubDriverIdBuffer() {
+  return session.idBufferAddress;
+}
+
+void SubDriverHandler(RegisterBlock& registers, void* context) {
+  (void)context;
+  if (!session.open) {
+    registers.carry = 1;
+    SetLowByte(registers.ax, 1);
+    return;
+  }
+  Refresh();
+  BenchBringForward(session.state, PcNow());
+  session.before = session.state;
+  const RegisterBlock input = registers;
+  const DriverLink link = session.link;
+  uint8_t* block = SaveBlock(registers);
+  DriverCall call{session.state, session.link, {}, 0};
+  RunFunction(registers, call);
+  if (call.changed || session.state.logger.changed) RunLocked(registers, input, link, block, call);
+  AddBusStats(session.processStats, call.stats);
+  if (session.state.timing == TIMING_REALTIME) WaitWireTime(call.stats.value[STAT_WIRE_US]);
+}
+
+bool SimOpenBench(const char* dir, char* error, size_t errorSize) {
+  if (error && errorSize) error[0] = '\0';
+  SimCloseBench();
+  std::snprintf(session.dir, sizeof session.dir, "%s", dir);
+  if (!BenchExists(dir)) return false;
+  const int lock = BenchLock(dir, false, error, errorSize);
+  if (lock == BENCH_LOCK_FAILED) return false;
+  const uint8_t read = BenchRead(dir, session.state, &session.stamp, error, errorSize);
+  BenchUnlock(lock);
+  if (read != BENCH_READ_OK) return false;
+  session.link = DriverLink{};
+  session.processStats = BusStats{};
+  session.warned = false;
+  session.idBufferAddress = LendFarMemory(session.link.idBuffer, sizeof session.link.idBuffer);
+  InstallSlots(session.state);
+  session.open = true;
+  return true;
+}
+
+void SimCloseBench() {
+  if (!session.open) return;
+  session.open = false;
+  RemoveSlots();
+  ReturnFarMemory(session.idBufferAddress);
+  session.idBufferAddress = FarPointer{0, 0};
+  bool any = false;
+  for (uint64_t value : session.processStats.value)
+    any = any || value != 0;
+  if (!any || !BenchExists(session.dir)) return;
+  char error[BENCH_ERROR_MAX] = "";
+  const int lock = BenchLock(session.dir, true, error, sizeof error);
+  if (lock == BENCH_LOCK_FAILED) {
+    Warn(error);
+    return;
+  }
+  if (BenchRead(session.dir, session.state, nullptr, error, sizeof error) == BENCH_READ_OK) {
+    BenchBringForward(session.state, PcNow());
+    AddBusStats(session.state.stats, session.processStats);
+    if (!BenchWrite(session.dir, session.state, nullptr, error, sizeof error)) Warn(error);
+  }
+  BenchUnlock(lock);
+}
+
+void SimLoadResident() {
+  static bool registered = false;
+  char dir[BENCH_PATH_MAX];
+  char error[BENCH_ERROR_MAX] = "";
+  if (!BenchDirectory(nullptr, dir, sizeof dir, error, sizeof error)) return;
+  if (!SimOpenBench(dir, error, sizeof error)) {
+    if (error[0] != '\0')
+      std::fprintf(stderr, "strandsim: bench %s cannot be read: %s\n", dir, error);
+    return;
+  }
+  if (!registered) {
+    registered = true;
+    std::atexit(CloseAtExit);
+  }
+}
+
+const BusStats& SimProcessStats() {
+  return session.processStats;
+}
+
+}  // namespace sim

@@ -1,0 +1,258 @@
+// The strandsim commands that create, remove, inspect and age the logger: load, unload, peek,
+// poke, clock, advance, serial, attach, detach, timing, temperature.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "sim/bench/pc_clock.h"
+#include "sim/logger/civil_time.h"
+#include "sim/logger/logger.h"
+#include "sim/strandsim/cli.h"
+
+namespace sim {
+
+namespace {
+
+// The demonstration mission: started three days ago, a sample every 10 minutes, a daily wave
+// from about 12 to 28 degrees against thresholds of 14 and 26, so both sides have alarms.
+void MakeDemo(BenchState& state, int64_t localNow) {
+  Logger& logger = state.logger;
+  LoggerSetClock(logger, localNow - 3 * 86400);
+  logger.temperature = TemperatureModel{TEMPERATURE_WAVE, 20.0, 8.0, 7};
+  const uint8_t settings[] = {108, 132};  // raw 14 and 26 degrees
+  LoggerStore(logger, REGISTER_PAGE + REG_LOW_THRESHOLD, settings, 2);
+  const uint8_t control = CONTROL_ROLL_OVER;
+  LoggerStore(logger, REGISTER_PAGE + REG_CONTROL, &control, 1);
+  const uint8_t rate = 10;
+  LoggerStore(logger, REGISTER_PAGE + REG_SAMPLE_RATE, &rate, 1);
+  LoggerAdvance(logger, 3 * 86400);
+}
+
+bool ParseClockText(const char* text, int64_t& seconds) {
+  CivilTime time{};
+  char tail = 0;
+  if (std::sscanf(text, "%4d-%2d-%2d %2d:%2d:%2d%c", &time.year, &time.month, &time.day, &time.hour,
+                  &time.minute, &time.second, &tail) != 6) {
+    return false;
+  }
+  if (time.year < 1900 || time.year > 2099 || time.month < 1 || time.month > 12 || time.day < 1 ||
+      time.day > 31 || time.hour > 23 || time.minute > 59 || time.second > 59) {
+    return false;
+  }
+  seconds = CivilToSeconds(time);
+  return SecondsToCivil(seconds).day == time.day;  // no 31st of a 30-day month
+}
+
+struct Poke {
+  long address;
+  uint8_t bytes[LOGGER_MEMORY_SIZE];
+  size_t length;
+};
+
+bool ApplyPoke(Cli&, BenchState& state, void* context) {
+  const Poke& poke = *static_cast<const Poke*>(context);
+  std::memcpy(state.logger.memory + poke.address, poke.bytes, poke.length);
+  return true;
+}
+
+struct ClockChange {
+  int mode;  // 0 run, 1 stop, 2 set
+  int64_t seconds;
+};
+
+bool ApplyClock(Cli&, BenchState& state, void* context) {
+  const ClockChange& change = *static_cast<const ClockChange*>(context);
+  if (change.mode == 0) state.logger.clockRunning = 1;
+  if (change.mode == 1) state.logger.clockRunning = 0;
+  if (change.mode == 2) LoggerSetClock(state.logger, change.seconds);
+  return true;
+}
+
+bool ApplyAdvance(Cli&, BenchState& state, void* context) {
+  LoggerAdvance(state.logger, *static_cast<const int64_t*>(context));
+  return true;
+}
+
+bool ApplySerial(Cli&, BenchState& state, void* context) {
+  std::memcpy(state.logger.identity, context, 8);
+  return true;
+}
+
+bool ApplyAttached(Cli&, BenchState& state, void* context) {
+  state.logger.attached = *static_cast<const uint8_t*>(context);
+  return true;
+}
+
+bool ApplyTiming(Cli&, BenchState& state, void* context) {
+  state.timing = *static_cast<const uint8_t*>(context);
+  return true;
+}
+
+bool ApplyTemperature(Cli&, BenchState& state, void* context) {
+  state.logger.temperature = *static_cast<const TemperatureModel*>(context);
+  return true;
+}
+
+bool ReadReal(const char* text, double low, double high, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text, &end);
+  return end != text && *end == '\0' && value >= low && value <= high;
+}
+
+}  // namespace
+
+bool CommandLoad(Cli& cli, int count, char** words) {
+  bool demo = false;
+  bool force = false;
+  for (int i = 0; i < count; ++i) {
+    if (std::strcmp(words[i], "--demo") == 0) {
+      demo = true;
+    } else if (std::strcmp(words[i], "--force") == 0) {
+      force = true;
+    } else {
+      return Refuse(cli, "load takes --demo and --force, not \"%s\"", words[i]);
+    }
+  }
+  if (!BenchMakeDirectory(cli.dir, cli.error, sizeof cli.error)) return false;
+  const int lock = BenchLock(cli.dir, true, cli.error, sizeof cli.error);
+  if (lock == BENCH_LOCK_FAILED) return false;
+  bool done = false;
+  if (BenchExists(cli.dir) && !force) {
+    Refuse(cli, "a bench already exists in %s (load --force replaces it)", cli.dir);
+  } else {
+    static BenchState state;
+    const int64_t now = PcNow();
+    BenchInit(state, now, PcLocalSeconds(now));
+    if (demo) MakeDemo(state, PcLocalSeconds(now));
+    done = BenchWrite(cli.dir, state, nullptr, cli.error, sizeof cli.error);
+  }
+  BenchUnlock(lock);
+  return done;
+}
+
+bool CommandUnload(Cli& cli, int count, char**) {
+  if (count != 0) return Refuse(cli, "unload takes no arguments");
+  if (!BenchExists(cli.dir)) return Refuse(cli, "no bench in %s", cli.dir);
+  const int lock = BenchLock(cli.dir, true, cli.error, sizeof cli.error);
+  if (lock == BENCH_LOCK_FAILED) return false;
+  const bool done = BenchRemove(cli.dir, cli.error, sizeof cli.error);
+  BenchUnlock(lock);
+  return done;
+}
+
+bool CommandPeek(Cli& cli, int count, char** words) {
+  long address = 0;
+  long length = 0;
+  if (count != 2 || !ReadNumberArgument(words[0], 0, LOGGER_MEMORY_SIZE - 1, address) ||
+      !ReadNumberArgument(words[1], 1, LOGGER_MEMORY_SIZE, length) ||
+      address + length > LOGGER_MEMORY_SIZE) {
+    return Refuse(cli, "peek ADDR COUNT, within 0x0000-0x17FF");
+  }
+  static BenchState state;
+  if (!ReadBenchNow(cli, state)) return false;
+  for (long line = address; line < address + length; line += 16) {
+    std::printf("%04lX:", static_cast<unsigned long>(line));
+    for (long i = line; i < line + 16 && i < address + length; ++i) {
+      std::printf(" %02X", state.logger.memory[i]);
+    }
+    std::printf("\n");
+  }
+  return true;
+}
+
+bool CommandPoke(Cli& cli, int count, char** words) {
+  static Poke poke;
+  if (count < 2 || !ReadNumberArgument(words[0], 0, LOGGER_MEMORY_SIZE - 1, poke.address) ||
+      !ReadHexArgument(count - 1, words + 1, poke.bytes, sizeof poke.bytes, poke.length)) {
+    return Refuse(cli, "poke ADDR HEX..., address 0x0000-0x17FF, bytes as hex pairs");
+  }
+  if (poke.address + static_cast<long>(poke.length) > LOGGER_MEMORY_SIZE) {
+    return Refuse(cli, "poke past the end of the logger's memory (0x17FF)");
+  }
+  return ChangeBench(cli, ApplyPoke, &poke);
+}
+
+bool CommandClock(Cli& cli, int count, char** words) {
+  ClockChange change{};
+  if (count == 1 && std::strcmp(words[0], "run") == 0) {
+    change.mode = 0;
+  } else if (count == 1 && std::strcmp(words[0], "stop") == 0) {
+    change.mode = 1;
+  } else if (count >= 2 && std::strcmp(words[0], "set") == 0) {
+    char text[64] = "";
+    // The date and time may come as one word or as two.
+    std::snprintf(text, sizeof text, "%s%s%s", words[1], count > 2 ? " " : "",
+                  count > 2 ? words[2] : "");
+    if (count > 3 || !ParseClockText(text, change.seconds)) {
+      return Refuse(cli, "clock set 'YYYY-MM-DD HH:MM:SS', a real date from 1900 to 2099");
+    }
+    change.mode = 2;
+  } else {
+    return Refuse(cli, "clock run | stop | set 'YYYY-MM-DD HH:MM:SS'");
+  }
+  return ChangeBench(cli, ApplyClock, &change);
+}
+
+bool CommandAdvance(Cli& cli, int count, char** words) {
+  int64_t seconds = 0;
+  if (count != 1 || !ReadDurationArgument(words[0], seconds)) {
+    return Refuse(cli, "advance DURATION, e.g. 30s, 90m, 12h, 3d (at most 100 years)");
+  }
+  return ChangeBench(cli, ApplyAdvance, &seconds);
+}
+
+bool CommandSerial(Cli& cli, int count, char** words) {
+  uint8_t printed[8];
+  size_t length = 0;
+  if (count != 1 || std::strlen(words[0]) != 16 || !ReadHexArgument(1, words, printed, 8, length)) {
+    return Refuse(cli,
+                  "serial HEX16, last byte first and family code last (e.g. 9E000000053A6B21)");
+  }
+  uint8_t identity[8];
+  for (int i = 0; i < 8; ++i)
+    identity[i] = printed[7 - i];
+  return ChangeBench(cli, ApplySerial, identity);
+}
+
+bool CommandAttach(Cli& cli, int count, char**) {
+  if (count != 0) return Refuse(cli, "attach takes no arguments");
+  uint8_t attached = 1;
+  return ChangeBench(cli, ApplyAttached, &attached);
+}
+
+bool CommandDetach(Cli& cli, int count, char**) {
+  if (count != 0) return Refuse(cli, "detach takes no arguments");
+  uint8_t attached = 0;
+  return ChangeBench(cli, ApplyAttached, &attached);
+}
+
+bool CommandTiming(Cli& cli, int count, char** words) {
+  uint8_t timing = TIMING_REALTIME;
+  if (count == 1 && std::strcmp(words[0], "instant") == 0) {
+    timing = TIMING_INSTANT;
+  } else if (count != 1 || std::strcmp(words[0], "realtime") != 0) {
+    return Refuse(cli, "timing realtime | instant");
+  }
+  return ChangeBench(cli, ApplyTiming, &timing);
+}
+
+bool CommandTemperature(Cli& cli, int count, char** words) {
+  TemperatureModel model{};
+  long seed = 0;
+  if (count == 2 && std::strcmp(words[0], "constant") == 0 &&
+      ReadReal(words[1], -40.0, 87.5, model.mean)) {
+    model.kind = TEMPERATURE_CONSTANT;
+  } else if ((count == 3 || count == 4) && std::strcmp(words[0], "wave") == 0 &&
+             ReadReal(words[1], -40.0, 87.5, model.mean) &&
+             ReadReal(words[2], 0.0, 100.0, model.amplitude) &&
+             (count == 3 || ReadNumberArgument(words[3], 0, 0xFFFFFFFFL, seed))) {
+    model.kind = TEMPERATURE_WAVE;
+    model.seed = static_cast<uint32_t>(seed);
+  } else {
+    return Refuse(cli,
+                  "temperature constant C | wave MEAN AMPLITUDE [SEED] (Celsius, -40 to 87.5)");
+  }
+  return ChangeBench(cli, ApplyTemperature, &model);
+}
+
+}  // namespace sim

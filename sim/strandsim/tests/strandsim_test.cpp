@@ -1,0 +1,233 @@
+// strandsim as its users run it, process by process: state kept across processes, refusals
+// with one line, concurrent writers, writers killed at any moment, and the loader's answer to
+// a missing or damaged bench.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "platform/interrupts.h"
+#include "sim/bench/tests/temp_bench.h"
+#include "sim/drivers/resident_bench.h"
+#include "tests/support/background_process.h"
+#include "tests/support/child_process.h"
+#include "tests/support/files.h"
+
+namespace sim {
+namespace {
+
+using testsupport::Outcome;
+using testsupport::RunCommand;
+
+class Strandsim : public ::testing::Test {
+ protected:
+  Outcome Run(std::vector<std::string> words) {
+    words.insert(words.begin(), {STRANDSIM_PATH, "--bench", dir.path()});
+    return RunCommand(words);
+  }
+  // Runs a command that must succeed and gives its output.
+  std::string Ok(const std::vector<std::string>& words) {
+    const Outcome run = Run(words);
+    EXPECT_EQ(run.exitCode, 0) << words[0] << ": " << run.err;
+    EXPECT_EQ(run.err, "");
+    return run.out;
+  }
+  std::string ReadFile(const char* name) { return testsupport::ReadFile(dir.Join(name)); }
+
+  TempDir dir{"strandsim-test"};
+};
+
+TEST_F(Strandsim, KeepsTheBenchAcrossProcesses) {
+  Ok({"load"});
+  Ok({"clock", "stop"});
+  Ok({"poke", "0x0100", "DE", "AD", "beef"});
+  EXPECT_EQ(Ok({"peek", "256", "4"}), "0100: DE AD BE EF\n");
+  Ok({"clock", "set", "2030-01-02 03:04:05"});
+  EXPECT_EQ(Ok({"peek", "0x200", "7"}), "0200: 05 04 03 03 02 81 30\n");
+  Ok({"advance", "90m"});
+  EXPECT_EQ(Ok({"peek", "0x200", "7"}), "0200: 05 34 04 03 02 81 30\n");
+  Ok({"serial", "0102030405060721"});
+  Ok({"fault", "short", "2"});
+  Ok({"slot", "62", "id", "FOREIGN", "driver"});
+  Ok({"port", "fail"});
+  const std::string show = Ok({"show"});
+  for (const char* expected :
+       {"identity: 0102030405060721 (family 0x21), attached", "clock: 2030-01-02 04:34:05, stopped",
+        "faults: short 2;", "slot 62: foreign ID \"FOREIGN driver\"", "default port: none"}) {
+    EXPECT_NE(show.find(expected), std::string::npos) << expected << "\n" << show;
+  }
+  Ok({"unload"});
+  EXPECT_FALSE(BenchExists(dir.path().c_str()));
+}
+
+TEST_F(Strandsim, DemoHasAThreeDayMissionWithAlarmsOnBothSides) {
+  Ok({"load", "--demo"});
+  EXPECT_NE(Ok({"show"}).find("samples: 433 in the mission"), std::string::npos);
+  EXPECT_NE(Ok({"peek", "0x220", "1"}), "0220: 00\n");
+  EXPECT_NE(Ok({"peek", "0x250", "1"}), "0250: 00\n");
+  EXPECT_EQ(Run({"load"}).exitCode, 1);
+  Ok({"load", "--force"});
+  EXPECT_NE(Ok({"show"}).find("mission: none in progress"), std::string::npos);
+}
+
+TEST_F(Strandsim, RefusesWithOneClearLine) {
+  const std::vector<std::vector<std::string>> refusals = {
+      {"show"},  // no bench yet
+      {"load", "--dem"},
+      {"frobnicate"},
+      {"peek", "0x1800", "1"},
+      {"peek", "0x17F0", "17"},
+      {"poke", "0x17FF", "0102"},
+      {"poke", "0", "ABC"},
+      {"clock", "set", "2026-02-30 00:00:00"},
+      {"clock", "later"},
+      {"advance", "3w"},
+      {"serial", "0102"},
+      {"timing", "fast"},
+      {"temperature", "wave", "x", "1"},
+      {"slot", "67", "main"},
+      {"slot", "61", "length", "256"},
+      {"port", "1"},
+      {"fault", "crc"},
+      {"fault", "short", "-1"},
+      {"stats", "again"},
+  };
+  bool loaded = false;
+  for (const std::vector<std::string>& words : refusals) {
+    const Outcome run = Run(words);
+    EXPECT_EQ(run.exitCode, 1) << words[0];
+    EXPECT_EQ(run.out, "") << words[0];
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(run.err.rfind("strandsim: ", 0), 0u) << run.err;
+    if (!loaded) Ok({"load"});
+    loaded = true;
+  }
+}
+
+TEST_F(Strandsim, HelpNamesEveryCommandAndTheLoggersRules) {
+  const Outcome run = RunCommand({STRANDSIM_PATH, "--help"});
+  EXPECT_EQ(run.exitCode, 0);
+  const char* const usages[] = {
+      "load [--demo] [--force]",
+      "unload",
+      "show",
+      "peek ADDR COUNT",
+      "poke ADDR HEX...",
+      "clock run | stop | set 'YYYY-MM-DD HH:MM:SS'",
+      "advance DURATION",
+      "serial HEX16",
+      "attach",
+      "detach",
+      "timing realtime | instant",
+      "temperature MODEL...",
+      "slot NN main|sub|empty|id TEXT|length N",
+      "port CH CL | port fail",
+      "fault short N | crc PAGE [N] | absent N | readpage CODE [N] | noclear N | scratch N | "
+      "nocopy N | clear",
+      "stats [reset]"};
+  for (const char* usage : usages)
+    EXPECT_NE(run.out.find(usage), std::string::npos) << usage;
+  EXPECT_NE(run.out.find("strictly below the low threshold"), std::string::npos);
+}
+
+TEST_F(Strandsim, ConcurrentWritersLoseNoUpdate) {
+  Ok({"load"});
+  // Stopped first, then set: a clock set while running may tick before it is stopped.
+  Ok({"clock", "stop"});
+  Ok({"clock", "set", "2030-01-01 00:00:00"});
+  constexpr int WRITERS = 6;
+  constexpr int ROUNDS = 8;
+  std::vector<int> writers;
+  for (int writer = 0; writer < WRITERS; ++writer) {
+    std::string script;
+    for (int round = 0; round < ROUNDS; ++round) {
+      char address[16];
+      std::snprintf(address, sizeof address, "0x%03X", writer * ROUNDS + round);
+      script +=
+          std::string(STRANDSIM_PATH) + " --bench '" + dir.path() + "' poke " + address + " A5 && ";
+      script += std::string(STRANDSIM_PATH) + " --bench '" + dir.path() + "' advance 60s && ";
+    }
+    writers.push_back(testsupport::StartInBackground({"/bin/sh", "-c", script + "true"}));
+  }
+  for (int pid : writers)
+    EXPECT_EQ(testsupport::WaitForBackground(pid), 0);
+  const std::string pokes = Ok({"peek", "0", std::to_string(WRITERS * ROUNDS)});
+  EXPECT_EQ(std::count(pokes.begin(), pokes.end(), 'A'), WRITERS * ROUNDS) << pokes;
+  // 48 minutes of advances on a stopped clock: every one of them counted.
+  EXPECT_EQ(Ok({"peek", "0x200", "3"}), "0200: 00 48 00\n");
+}
+
+TEST_F(Strandsim, AWriterKilledAtAnyMomentLeavesABenchThatLoads) {
+  Ok({"load", "--demo"});
+  std::mt19937 random(12345);
+  const std::string loop = "while :; do " + std::string(STRANDSIM_PATH) + " --bench '" +
+                           dir.path() + "' poke 0x100 0102 && " + STRANDSIM_PATH + " --bench '" +
+                           dir.path() + "' advance 10m; done";
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    const int pid = testsupport::StartInBackground({"/bin/sh", "-c", loop});
+    usleep(static_cast<useconds_t>(2000 + random() % 30000));
+    kill(-pid, SIGKILL);
+    testsupport::WaitForBackground(pid);
+    usleep(2000);  // let the killed group's last member go
+    const Outcome run = Run({"show"});
+    ASSERT_EQ(run.exitCode, 0) << "attempt " << attempt << ": " << run.err;
+  }
+}
+
+TEST_F(Strandsim, LoaderSaysOneLineForADamagedBenchAndLeavesItAlone) {
+  Ok({"load"});
+  {
+    std::ofstream state(dir.Join("state"), std::ios::trunc);
+    state << "strandsim-bench 1\nanchor 12\n";
+  }
+  std::filesystem::remove(dir.Join("lock"));  // reading must not even create it
+  const std::string damaged = ReadFile("state");
+  const Outcome run = Run({"show"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "strandsim: bench " + dir.path() +
+                         " cannot be read: the bench file is cut short (no \"end\" line)\n");
+
+  setenv("STRAND_BENCH", dir.path().c_str(), 1);
+  testing::internal::CaptureStderr();
+  SimLoadResident();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "strandsim: bench " + dir.path() +
+                      " cannot be read: the bench file is cut short (no \"end\" line)\n");
+  EXPECT_EQ(ReadVector(0x60).segment | ReadVector(0x60).offset, 0);
+  EXPECT_EQ(ReadVector(0x61).segment | ReadVector(0x61).offset, 0);
+  EXPECT_EQ(ReadFile("state"), damaged);
+  EXPECT_FALSE(std::filesystem::exists(dir.Join("lock")));
+  unsetenv("STRAND_BENCH");
+}
+
+TEST_F(Strandsim, LoaderInstallsNothingSilentlyWithoutABenchAndAddsItsFiguresAtTheEnd) {
+  setenv("STRAND_BENCH", dir.Join("none").c_str(), 1);
+  testing::internal::CaptureStderr();
+  SimLoadResident();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(ReadVector(0x61).segment | ReadVector(0x61).offset, 0);
+
+  Ok({"load"});
+  Ok({"timing", "instant"});
+  setenv("STRAND_BENCH", dir.path().c_str(), 1);
+  SimLoadResident();
+  RegisterBlock reset{};
+  reset.ax = 0x0100;
+  IssueInterrupt(0x61, reset);
+  EXPECT_EQ(LowByte(reset.ax), 1);
+  SimCloseBench();
+  unsetenv("STRAND_BENCH");
+  const std::string stats = Ok({"stats"});
+  EXPECT_NE(stats.find("resets: 1\n"), std::string::npos) << stats;
+  EXPECT_NE(stats.find("wire_us: 1000\n"), std::string::npos) << stats;
+  Ok({"stats", "reset"});
+  EXPECT_NE(Ok({"stats"}).find("resets: 0\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sim

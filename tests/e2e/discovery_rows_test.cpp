@@ -1,0 +1,197 @@
+// Finding the drivers and the port, and finding the bench: slots left empty, foreign or
+// unreadable IDs, drivers in other slots, the default port from the sub-driver, default.prt or
+// STRANDPORT, and a bench that is missing or damaged.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "tests/e2e/matrix_row.h"
+
+namespace e2e {
+namespace {
+
+using enum FileAfter;
+using enum MemoryAfter;
+
+const std::string BANNER_DRIVERS =
+    "Main driver version: ZARNF bench main driver 3.20\n"
+    "Sub-driver version, Type1: VYRF01 bench serial driver 3.20\n\n\n";
+
+std::string PortLine(int number, int type) {
+  return "Port number: " + std::to_string(number) + "    Port type: " + std::to_string(type) + "\n";
+}
+
+// Either tool ends at once, with nothing but the one line, and touches nothing.
+void NoDrivers(std::vector<Row>& rows, Row row) {
+  row.lines = {NO_DRIVERS};
+  row.wholeOutput = true;
+  row.exitCode = 1;
+  row.file = kAbsent;
+  rows.push_back(row);
+  row.name = "start_" + row.name;
+  row.tool = Tool::kStart;
+  row.file = kNone;
+  rows.push_back(row);
+}
+
+// A download that completes on the port that the sub-driver's answer `port`, default.prt and
+// STRANDPORT give.
+Row PortRow(const std::string& name, std::vector<std::string> port,
+            std::optional<std::string> defaultPrt, std::optional<std::string> strandPort,
+            int number, int type) {
+  return {.name = name,
+          .sim = {port},
+          .lines = {PortLine(number, type), FOUND, FETCH_DONE},
+          .exitCode = 0,
+          .file = kReport,
+          .defaultPrt = defaultPrt,
+          .strandPort = strandPort};
+}
+
+std::string FirstLine(const std::string& text, const std::string& line) {
+  return line + text.substr(text.find('\n'));
+}
+
+// Slots that hold no driver the tools recognise.
+void UnrecognisedSlotRows(std::vector<Row>& rows) {
+  NoDrivers(rows, {.name = "slot_60_empty", .sim = {{"slot", "60", "empty"}}});
+  NoDrivers(rows, {.name = "slot_61_empty", .sim = {{"slot", "61", "empty"}}});
+  NoDrivers(rows, {.name = "slot_61_foreign_id", .sim = {{"slot", "61", "id", "Port card 2.0"}}});
+  NoDrivers(rows, {.name = "slot_61_length_51", .sim = {{"slot", "61", "length", "51"}}});
+  NoDrivers(rows, {.name = "sub_driver_seventh_character_X",
+                   .sim = {{"slot", "61", "id", "VYRF01X bench serial driver 3.20"}}});
+  NoDrivers(rows, {.name = "main_driver_fifth_character_not_F",
+                   .sim = {{"slot", "60", "id", "ZARNG bench main driver 3.20"}}});
+  NoDrivers(rows,
+            {.name = "main_driver_id_of_four_characters", .sim = {{"slot", "60", "id", "ZARN"}}});
+  NoDrivers(rows, {.name = "sub_driver_id_shorter_than_its_prefix",
+                   .sim = {{"slot", "61", "id", "VYR"}}});
+}
+
+// Slots whose drivers are found where they are: the highest recognised slot wins.
+void ChosenSlotRows(std::vector<Row>& rows) {
+  rows.push_back({.name = "drivers_in_other_slots",
+                  .sim = {{"slot", "60", "empty"},
+                          {"slot", "61", "empty"},
+                          {"slot", "63", "main"},
+                          {"slot", "65", "sub"}},
+                  .lines = {PortLine(1, 1) + BANNER_DRIVERS, FOUND, FETCH_DONE},
+                  .exitCode = 0,
+                  .file = kReport});
+  rows.push_back({.name = "lower_sub_driver_id_passed_over",
+                  .sim = {{"slot", "62", "id", "VYRF02 idle driver"}, {"slot", "64", "sub"}},
+                  .lines = {PortLine(1, 1) + BANNER_DRIVERS, FOUND, FETCH_DONE},
+                  .exitCode = 0,
+                  .file = kReport});
+  rows.push_back({.name = "unreadable_id_passed_over",
+                  .sim = {{"slot", "62", "length", "51"}},
+                  .lines = {PortLine(1, 1) + BANNER_DRIVERS, FOUND, FETCH_DONE},
+                  .exitCode = 0,
+                  .file = kReport});
+  // Even when nothing answers there.
+  rows.push_back({.name = "highest_sub_driver_id_wins",
+                  .sim = {{"slot", "64", "id", "VYRF02 idle driver"}},
+                  .lines = {PortLine(1, 0), "Sub-driver version, Type0: VYRF02 idle driver\n\n\n",
+                            "File 'mission.txt' opened to write mission results.\n",
+                            "Verify Strand --> Strand Net has a hardware problem, abort\n" +
+                                NON_RECOVERABLE + NOT_DOWNLOADED},
+                  .exitCode = 1,
+                  .file = kEmpty});
+  // Four characters are a whole sub-driver ID (no seventh to test); fifty are shown whole.
+  for (const std::string& id : {std::string("VYRF"), "VYRF01-" + std::string(43, 'x')}) {
+    rows.push_back({.name = "sub_driver_id_of_" + std::to_string(id.size()) + "_characters",
+                    .sim = {{"slot", "64", "id", id}},
+                    .lines = {"Sub-driver version, Type0: " + id + "\n\n\n",
+                              "Verify Strand --> Strand Net has a hardware problem, abort\n" +
+                                  NON_RECOVERABLE + NOT_DOWNLOADED},
+                    .exitCode = 1,
+                    .file = kEmpty});
+  }
+  rows.push_back({.name = "highest_main_driver_id_wins",
+                  .sim = {{"slot", "64", "id", "ZARNF idle driver"}},
+                  .lines = {"Main driver version: ZARNF idle driver\n", FOUND, FETCH_DONE},
+                  .exitCode = 0,
+                  .file = kReport});
+}
+
+// The default port: the sub-driver's answer, else default.prt, else STRANDPORT, else 1.
+void PortRows(std::vector<Row>& rows) {
+  const std::vector<std::string> fail = {"port", "fail"};
+  const std::nullopt_t none = std::nullopt;
+  rows.push_back(PortRow("port_fail_gives_port_1", fail, none, none, 1, 0));
+  rows.push_back(PortRow("port_fail_reads_default_prt", fail, "2\n", none, 2, 0));
+  rows.push_back(PortRow("port_fail_default_prt_before_strandport", fail, "4\n", "9", 4, 0));
+  rows.push_back(PortRow("port_fail_reads_strandport", fail, none, " 7x", 7, 0));
+  rows.push_back(PortRow("port_fail_number_18_reaches_the_bus", fail, "18\n", none, 18, 0));
+  rows.push_back(PortRow("port_number_0_reads_default_prt", {"port", "0", "5"}, "2\n", none, 2, 5));
+  rows.push_back(
+      PortRow("port_answered_before_file_and_variable", {"port", "3", "5"}, "9\n", "8", 3, 5));
+  rows.push_back({.name = "port_negative_not_available",
+                  .sim = {fail},
+                  .lines = {PortLine(-3, 0), "Aquire a session --> Strand Net not available\n" +
+                                                 NON_RECOVERABLE + NOT_DOWNLOADED},
+                  .exitCode = 1,
+                  .file = kEmpty,
+                  .defaultPrt = "-3\n"});
+  rows.push_back({.name = "start_port_negative_not_available",
+                  .tool = Tool::kStart,
+                  .sim = {fail},
+                  .lines = {PortLine(-3, 0), "Aquire a session --> Strand Net not available\n" +
+                                                 NON_RECOVERABLE + NOT_FOUND},
+                  .exitCode = 1,
+                  .memory = kUnchanged,
+                  .defaultPrt = "-3\n"});
+}
+
+// The bench: none means no drivers; a damaged one also gets the loader's one line.
+void BenchRows(std::vector<Row>& rows) {
+  NoDrivers(rows, {.name = "no_bench_directory", .bench = BenchKind::kNoDirectory});
+  NoDrivers(rows, {.name = "empty_bench_directory", .bench = BenchKind::kEmpty});
+  struct Damage {
+    const char* name;
+    std::function<std::string(const std::string&)> damage;
+    const char* reason;
+  };
+  const Damage damages[] = {
+      {"bench_of_another_version",
+       [](const std::string& text) { return FirstLine(text, "strandsim-bench 99"); }, "version 99"},
+      {"bench_not_a_bench_file", [](const std::string&) { return std::string("garbage\n"); },
+       "not a bench file"},
+      {"bench_file_empty", [](const std::string&) { return std::string(); }, "empty"},
+      {"bench_cut_short",
+       [](const std::string& text) { return text.substr(0, text.find("m 0800:")); }, "cut short"},
+      {"bench_memory_line_damaged",
+       [](const std::string& text) {
+         std::string damaged = text;
+         return damaged.replace(damaged.find("m 0200: ") + 8, 2, "ZZ");
+       },
+       "is damaged"},
+  };
+  for (const Damage& d : damages) {
+    NoDrivers(rows, {.name = d.name,
+                     .bench = BenchKind::kDamaged,
+                     .damage = d.damage,
+                     .loaderReason = d.reason});
+  }
+}
+
+std::vector<Row> Rows() {
+  std::vector<Row> rows;
+  UnrecognisedSlotRows(rows);
+  ChosenSlotRows(rows);
+  PortRows(rows);
+  BenchRows(rows);
+  return rows;
+}
+
+class DiscoveryRows : public ::testing::TestWithParam<Row> {};
+
+TEST_P(DiscoveryRows, EndsCompleteOrInAClearFailure) {
+  CheckRow(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, DiscoveryRows, ::testing::ValuesIn(Rows()), RowName);
+
+}  // namespace
+}  // namespace e2e
