@@ -7,6 +7,7 @@
 #include "driver/driver_gate.h"
 #include "platform/console.h"
 #include "platform/resident.h"
+#include "platform/standard_streams.h"
 #include "script/run_script.h"
 #include "script/step_scripts.h"
 #include "vanfetch/banner.h"
@@ -64,6 +65,8 @@ Options ReadOptions(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is opened: a closed standard stream must not lend its number to a file.
+  if (!OpenStandardStreams()) return 1;
   ConsoleStart();
   LoadResidentPrograms();
 

@@ -7,6 +7,7 @@
 #include "mission/mission_status.h"
 #include "platform/console.h"
 #include "platform/resident.h"
+#include "platform/standard_streams.h"
 #include "script/process_records.h"
 #include "script/run_script.h"
 #include "script/step_scripts.h"
@@ -48,6 +49,8 @@ void PrintMissionState(int16_t fahrenheit) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is opened: a closed standard stream must not lend its number to a file.
+  if (!OpenStandardStreams()) return 1;
   ConsoleStart();
   LoadResidentPrograms();
 

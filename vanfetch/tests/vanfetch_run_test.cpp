@@ -171,6 +171,16 @@ TEST_F(VanfetchRun, AFileThatCannotBeOpenedEndsBeforeTheDownload) {
   EXPECT_EQ(After(run.out, "\n\n\n"), "ERROR, Could not open output file!\n");
 }
 
+TEST_F(VanfetchRun, StartedWithStandardStreamsClosedTheReportStillGoesToItsFile) {
+  // A closed descriptor must not be lent to the report file or a bench file.
+  for (const char* closing : {">&-", "2>&-", "<&-", "<&- >&- 2>&-"}) {
+    const ProgramRun run =
+        bench.Run("/bin/sh", {"-c", std::string("exec \"$0\" r.txt ") + closing, VANFETCH});
+    EXPECT_EQ(run.exitCode, 0) << closing << run.out << run.err;
+    EXPECT_TRUE(MaskPcTime(ReadFile(bench.dir() + "/r.txt")) == SampleReport(0, 0)) << closing;
+  }
+}
+
 TEST(VanfetchCommandLine, UsageIsShownBeforeAnyDriverIsRead) {
   const std::string usage =
       "\nusage: vanfetch <output_filename> </Fahrenheit> </Debug>\n"

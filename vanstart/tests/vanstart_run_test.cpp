@@ -218,6 +218,24 @@ TEST_F(VanstartRun, AKeyStopsTheSearchForADetachedLogger) {
   EXPECT_EQ(Memory(), before);
 }
 
+TEST_F(VanstartRun, StartedWithStandardStreamsClosedNoBenchFileTakesTheirPlace) {
+  // With no console output the mission is still started, and the bench keeps its own text.
+  for (const char* closing : {">&-", ">&- 2>&-"}) {
+    std::string why;
+    ASSERT_TRUE(LoadSampleBench(bench, why)) << why;
+    const ProgramRun run = bench.Run(
+        "/bin/sh", {"-c", std::string("exec \"$0\" ") + closing, VANSTART}, CELSIUS_ANSWERS);
+    EXPECT_EQ(run.exitCode, 0) << closing << run.err;
+    EXPECT_EQ(Peek(0x20D, 1), std::vector<int>{10}) << closing;
+  }
+  // With no keyboard at all the first question reads the end of the input: nothing is changed.
+  const std::vector<int> before = Memory();
+  const ProgramRun run = bench.Run("/bin/sh", {"-c", "exec \"$0\" <&-", VANSTART});
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  EXPECT_NE(run.out.find("Answer:  Aborted\n\nAborting program\n"), std::string::npos) << run.out;
+  EXPECT_EQ(Memory(), before);
+}
+
 TEST(VanstartCommandLine, UsageIsShownBeforeAnyDriverIsRead) {
   const std::string usage =
       "\nusage: vanstart </Fahrenheit>\n"
