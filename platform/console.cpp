@@ -1,16 +1,16 @@
 // The console: unbuffered standard output, and the keyboard as one key at a time without echo,
-// from a terminal (non-canonical while the program runs, its modes put back on every way out)
-// or from piped answers (bytes in order, the end of the input read as Escape).
+// from a terminal (its modes in console_terminal.cpp) or from piped answers (bytes in order, the
+// end of the input read as Escape).
 #include "platform/console.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/console_terminal.h"
 
 namespace {
 
@@ -22,102 +22,9 @@ constexpr int SEQUENCE_WAIT_MS = 100;
 
 bool started;
 bool isTerminal;
-termios savedModes;
-volatile sig_atomic_t modesApplied;  // the terminal runs in our modes now
-volatile sig_atomic_t keepModes;     // our modes belong on the terminal while the program runs
 
 int pendingByte = NO_BYTE;  // a byte read ahead (by the key test or an escape check)
 bool afterCarriageReturn;   // the last key was a CR, so an LF right behind it is the same Enter
-
-// ---- terminal modes ----
-
-// Switches the terminal to one key at a time without echo; signals and output processing stay.
-void ApplyConsoleModes() {
-  termios modes = savedModes;
-  modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-  modes.c_cc[VMIN] = 1;
-  modes.c_cc[VTIME] = 0;
-  if (tcsetattr(INPUT, TCSANOW, &modes) == 0) modesApplied = 1;
-}
-
-// Whether this process is the terminal's foreground job, so that changing its modes does not
-// stop it.
-bool InForeground() {
-  return tcgetpgrp(INPUT) == getpgrp();
-}
-
-// Puts the saved modes back at once. TCSANOW rather than TCSAFLUSH: keys typed ahead of the
-// program's end belong to whatever reads the terminal next (the shell) and are kept.
-void RestoreModes() {
-  if (modesApplied == 0) return;
-  modesApplied = 0;
-  tcsetattr(INPUT, TCSANOW, &savedModes);
-}
-
-void RestoreAtExit() {
-  ConsoleRestore();
-}
-
-void SetDisposition(int signalNumber, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(signalNumber, &action, nullptr);
-}
-
-// SIGINT, SIGTERM, SIGHUP: modes back, then the signal's own default action, so the exit
-// status still tells which signal ended the program.
-void OnEndingSignal(int signalNumber) {
-  int savedErrno = errno;
-  ConsoleRestore();
-  SetDisposition(signalNumber, SIG_DFL);
-  raise(signalNumber);  // delivered with the default action once this handler returns
-  errno = savedErrno;
-}
-
-// SIGTSTP: modes back, then stop; on continuing the modes are switched again.
-void OnStop(int signalNumber) {
-  int savedErrno = errno;
-  RestoreModes();
-  SetDisposition(signalNumber, SIG_DFL);
-  sigset_t stopSignal;
-  sigemptyset(&stopSignal);
-  sigaddset(&stopSignal, signalNumber);
-  raise(signalNumber);
-  sigprocmask(SIG_UNBLOCK, &stopSignal, nullptr);  // stops here until SIGCONT
-  SetDisposition(signalNumber, OnStop);
-  // Also when the stop did not happen (a process group with no job control to stop it).
-  if (keepModes != 0 && InForeground()) ApplyConsoleModes();
-  errno = savedErrno;
-}
-
-void OnContinue(int) {
-  int savedErrno = errno;
-  // Also after a stop this program did not see (SIGSTOP), during which the shell may have put
-  // its own modes on the terminal.
-  if (keepModes != 0 && InForeground()) ApplyConsoleModes();
-  errno = savedErrno;
-}
-
-// Installs `handler` unless the signal was ignored when the program started (as under nohup).
-void HandleUnlessIgnored(int signalNumber, void (*handler)(int)) {
-  struct sigaction previous {};
-  sigaction(signalNumber, nullptr, &previous);
-  if (previous.sa_handler != SIG_IGN) SetDisposition(signalNumber, handler);
-}
-
-void StartTerminal() {
-  if (tcgetattr(INPUT, &savedModes) != 0) return;
-  atexit(RestoreAtExit);
-  HandleUnlessIgnored(SIGINT, OnEndingSignal);
-  HandleUnlessIgnored(SIGTERM, OnEndingSignal);
-  HandleUnlessIgnored(SIGHUP, OnEndingSignal);
-  HandleUnlessIgnored(SIGTSTP, OnStop);
-  SetDisposition(SIGCONT, OnContinue);
-  keepModes = 1;
-  ApplyConsoleModes();
-}
 
 // ---- bytes ----
 
@@ -204,18 +111,19 @@ void ConsoleStart() {
   started = true;
   setvbuf(stdout, nullptr, _IONBF, 0);
   isTerminal = isatty(INPUT) == 1;
-  if (isTerminal) StartTerminal();
+  if (isTerminal) TerminalStart();
 }
 
 void ConsoleRestore() {
-  keepModes = 0;
-  RestoreModes();
+  TerminalRestore();
 }
 
 bool ConsoleKeyWaiting() {
   if (!isTerminal) return false;
+  TerminalTake();
   if (pendingByte == NO_BYTE) {
-    if (!ByteArrives(0)) return false;
+    // A key typed while another job has the terminal is that job's; reading it would stop us.
+    if (!TerminalInForeground() || !ByteArrives(0)) return false;
     pendingByte = ReadByte();
   }
   if (pendingByte == '\n' && afterCarriageReturn) {
@@ -227,8 +135,17 @@ bool ConsoleKeyWaiting() {
 }
 
 int ConsoleReadKey() {
+  if (isTerminal) TerminalTake();
   int byte = ReadByte();
   if (byte == '\n' && afterCarriageReturn) byte = ReadByte();
   afterCarriageReturn = byte == '\r';
   return DecodeKey(byte);
+}
+
+void ConsoleDiscardTypeahead() {
+  if (!isTerminal) return;
+  TerminalTake();
+  if (TerminalInForeground()) tcflush(INPUT, TCIFLUSH);
+  if (pendingByte != END_OF_INPUT) pendingByte = NO_BYTE;
+  afterCarriageReturn = false;
 }

@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -45,6 +46,12 @@ void Send(int fd, const std::string& bytes) {
   ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
 }
 
+// A signal whose default action dumps core must leave no core file behind the test.
+void NoCoreFiles() {
+  const rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+}
+
 bool SameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
@@ -60,6 +67,7 @@ class TerminalProbe : public ::testing::Test {
     pid_ = fork();
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
+      NoCoreFiles();
       setsid();
       ioctl(terminal_, TIOCSCTTY, 0);
       dup2(terminal_, 0);
@@ -75,37 +83,60 @@ class TerminalProbe : public ::testing::Test {
 
   // Starts the probe as a job of its own under a stand-in shell that hands it the terminal, so
   // that a stop signal really stops it; probePid_ is the probe.
-  void StartAsJob() {
+  void StartAsJob() { StartJob("pid", true); }
+
+  // Starts the probe as a background job: the stand-in shell keeps the terminal until it gets
+  // SIGUSR1, then hands it to the job and continues it, as `fg` does.
+  void StartInBackground(const char* mode) { StartJob(mode, false); }
+
+  void StartJob(const char* mode, bool foreground) {
     ASSERT_EQ(openpty(&master_, &terminal_, nullptr, nullptr, nullptr), 0);
     ASSERT_EQ(tcgetattr(terminal_, &before_), 0);
+    sigset_t handOver;
+    sigemptyset(&handOver);
+    sigaddset(&handOver, SIGUSR1);
+    sigset_t previous;
+    sigprocmask(SIG_BLOCK, &handOver, &previous);
     pid_ = fork();
+    if (pid_ != 0) sigprocmask(SIG_SETMASK, &previous, nullptr);
     ASSERT_GE(pid_, 0);
-    if (pid_ == 0) {
-      setsid();
-      ioctl(terminal_, TIOCSCTTY, 0);
-      pid_t job = fork();
-      if (job == 0) {
-        setpgid(0, 0);
-        while (tcgetpgrp(terminal_) != getpgrp())
-          usleep(1000);
-        dup2(terminal_, 0);
-        dup2(terminal_, 1);
-        close(master_);
-        close(terminal_);
-        execl(CONSOLE_PROBE_PATH, CONSOLE_PROBE_PATH, "pid", static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      setpgid(job, job);
-      tcsetpgrp(terminal_, job);
-      int status = 0;
-      waitpid(job, &status, 0);
-      _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
-    }
+    if (pid_ == 0) RunStandInShell(mode, foreground, handOver);
     ASSERT_TRUE(ReadUntil(master_, output_, ".\n")) << output_;
     std::string text = WithoutReturns(output_);
     size_t at = text.find("pid ");
     ASSERT_NE(at, std::string::npos) << text;
     probePid_ = std::stoi(text.substr(at + 4));
+  }
+
+  [[noreturn]] void RunStandInShell(const char* mode, bool foreground, const sigset_t& handOver) {
+    NoCoreFiles();
+    setsid();
+    ioctl(terminal_, TIOCSCTTY, 0);
+    pid_t job = fork();
+    if (job == 0) {
+      sigprocmask(SIG_UNBLOCK, &handOver, nullptr);
+      setpgid(0, 0);
+      while (foreground && tcgetpgrp(terminal_) != getpgrp())
+        usleep(1000);
+      dup2(terminal_, 0);
+      dup2(terminal_, 1);
+      close(master_);
+      close(terminal_);
+      execl(CONSOLE_PROBE_PATH, CONSOLE_PROBE_PATH, mode, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    setpgid(job, job);
+    if (foreground) {
+      tcsetpgrp(terminal_, job);
+    } else {
+      int signalNumber = 0;
+      sigwait(&handOver, &signalNumber);
+      tcsetpgrp(terminal_, job);
+      kill(-job, SIGCONT);
+    }
+    int status = 0;
+    waitpid(job, &status, 0);
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
   }
 
   // Waits up to OUTPUT_WAIT_MS for `condition`.
@@ -144,7 +175,10 @@ class TerminalProbe : public ::testing::Test {
     return modes;
   }
 
-  void TearDown() override {
+  void TearDown() override { Reset(); }
+
+  // Ends whatever still runs and closes the terminal, for the next probe.
+  void Reset() {
     if (probePid_ > 0) kill(probePid_, SIGKILL);
     if (pid_ > 0) {
       kill(pid_, SIGKILL);
@@ -152,6 +186,8 @@ class TerminalProbe : public ::testing::Test {
     }
     if (master_ >= 0) close(master_);
     if (terminal_ >= 0) close(terminal_);
+    master_ = terminal_ = pid_ = probePid_ = -1;
+    output_.clear();
   }
 
   int master_ = -1;
@@ -186,12 +222,31 @@ TEST_F(TerminalProbe, ModesBackAfterExitCodeOne) {
   EXPECT_TRUE(SameModes(Modes(), before_));
 }
 
-TEST_F(TerminalProbe, ModesBackAfterTerminationSignalWhichStillEndsTheProgram) {
-  Start("");
-  ASSERT_EQ(kill(pid_, SIGTERM), 0);
-  int status = Finish();
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
-  EXPECT_TRUE(SameModes(Modes(), before_));
+TEST_F(TerminalProbe, ModesBackAfterEverySignalThatEndsTheProgramWhichStillEndsIt) {
+  struct Case {
+    int signalNumber;
+    const char* typed;  // the key that makes the terminal send it; nullptr: sent with kill
+  };
+  const Case cases[] = {
+      {SIGINT, "\x03"},   {SIGQUIT, "\x1c"},    {SIGTERM, nullptr},  {SIGHUP, nullptr},
+      {SIGQUIT, nullptr}, {SIGUSR1, nullptr},   {SIGUSR2, nullptr},  {SIGALRM, nullptr},
+      {SIGPIPE, nullptr}, {SIGVTALRM, nullptr}, {SIGPROF, nullptr},  {SIGXCPU, nullptr},
+      {SIGXFSZ, nullptr}, {SIGIO, nullptr},     {SIGPWR, nullptr},   {SIGSYS, nullptr},
+      {SIGTRAP, nullptr}, {SIGABRT, nullptr},   {SIGRTMIN, nullptr}, {SIGRTMAX, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(strsignal(c.signalNumber)) + (c.typed ? ", typed" : "");
+    Start("");
+    if (c.typed != nullptr) {
+      Send(master_, c.typed);
+    } else {
+      ASSERT_EQ(kill(pid_, c.signalNumber), 0);
+    }
+    int status = Finish();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signalNumber) << what;
+    EXPECT_TRUE(SameModes(Modes(), before_)) << what;
+    Reset();
+  }
 }
 
 TEST_F(TerminalProbe, ModesBackWhileStoppedAndSwitchedAgainOnContinuing) {
@@ -210,6 +265,37 @@ TEST_F(TerminalProbe, ModesBackWhileStoppedAndSwitchedAgainOnContinuing) {
   probePid_ = -1;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_TRUE(SameModes(Modes(), before_));
+}
+
+TEST_F(TerminalProbe, InTheBackgroundChangesNoModesUntilItIsTheForegroundJob) {
+  StartInBackground("poll");
+  // Started in the background it neither stopped nor touched the terminal; a line typed meanwhile
+  // belongs to the foreground job, so the key test leaves it alone.
+  Send(master_, "k\n");
+  ASSERT_TRUE(ReadUntil(master_, output_, "polled 0\n")) << output_;
+  EXPECT_TRUE(SameModes(Modes(), before_));
+  // Reading a key it waits, stopped as a background job that wants the terminal.
+  ASSERT_TRUE(Eventually([this] { return Stopped(probePid_); }));
+  EXPECT_TRUE(SameModes(Modes(), before_));
+  ASSERT_EQ(kill(pid_, SIGUSR1), 0);  // the shell's `fg`
+  ASSERT_TRUE(ReadUntil(master_, output_, "key 13\n")) << output_;
+  EXPECT_NE(WithoutReturns(output_).find("key 107\nkey 13\n"), std::string::npos) << output_;
+  EXPECT_EQ(Modes().c_lflag & (ICANON | ECHO), 0u);
+  Send(master_, "\x1b");
+  int status = Finish();
+  probePid_ = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(SameModes(Modes(), before_));
+}
+
+TEST_F(TerminalProbe, DiscardingDropsWhatWasTypedAheadButNotWhatFollows) {
+  Start("discard");
+  Send(master_, "ab\r");
+  ASSERT_TRUE(ReadUntil(master_, output_, "discarded\n")) << output_;
+  Send(master_, "q\x1b");
+  ASSERT_TRUE(ReadUntil(master_, output_, "key 27\n")) << output_;
+  EXPECT_EQ(WithoutReturns(output_), "ready 0\ndiscarded\nkey 113\nkey 27\n");
+  EXPECT_EQ(WEXITSTATUS(Finish()), 0);
 }
 
 TEST_F(TerminalProbe, KeyTestLeavesTheKeyWaiting) {
@@ -231,8 +317,8 @@ TEST_F(TerminalProbe, KeysTypedAheadOfTheEndStayForTheNextReader) {
   EXPECT_STREQ(rest, "zz\n");
 }
 
-// Runs the probe with `input` as a pipe on standard input; what it printed.
-std::string RunPiped(const std::string& input, int* exitCode) {
+// Runs the probe in `mode` with `input` as a pipe on standard input; what it printed.
+std::string RunPiped(const std::string& input, int* exitCode, const char* mode = "") {
   int in[2];
   int out[2];
   if (pipe(in) != 0 || pipe(out) != 0) return "no pipes";
@@ -242,7 +328,7 @@ std::string RunPiped(const std::string& input, int* exitCode) {
     dup2(out[1], 1);
     close(in[1]);
     close(out[0]);
-    execl(CONSOLE_PROBE_PATH, CONSOLE_PROBE_PATH, static_cast<char*>(nullptr));
+    execl(CONSOLE_PROBE_PATH, CONSOLE_PROBE_PATH, mode, static_cast<char*>(nullptr));
     _exit(127);
   }
   close(in[0]);
@@ -278,6 +364,13 @@ TEST(PipedConsole, AnswersThatRunOutEndAsEscape) {
     EXPECT_EQ(RunPiped(c.input, &exitCode), c.printed) << "input: " << c.input;
     EXPECT_EQ(exitCode, 0);
   }
+}
+
+TEST(PipedConsole, PipedAnswersAreNeverDiscarded) {
+  int exitCode = -1;
+  EXPECT_EQ(RunPiped("ab\n", &exitCode, "discard"),
+            "ready 0\ndiscarded\nkey 97\nkey 98\nkey 13\nkey 27\n");
+  EXPECT_EQ(exitCode, 0);
 }
 
 }  // namespace

@@ -35,12 +35,42 @@ bool PutInPlace(int fd, int target) {
   return fd < 0 || dup2(fd, target) == target;
 }
 
+// The stand-in shell of a background job: waits for the job and ends as it did; a job that
+// stopped is killed and reported as STOPPED_IN_BACKGROUND.
+[[noreturn]] void WaitAsShell(pid_t job) {
+  int status = 0;
+  pid_t waited = -1;
+  do {
+    waited = waitpid(job, &status, WUNTRACED);
+  } while (waited < 0 && errno == EINTR);
+  if (waited != job) _exit(125);
+  if (WIFSTOPPED(status)) {
+    kill(job, SIGKILL);
+    waitpid(job, nullptr, 0);
+    _exit(STOPPED_IN_BACKGROUND);
+  }
+  if (WIFSIGNALED(status)) {
+    signal(WTERMSIG(status), SIG_DFL);
+    raise(WTERMSIG(status));
+  }
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 125);
+}
+
 // The child's side: nothing here returns.
 [[noreturn]] void BecomeProgram(char** argv, char** envp, const std::string& directory,
                                 const Launch& launch) {
   if (launch.ownGroup && setpgid(0, 0) != 0) _exit(125);
   if (launch.controllingTerminal >= 0) {
     if (setsid() < 0 || ioctl(launch.controllingTerminal, TIOCSCTTY, 0) != 0) _exit(125);
+    if (launch.backgroundJob) {
+      const pid_t job = fork();
+      if (job < 0) _exit(125);
+      if (job > 0) {
+        setpgid(job, job);
+        WaitAsShell(job);
+      }
+      if (setpgid(0, 0) != 0) _exit(125);
+    }
   }
   if (!PutInPlace(launch.input, 0) || !PutInPlace(launch.output, 1) ||
       !PutInPlace(launch.error, 2)) {

@@ -16,7 +16,14 @@ struct Launch {
   int error = -1;
   int controllingTerminal = -1;  // a pseudo-terminal's slave: the child's session gets it
   bool ownGroup = false;         // the child leads a process group of its own
+  // With a controlling terminal: the program runs as a background job, in a process group of its
+  // own, under a stand-in shell that keeps the terminal's foreground and ends as the program did.
+  bool backgroundJob = false;
 };
+
+// The exit code of a background job that stopped (as a job does that sets the terminal's modes
+// or reads it): the stand-in shell kills it and says so with this code.
+inline constexpr int STOPPED_IN_BACKGROUND = 124;
 
 // The test's environment without `dropEnv` and the names that `setEnv` gives, then `setEnv`.
 std::vector<std::string> ChildEnvironment(const std::vector<std::string>& setEnv,

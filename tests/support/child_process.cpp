@@ -75,6 +75,7 @@ pid_t Start(const Child& child, Plumbing& plumbing) {
   launch.output = plumbing.screenIsTerminal ? plumbing.childIn.get() : plumbing.childOut.get();
   launch.error = plumbing.childErr.get();
   if (child.terminal != Terminal::kNone) launch.controllingTerminal = plumbing.childIn.get();
+  launch.backgroundJob = child.backgroundJob;
   const pid_t pid = LaunchChild(child.argv, ChildEnvironment(child.setEnv, child.dropEnv),
                                 child.directory, launch);
   plumbing.childIn.Reset();

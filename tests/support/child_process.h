@@ -33,6 +33,9 @@ struct Child {
   std::string input;                 // typed at once
   std::vector<Cue> cues;             // a pipe closes after the last cue (at once without cues)
   Terminal terminal = Terminal::kNone;
+  // With a terminal: the program runs as a background job of a stand-in shell that keeps the
+  // terminal; a job that stops ends with STOPPED_IN_BACKGROUND (child_launch.h).
+  bool backgroundJob = false;
   std::string outputPath;  // when set, standard output is this file (e.g. /dev/full), out empty
   // Sanitized builds run slower; a run that needs longer than this has hung.
   std::chrono::seconds deadline = std::chrono::seconds(120);

@@ -53,3 +53,11 @@ ProgramRun TestBench::RunAtKeyboard(const std::string& program,
   child.cues = {{waitFor, nullptr, std::string(1, key)}};
   return RunChild(child);
 }
+
+ProgramRun TestBench::RunInBackground(const std::string& program,
+                                      const std::vector<std::string>& args) const {
+  Child child = AtBench(Command(program, args));
+  child.terminal = testsupport::Terminal::kKeyboardAndScreen;
+  child.backgroundJob = true;
+  return RunChild(child);
+}

@@ -33,6 +33,11 @@ class TestBench {
   ProgramRun RunAtKeyboard(const std::string& program, const std::vector<std::string>& args,
                            const std::string& waitFor, char key) const;
 
+  // Runs `program` as a background job at a pseudo-terminal that another job holds; exit code
+  // testsupport::STOPPED_IN_BACKGROUND when it stopped itself.
+  ProgramRun RunInBackground(const std::string& program,
+                             const std::vector<std::string>& args) const;
+
   // Runs with standard output going to `outputPath` (e.g. /dev/full); out stays empty.
   ProgramRun RunToFile(const std::string& program, const std::vector<std::string>& args,
                        const std::string& outputPath) const;

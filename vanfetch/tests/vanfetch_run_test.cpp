@@ -145,6 +145,14 @@ TEST_F(VanfetchRun, AKeyStopsTheSearchForADetachedLogger) {
   EXPECT_EQ(ReadFile(bench.dir() + "/mission.txt"), "");
 }
 
+TEST_F(VanfetchRun, StartedInTheBackgroundRunsToItsEnd) {
+  // It may not change the terminal's modes there, and must not stop itself trying.
+  const ProgramRun run = bench.RunInBackground(VANFETCH, {"mission.txt"});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("End program normally"), std::string::npos) << run.out;
+  EXPECT_TRUE(MaskPcTime(ReadFile(bench.dir() + "/mission.txt")) == SampleReport(0, 0));
+}
+
 TEST_F(VanfetchRun, AFullDiskIsNoSuccess) {
   const ProgramRun run = bench.Run(VANFETCH, {"/dev/full"});
   EXPECT_EQ(run.exitCode, 1);
