@@ -11,9 +11,12 @@
 #include "script/run_script.h"
 #include "script/step_scripts.h"
 #include "vanfetch/banner.h"
+#include "vanfetch/help_request.h"
 #include "vanfetch/report.h"
 
 namespace {
+
+constexpr const char* VERSION_LINE = "vanfetch Version 1.03";
 
 constexpr const char* USAGE_TEXT =
     "\nusage: vanfetch <output_filename> </Fahrenheit> </Debug>\n"
@@ -67,18 +70,21 @@ Options ReadOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
   // Before anything is opened: a closed standard stream must not lend its number to a file.
   if (!OpenStandardStreams()) return 1;
-  ConsoleStart();
-  LoadResidentPrograms();
-
+  // The command line is answered before the console or the bench is touched.
+  const int16_t request = FindHelpRequest(argc, argv);
+  if (request != NO_REQUEST) return AnswerHelpRequest(request, USAGE_TEXT, VERSION_LINE);
   if (UsageAsked(argc, argv)) {
     std::printf("%s", USAGE_TEXT);
     return 1;
   }
+  ConsoleStart();
+  LoadResidentPrograms();
+
   if (NetReadDefaultPort(PortNumber, PortType) == 0) {
     std::printf("ERROR, Could not read the default PortNum and PortType!\n");
     return 1;
   }
-  PrintBanner("vanfetch Version 1.03");
+  PrintBanner(VERSION_LINE);
   const Options options = ReadOptions(argc, argv);
 
   std::FILE* output = nullptr;

@@ -12,9 +12,12 @@
 #include "script/run_script.h"
 #include "script/step_scripts.h"
 #include "vanfetch/banner.h"
+#include "vanfetch/help_request.h"
 #include "vanstart/mission_dialogue.h"
 
 namespace {
+
+constexpr const char* VERSION_LINE = "vanstart Version 1.03";
 
 constexpr const char* USAGE_TEXT =
     "\nusage: vanstart </Fahrenheit>\n"
@@ -51,18 +54,21 @@ void PrintMissionState(int16_t fahrenheit) {
 int main(int argc, char** argv) {
   // Before anything is opened: a closed standard stream must not lend its number to a file.
   if (!OpenStandardStreams()) return 1;
-  ConsoleStart();
-  LoadResidentPrograms();
-
+  // The command line is answered before the console or the bench is touched.
+  const int16_t request = FindHelpRequest(argc, argv);
+  if (request != NO_REQUEST) return AnswerHelpRequest(request, USAGE_TEXT, VERSION_LINE);
   if (UsageAsked(argc, argv)) {
     std::printf("%s", USAGE_TEXT);
     return 1;
   }
+  ConsoleStart();
+  LoadResidentPrograms();
+
   if (NetReadDefaultPort(PortNumber, PortType) == 0) {
     std::printf("ERROR, Could not read the default PortNum and PortType!\n");
     return 1;
   }
-  PrintBanner("vanstart Version 1.03");
+  PrintBanner(VERSION_LINE);
   const int16_t fahrenheit = FahrenheitChosen(argc, argv);
 
   if (RunScript(StatusScript, stdout) == 0) {

@@ -189,16 +189,18 @@ TEST_F(VanfetchRun, StartedWithStandardStreamsClosedTheReportStillGoesToItsFile)
   }
 }
 
+const std::string USAGE =
+    "\nusage: vanfetch <output_filename> </Fahrenheit> </Debug>\n"
+    "  - Vantor download on the default\n"
+    "    Strand port (use Wayfix32.exe to set)\n"
+    "  - <output_filename> optional output filename\n"
+    "  - </Fahrenheit> optional Fahrenheit mode (default Celsius)\n"
+    "  - </Debug> enable optional debug data dump at end of download\n"
+    "  - press any key to stop download\n"
+    "  - version 1.03\n";
+
 TEST(VanfetchCommandLine, UsageIsShownBeforeAnyDriverIsRead) {
-  const std::string usage =
-      "\nusage: vanfetch <output_filename> </Fahrenheit> </Debug>\n"
-      "  - Vantor download on the default\n"
-      "    Strand port (use Wayfix32.exe to set)\n"
-      "  - <output_filename> optional output filename\n"
-      "  - </Fahrenheit> optional Fahrenheit mode (default Celsius)\n"
-      "  - </Debug> enable optional debug data dump at end of download\n"
-      "  - press any key to stop download\n"
-      "  - version 1.03\n";
+  const std::string& usage = USAGE;
   TestBench noBench;  // nothing loaded: reading the default port would fail
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"?"}, std::vector<std::string>{"/?"},
@@ -211,6 +213,29 @@ TEST(VanfetchCommandLine, UsageIsShownBeforeAnyDriverIsRead) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "ERROR, Could not read the default PortNum and PortType!\n");
   EXPECT_FALSE(std::filesystem::exists(noBench.dir() + "/x.txt"));
+}
+
+TEST(VanfetchCommandLine, HelpAndVersionAreAnsweredAndCreateNoFile) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  TestBench noBench;
+  for (const Case& c :
+       {Case{{"--help"}, USAGE}, Case{{"/F", "report.txt", "--help"}, USAGE},
+        Case{{"--version"}, "vanfetch Version 1.03\n"}, Case{{"--version", "--help"}, USAGE}}) {
+    const ProgramRun run = noBench.Run(VANFETCH, c.args);
+    EXPECT_EQ(run.exitCode, 0) << c.args[0];
+    EXPECT_EQ(run.out, c.out) << c.args[0];
+    EXPECT_EQ(run.err, "") << c.args[0];
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(noBench.dir()));
+}
+
+TEST_F(VanfetchRun, AFileNamedLikeARequestIsWrittenByItsPath) {
+  const ProgramRun run = bench.Run(VANFETCH, {"./--help"});
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_TRUE(MaskPcTime(ReadFile(bench.dir() + "/--help")) == SampleReport(0, 0));
 }
 
 }  // namespace

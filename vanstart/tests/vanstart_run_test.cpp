@@ -236,13 +236,15 @@ TEST_F(VanstartRun, StartedWithStandardStreamsClosedNoBenchFileTakesTheirPlace) 
   EXPECT_EQ(Memory(), before);
 }
 
+const std::string USAGE =
+    "\nusage: vanstart </Fahrenheit>\n"
+    "  - Vantor missioning on the default\n"
+    "    Strand port (use Wayfix32.exe to set)\n"
+    "  - </Fahrenheit> optional Fahrenheit mode (default Celsius)\n"
+    "  - version 1.03\n";
+
 TEST(VanstartCommandLine, UsageIsShownBeforeAnyDriverIsRead) {
-  const std::string usage =
-      "\nusage: vanstart </Fahrenheit>\n"
-      "  - Vantor missioning on the default\n"
-      "    Strand port (use Wayfix32.exe to set)\n"
-      "  - </Fahrenheit> optional Fahrenheit mode (default Celsius)\n"
-      "  - version 1.03\n";
+  const std::string& usage = USAGE;
   TestBench noBench;
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"?"}, std::vector<std::string>{"/?"},
@@ -254,6 +256,20 @@ TEST(VanstartCommandLine, UsageIsShownBeforeAnyDriverIsRead) {
   const ProgramRun run = noBench.Run(VANSTART, {"/F"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "ERROR, Could not read the default PortNum and PortType!\n");
+}
+
+TEST_F(VanstartRun, HelpAndVersionAreAnsweredWithoutReadingTheLogger) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const std::vector<int> before = Memory();
+  for (const Case& c : {Case{{"--help"}, USAGE}, Case{{"--version"}, "vanstart Version 1.03\n"}}) {
+    const ProgramRun run = bench.Run(VANSTART, c.args, CELSIUS_ANSWERS);
+    EXPECT_EQ(run.exitCode, 0) << c.args[0];
+    EXPECT_EQ(run.out, c.out) << c.args[0];
+  }
+  EXPECT_EQ(Memory(), before);
 }
 
 }  // namespace
