@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs a build into a temporary prefix and checks that the four programs and their manual
-# pages are there and work: each program answers its help, and the installed strandsim,
+# Installs a build into a temporary prefix and checks that the four programs, their manual
+# pages, the copyright and the changelog are there, and that the programs work: each program answers its help, and the installed strandsim,
 # vanfetch and vanchart turn a demo bench into a report, a picture and a spreadsheet.
-# Usage: install_check.sh BUILD_DIR BINDIR MANDIR (the last two relative to the prefix)
+# Usage: install_check.sh BUILD_DIR BINDIR MANDIR DOCDIR (the last three relative to the prefix)
 set -euo pipefail
-build=$1 bindir=$2 mandir=$3
+build=$1 bindir=$2 mandir=$3 docdir=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -28,6 +28,10 @@ for program in vanstart vanfetch strandsim vanchart; do
     grep -q "$program" "$work/$program.txt" || fail "$program.1 renders without its name"
   fi
 done
+
+[ -s "$prefix/$docdir/copyright" ] || fail "$docdir/copyright is not installed"
+gzip -dc "$prefix/$docdir/changelog.gz" 2>/dev/null | grep -q '^vantor-tools (' ||
+  fail "$docdir/changelog.gz is not installed or is no changelog"
 
 bin=$prefix/$bindir
 export STRAND_BENCH=$work/bench
