@@ -3,8 +3,8 @@
 // signal that ends the program, a stop).
 #pragma once
 
-// Saves nothing yet and changes nothing: registers the restoration for exit and installs the
-// signal handlers, then takes the terminal if this program is its foreground job.
+// Registers the restoration for exit and installs the signal handlers, then takes the terminal
+// as TerminalTake does (a background job leaves it alone until it is the foreground job).
 void TerminalStart();
 
 // Switches to the console's modes (one key at a time, no echo, signals and output processing
