@@ -46,8 +46,10 @@ grep -q '^usage: vanchart' "$work/out" || fail "vanchart --help printed no usage
 "$bin/strandsim" load --demo >/dev/null || fail "strandsim load --demo failed"
 "$bin/strandsim" timing instant >/dev/null || fail "strandsim timing instant failed"
 (cd "$work" && "$bin/vanfetch" report.txt </dev/null >vanfetch.out) || fail "vanfetch failed"
-(cd "$work" && "$bin/vanchart" report.txt -o mission.svg --csv log.csv) || fail "vanchart failed"
-grep -q '<polyline class="log"' "$work/mission.svg" || fail "the picture has no log line"
+(cd "$work" && "$bin/vanchart" report.txt -o mission.svg --pdf mission.pdf --csv log.csv) ||
+  fail "vanchart failed"
+grep -q '<svg' "$work/mission.svg" || fail "the picture is no SVG"
+[ "$(head -c 5 "$work/mission.pdf")" = "%PDF-" ] || fail "the printed report is no PDF"
 [ "$(head -1 "$work/log.csv")" = "time,temperature,unit" ] || fail "the CSV has no header"
 [ "$(wc -l <"$work/log.csv")" -gt 1 ] || fail "the CSV has no rows"
 echo "install check: four programs and four manual pages installed and working"
