@@ -208,4 +208,26 @@ TEST_F(VanchartProgram, StartedWithStandardDescriptorsClosedItLendsNoneOfTheirNu
   EXPECT_EQ(FilesIn(dir_.path()), 3);  // report.txt, err.txt, a.csv
 }
 
+TEST_F(VanchartProgram, RunningOutOfMemoryIsOneLineAndExitCodeOne) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than any limit here leaves";
+#endif
+  // A report's worth of empty lines: splitting them into lines takes some 16 MiB.
+  WriteFile(dir_.Path("empty.txt"), std::string(1024 * 1024, '\n'));
+  int outOfMemory = 0;
+  for (int megabytes = 8; megabytes <= 128; megabytes += 4) {
+    SCOPED_TRACE(std::to_string(megabytes) + " MiB of address space");
+    const int status = RunShell(
+        "cd " + ShellQuoted(dir_.path()) + " && ulimit -v " + std::to_string(megabytes * 1024) +
+        " && exec '" VANCHART_PROGRAM "' empty.txt --csv log.csv >out.txt 2>err.txt");
+    const std::string err = Err(dir_);
+    if (err.find("error while loading shared libraries") != std::string::npos) continue;
+    EXPECT_EQ(status, 1) << err;
+    EXPECT_TRUE(OneLine(err)) << err;
+    outOfMemory += err == "vanchart: out of memory\n" ? 1 : 0;
+  }
+  EXPECT_GT(outOfMemory, 0) << "no limit tried made an allocation fail";
+  EXPECT_EQ(FilesIn(dir_.path()), 4);  // report.txt, empty.txt, out.txt, err.txt
+}
+
 }  // namespace
