@@ -8,26 +8,12 @@
 
 #include "vanchart/chart_layout_parts.h"
 #include "vanchart/chart_style.h"
+#include "vanchart/statistics_rows.h"
 #include "vanchart/text_join.h"
 
 namespace {
 
 constexpr double kLogShare = 0.66;  // of the height the two panels share
-
-std::string MissionStartText(const ChartReport& report) {
-  switch (report.startKind) {
-    case StartKind::kTime: {
-      char seconds[8];
-      std::snprintf(seconds, sizeof seconds, ":%02d", report.missionStartSeconds);
-      return Joined({"Mission start: ", FormatReportMinute(report.missionStart), seconds});
-    }
-    case StartKind::kNotApplicable:
-      return "Mission start: na (start delay " + std::to_string(report.startDelay) + " minute(s))";
-    case StartKind::kNotStarted:
-      break;
-  }
-  return "Mission start: not started yet";
-}
 
 // The title and subtitle; gives the top of what follows.
 double LayoutTitle(Canvas& measure, const ChartReport& report, const Box& box, double f,
@@ -40,8 +26,9 @@ double LayoutTitle(Canvas& measure, const ChartReport& report, const Box& box, d
                             left, box.top + 0.8 * f));
   const std::string subtitle =
       Joined({"Sample rate: ", std::to_string(report.sampleRate), " minute(s) \xC2\xB7 ",
-              MissionStartText(report), " \xC2\xB7 ", std::to_string(report.log.size()),
-              " sample(s) in the log", report.rollOverOccurred ? " (rolled over)" : ""});
+              "Mission start: ", FormatMissionStart(report), " \xC2\xB7 ",
+              std::to_string(report.log.size()), " sample(s) in the log",
+              report.rollOverOccurred ? " (rolled over)" : ""});
   texts.push_back(
       PlaceText(measure, SubtitleStyle(f), subtitle, left, texts.back().box.bottom + 0.25 * f));
   return texts.back().box.bottom + 0.8 * f;

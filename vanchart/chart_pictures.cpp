@@ -59,8 +59,10 @@ bool RenderPngChart(const ChartReport& report, std::string& png, std::string& er
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, CHART_PICTURE_WIDTH, CHART_PICTURE_HEIGHT);
   bool ok = Draw(surface, report, error);
   png.clear();
-  if (ok && cairo_surface_write_to_png_stream(surface, AppendBytes, &png) != CAIRO_STATUS_SUCCESS) {
-    error = "cannot write the chart as PNG";
+  const cairo_status_t written =
+      ok ? cairo_surface_write_to_png_stream(surface, AppendBytes, &png) : CAIRO_STATUS_SUCCESS;
+  if (written != CAIRO_STATUS_SUCCESS) {
+    error = "cannot draw the chart: " + std::string(cairo_status_to_string(written));
     ok = false;
   }
   return Finish(surface, error) && ok;

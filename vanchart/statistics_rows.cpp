@@ -20,21 +20,6 @@ std::string YesNo(bool yes) {
   return yes ? "yes" : "no";
 }
 
-std::string MissionStart(const ChartReport& report) {
-  switch (report.startKind) {
-    case StartKind::kTime: {
-      char seconds[8];
-      std::snprintf(seconds, sizeof seconds, ":%02d", report.missionStartSeconds);
-      return FormatReportMinute(report.missionStart) + seconds;
-    }
-    case StartKind::kNotApplicable:
-      return "na (a start delay is set)";
-    case StartKind::kNotStarted:
-      break;
-  }
-  return "not started yet";
-}
-
 std::string SamplesInTheLog(const MissionStatistics& stats) {
   std::string text = std::to_string(stats.count);
   if (stats.count == 0) return text;
@@ -85,6 +70,21 @@ void AlarmSideRows(const char* side, const AlarmSideSummary& summary,
 
 }  // namespace
 
+std::string FormatMissionStart(const ChartReport& report) {
+  switch (report.startKind) {
+    case StartKind::kTime: {
+      char seconds[8];
+      std::snprintf(seconds, sizeof seconds, ":%02d", report.missionStartSeconds);
+      return FormatReportMinute(report.missionStart) + seconds;
+    }
+    case StartKind::kNotApplicable:
+      return Joined({"na (start delay ", std::to_string(report.startDelay), " minute(s))"});
+    case StartKind::kNotStarted:
+      break;
+  }
+  return "not started yet";
+}
+
 std::string FormatMinutes(int64_t minutes) {
   const int64_t days = minutes / 1440;
   const int64_t hours = minutes / 60 % 24;
@@ -114,7 +114,7 @@ std::vector<NamedValue> MissionSettingsRows(const ChartReport& report) {
       {"Device", "VX7140 " + report.serialNumber},
       {"Mission", report.missionInProgress ? "in progress" : "ended"},
       {"Sample rate", Minutes(report.sampleRate)},
-      {"Mission start", MissionStart(report)},
+      {"Mission start", FormatMissionStart(report)},
       {"Start delay", Minutes(report.startDelay)},
       {"Roll-over enabled", YesNo(report.rollOverEnabled)},
       {"Roll-over occurred", YesNo(report.rollOverOccurred)},

@@ -25,6 +25,9 @@ std::vector<NamedValue> LogStatisticsRows(const ChartReport& report,
 // The logger's alarm periods, low side then high side.
 std::vector<NamedValue> AlarmSummaryRows(const MissionStatistics& stats);
 
+// "03/14/2001  09:30:00", "na (start delay 30 minute(s))" or "not started yet".
+std::string FormatMissionStart(const ChartReport& report);
+
 // "45 min", "5 h 10 min", "2 d 3 h 5 min".
 std::string FormatMinutes(int64_t minutes);
 
