@@ -173,21 +173,47 @@ void TemperatureLabels(Canvas& measure, const ChartReport& report, const LayoutU
   texts.push_back(std::move(title));
 }
 
-// Places along a horizontal line at `y` (or along an edge), from the right end to the left one,
-// on the preferred side first; then the same a row further away, and further, so that a line
-// with no room beside it still gets its label near it rather than over the log.
-std::vector<Box> PlacesAlong(const Box& area, double y, double width, double height, bool above,
-                             bool onBothSides, double f) {
-  static constexpr int kRowsAway = 40;  // rows that leave the panel are dropped by the caller
-  std::vector<Box> places;
-  for (int row = 0; row < kRowsAway; ++row) {
+// A row of places whose tops lie at `top` (and, when given, at `otherTop` too, tried at each
+// place in turn), from the right end of the panel to the left one.
+void AddRow(std::vector<Box>& places, const Box& area, double width, double height, double f,
+            double top, const double* otherTop = nullptr) {
+  for (double x = area.right - 0.5 * f - width; x >= area.left + 0.5 * f;
+       x -= std::max(width / 3, f)) {
+    places.push_back({x, top, x + width, top + height});
+    if (otherTop != nullptr) places.push_back({x, *otherTop, x + width, *otherTop + height});
+  }
+}
+
+// Where a threshold's label may go, nearest its line first: beside the line, on its own side
+// (above for the high threshold) and then the other, a row or two further away; then against
+// the panel's edge on its own side, in the band the temperature axis leaves free above the
+// warmest sample and below the coldest; then further rows. Places outside the panel are dropped
+// by the caller.
+std::vector<Box> ThresholdPlaces(const LogPanelLayout& log, double y, bool high, double width,
+                                 double height, double f) {
+  static constexpr int kNearRows = 3;
+  static constexpr int kRowsAway = 40;
+  const Box& area = log.area;
+  const auto tops = [&](int row, double& over, double& under) {
     const double gap = 0.6 * f + row * (height + 0.3 * f);  // more than the log's clearance
-    for (double x = area.right - 0.5 * f - width; x >= area.left + 0.5 * f;
-         x -= std::max(width / 3, f)) {
-      const Box over = {x, y - gap - height, x + width, y - gap};
-      const Box under = {x, y + gap, x + width, y + gap + height};
-      places.push_back(above ? over : under);
-      if (onBothSides) places.push_back(above ? under : over);
+    over = y - gap - height;
+    under = y + gap;
+  };
+  std::vector<Box> places;
+  for (int row = 0; row < kNearRows; ++row) {
+    double over = 0;
+    double under = 0;
+    tops(row, over, under);
+    AddRow(places, area, width, height, f, high ? over : under, high ? &under : &over);
+  }
+  AddRow(places, area, width, height, f,
+         high ? area.top + 0.3 * f : area.bottom - log.alarmStrip - 0.3 * f - height);
+  for (const bool ownSide : {true, false}) {
+    for (int row = kNearRows; row < kRowsAway; ++row) {
+      double over = 0;
+      double under = 0;
+      tops(row, over, under);
+      AddRow(places, area, width, height, f, (high == ownSide) ? over : under);
     }
   }
   return places;
@@ -213,11 +239,10 @@ void ThresholdLabel(Canvas& measure, const ChartReport& report, const LayoutUnit
                       log.area.bottom - log.alarmStrip};
   std::vector<Box> places;
   if (shown) {
-    places = PlacesAlong(log.area, ScaleAt(log.temperature, value), width, height, high, true, f);
+    places = ThresholdPlaces(log, ScaleAt(log.temperature, value), high, width, height, f);
   } else {
-    const double edge = high ? log.area.top + 0.3 * f + 0.6 * f + height
-                             : log.area.bottom - log.alarmStrip - 0.3 * f - 0.6 * f - height;
-    places = PlacesAlong(log.area, edge, width, height, high, false, f);
+    AddRow(places, log.area, width, height, f,
+           high ? log.area.top + 0.3 * f : bounds.bottom - 0.3 * f - height);
   }
   const double clearance =
       std::max(LogLineWidth(f) / 2, log.markSamples ? SampleDotRadius(f) : 0) + 0.25 * f;
