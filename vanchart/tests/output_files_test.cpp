@@ -133,7 +133,7 @@ TEST(OutputFiles, ADescriptorIsWrittenInPlace) {
   ASSERT_EQ(pipe(ends), 0);
   std::string error;
   const bool written =
-      WriteOutputs({"/dev/fd/" + std::to_string(ends[1])}, {"to the descriptor\n"}, error);
+      WriteOutputs({"/proc/self/fd/" + std::to_string(ends[1])}, {"to the descriptor\n"}, error);
   close(ends[1]);
   char got[64] = {};
   const ssize_t n = read(ends[0], got, sizeof got - 1);
