@@ -96,19 +96,19 @@ bool ResolveTarget(const std::string& named, OutputTarget& target, Identity& ide
   identity = {};
   if (named == "-")
     target = {"standard output", "/dev/stdout", OutputWay::kDescriptor, 1, false, 0};
-  if (!FollowLinks(target.path, target.descriptor, error, named)) return false;
+  if (!FollowLinks(target.path, target.descriptor, error, target.named)) return false;
   struct stat status {};
   if (target.descriptor >= 0) {
     target.way = OutputWay::kDescriptor;
-    if (fstat(target.descriptor, &status) != 0) return FailedErrno(error, named);
+    if (fstat(target.descriptor, &status) != 0) return FailedErrno(error, target.named);
     identity = IdentityOf(status);
     return true;
   }
   if (stat(target.path.c_str(), &status) != 0) {
-    return errno == ENOENT ? true : FailedErrno(error, named);
+    return errno == ENOENT ? true : FailedErrno(error, target.named);
   }
   identity = IdentityOf(status);
-  if (S_ISDIR(status.st_mode)) return Failed(error, named, std::strerror(EISDIR));
+  if (S_ISDIR(status.st_mode)) return Failed(error, target.named, std::strerror(EISDIR));
   if (S_ISREG(status.st_mode)) {
     target.existed = true;
     target.mode = status.st_mode & 07777;
