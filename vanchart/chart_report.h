@@ -56,3 +56,11 @@ struct ChartReport {
 inline const char* UnitName(const ChartReport& report) {
   return report.fahrenheit ? "Fahrenheit" : "Celsius";
 }
+
+// "°C" or "°F".
+inline const char* UnitSymbol(const ChartReport& report) {
+  return report.fahrenheit ? "\xC2\xB0"
+                             "F"
+                           : "\xC2\xB0"
+                             "C";
+}

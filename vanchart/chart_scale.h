@@ -1,8 +1,10 @@
-// The chart's axes: a linear map from a value range onto pixels, "nice" tick steps for
-// temperatures and counts, and tick steps for the time axis in minutes, aligned to midnight.
+// The chart's axes: a linear map from a value range onto a length, round tick steps (1, 2 or 5
+// times a power of ten) for temperatures and counts in either unit, the tick labels, and the
+// steps of the time axis in minutes, aligned to midnight.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Maps [low, high] onto [from, to] (to may be below from: the y axis grows upwards).
@@ -15,14 +17,17 @@ struct LinearScale {
 
 double ScaleAt(const LinearScale& scale, double value);
 
-// A step of 1, 2, 2.5 or 5 times a power of ten, the smallest that cuts `span` into at most
-// `maxTicks` parts.
+// The smallest step of 1, 2 or 5 times a power of ten that cuts `span` into at most `maxTicks`
+// parts.
 double NiceStep(double span, int maxTicks);
 
 // Ticks at the multiples of `step` from the first at or above `low` to the last at or below
-// `high` (with a little slack for rounding).
+// `high` (with a little slack for rounding), each rounded to the step's decimals.
 std::vector<double> TicksBetween(double low, double high, double step);
 
-// A step in minutes (1 minute up to 90 days) that cuts `spanMinutes` into at most `maxTicks`
-// parts; steps of a day or more fall on midnight because minute counts start at a midnight.
-int64_t TimeStep(int64_t spanMinutes, int maxTicks);
+// A tick value with as many decimals as its step needs ("20", "2.5", "0.05"), never "-0".
+std::string TickLabel(double value, double step);
+
+// The steps of the time axis in minutes, from 1 minute to 90 days, smallest first; steps of a
+// day or more fall on midnight because minute counts start at a midnight.
+const std::vector<int64_t>& TimeSteps();

@@ -1,4 +1,4 @@
-// Calendar arithmetic for LocalMinute: validity, minutes since 1970 and back, ISO 8601 text.
+// Calendar arithmetic for LocalMinute: validity, minutes since 1970 and back, its texts.
 #include "vanchart/local_minute.h"
 
 #include <cstdio>
@@ -68,6 +68,20 @@ LocalMinute MinuteFromCount(int64_t minutes) {
 std::string FormatIsoMinute(const LocalMinute& when) {
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d", when.year, when.month, when.day,
+                when.hour, when.minute);
+  return text;
+}
+
+std::string FormatIsoSeconds(const LocalMinute& when, int seconds) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", when.year, when.month, when.day,
+                when.hour, when.minute, seconds);
+  return text;
+}
+
+std::string FormatReportMinute(const LocalMinute& when) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d/%02d/%04d  %02d:%02d", when.month, when.day, when.year,
                 when.hour, when.minute);
   return text;
 }

@@ -24,3 +24,9 @@ LocalMinute MinuteFromCount(int64_t minutes);
 
 // "YYYY-MM-DDTHH:MM", the ISO 8601 form the spreadsheets get.
 std::string FormatIsoMinute(const LocalMinute& when);
+
+// "YYYY-MM-DDTHH:MM:SS", for the one time the report gives to the second (the mission start).
+std::string FormatIsoSeconds(const LocalMinute& when, int seconds);
+
+// "MM/DD/YYYY  HH:MM", the report's own way of writing a time, for what a person reads.
+std::string FormatReportMinute(const LocalMinute& when);

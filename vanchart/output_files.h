@@ -1,14 +1,54 @@
-// Writes vanchart's outputs all or nothing: each file is written to a temporary file beside
-// it and renamed over it only once every file has been written; one may go to standard output.
+// Writes vanchart's outputs to what the user named, all or nothing. A regular file (or a name
+// not yet taken) is written to a temporary file beside it and renamed over it; a symbolic link
+// is followed and its target replaced; anything else that can be opened for writing (a
+// character device, a FIFO) and standard output ("-", /dev/stdout, /dev/fd/N) is written in
+// place, never replaced. Every destination is checked and every temporary file written before
+// the first rename, and a failure after that puts back what the earlier renames replaced.
 #pragma once
+
+#include <sys/types.h>
 
 #include <string>
 #include <vector>
 
-struct OutputFile {
-  std::string path;  // "-" for standard output
-  std::string content;
+enum class OutputWay {
+  kReplaced,    // a regular file or a new one, through a temporary file and rename
+  kInPlace,     // opened and written as it is
+  kDescriptor,  // one of the process's own descriptors
 };
 
-// True when every output was written; false with a one-line reason in `error`.
-bool WriteOutputs(const std::vector<OutputFile>& outputs, std::string& error);
+struct OutputTarget {
+  std::string named;  // as the user gave it, for messages
+  std::string path;   // what is written: symbolic links followed
+  OutputWay way;
+  int descriptor;  // kDescriptor only
+  bool existed;    // kReplaced: a regular file is there now
+  mode_t mode;     // kReplaced: the permissions the written file gets
+};
+
+struct StagedOutput {
+  OutputTarget target;
+  std::string content;
+  std::string temporary;  // kReplaced: the new content, beside the target
+  std::string backup;     // kReplaced over an existing file: a second name of the old one
+  bool renamed;
+};
+
+// Resolves and checks each named output before anything is read: a directory, an output that
+// is the file `inputDescriptor` reads, and two outputs naming one file are refused.
+bool CheckOutputs(const std::vector<std::string>& named, int inputDescriptor,
+                  std::vector<OutputTarget>& targets, std::string& error);
+
+// Writes every temporary file and keeps a second name of every file a rename will replace;
+// nothing the user named changes. On failure, nothing staged is left behind.
+bool StageOutputs(const std::vector<OutputTarget>& targets,
+                  const std::vector<std::string>& contents, std::vector<StagedOutput>& staged,
+                  std::string& error);
+
+// Renames the temporary files into place, then writes the in-place outputs. On failure the
+// renamed files are put back as they were (an in-place output already written stays written).
+bool CommitOutputs(std::vector<StagedOutput>& staged, std::string& error);
+
+// CheckOutputs, StageOutputs and CommitOutputs in one (no input to compare against).
+bool WriteOutputs(const std::vector<std::string>& named, const std::vector<std::string>& contents,
+                  std::string& error);
