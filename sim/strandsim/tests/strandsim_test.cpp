@@ -1,12 +1,14 @@
 // strandsim as its users run it, process by process: state kept across processes, refusals
-// with one line, concurrent writers, writers killed at any moment, and the loader's answer to
-// a missing or damaged bench.
+// with one line, bench files that are links, FIFOs or directories, concurrent writers, writers
+// killed at any moment, and the loader's answer to a missing or damaged bench.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -133,6 +135,70 @@ TEST_F(Strandsim, HelpNamesEveryCommandAndTheLoggersRules) {
   for (const char* usage : usages)
     EXPECT_NE(run.out.find(usage), std::string::npos) << usage;
   EXPECT_NE(run.out.find("strictly below the low threshold"), std::string::npos);
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// A state or lock file that is a FIFO, a directory or a link is refused at once with one line,
+// by a reader and by a writer, and nothing is written through it.
+TEST_F(Strandsim, BenchFilesThatAreNoRegularFilesAreRefusedWithoutWaiting) {
+  const std::string victim = dir.Join("victim");
+  struct Case {
+    const char* file;
+    const char* kind;
+  };
+  const Case cases[] = {{"state", "fifo"}, {"state", "directory"}, {"state", "link"},
+                        {"lock", "fifo"},  {"lock", "directory"},  {"lock", "link"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " as a " + c.kind);
+    Ok({"load", "--force"});
+    const std::string path = dir.Join(c.file);
+    { std::ofstream(victim, std::ios::trunc) << ReadFile(c.file); }
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    int made = 0;
+    if (std::strcmp(c.kind, "fifo") == 0) made = mkfifo(path.c_str(), 0644);
+    if (std::strcmp(c.kind, "directory") == 0) made = mkdir(path.c_str(), 0755);
+    if (std::strcmp(c.kind, "link") == 0) made = symlink(victim.c_str(), path.c_str());
+    if (made != 0) GTEST_SKIP() << "cannot make a " << c.kind << " in a temporary directory";
+    const std::string before = testsupport::ReadFile(victim);
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"show"}, {"poke", "0x300", "AA"}}) {
+      const Outcome run = Run(words);
+      EXPECT_EQ(run.exitCode, 1) << words[0];
+      const std::string tail = path + " is not a regular file\n";
+      EXPECT_EQ(run.err.rfind("strandsim: ", 0), 0u) << run.err;
+      EXPECT_TRUE(run.err.ends_with(tail)) << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    EXPECT_EQ(testsupport::ReadFile(victim), before);
+    std::filesystem::remove_all(path);
+    std::filesystem::remove(victim);
+  }
+}
+
+// The temporary file of a change has a name of its own, created exclusively: a link planted
+// under the old fixed name is never written through, and a directory there is no obstacle.
+TEST_F(Strandsim, AChangeNeverWritesThroughALinkAtTheTemporaryName) {
+  Ok({"load"});
+  const std::string victim = dir.Join("victim");
+  std::ofstream(victim) << "precious\n";
+  ASSERT_EQ(symlink(victim.c_str(), dir.Join("state.tmp").c_str()), 0);
+  ASSERT_EQ(mkdir(dir.Join("state.tmp.1").c_str(), 0755), 0);
+  Ok({"poke", "0x300", "AA"});
+  EXPECT_EQ(Ok({"peek", "0x300", "1"}), "0300: AA\n");
+  EXPECT_EQ(testsupport::ReadFile(victim), "precious\n");
+  EXPECT_TRUE(IsRegularFile(dir.Join("state")));
+  // A killed writer's leftovers go with the next change and with the bench.
+  std::ofstream(dir.Join("state.tmp.99999.0")) << "half a bench";
+  Ok({"poke", "0x301", "BB"});
+  EXPECT_FALSE(std::filesystem::exists(dir.Join("state.tmp.99999.0")));
+  std::filesystem::remove(dir.Join("state.tmp.1"));
+  std::filesystem::remove(victim);
+  Ok({"unload"});
+  EXPECT_FALSE(std::filesystem::exists(dir.path()));
 }
 
 TEST_F(Strandsim, ConcurrentWritersLoseNoUpdate) {
