@@ -9,7 +9,8 @@ namespace sim {
 const Command COMMANDS[] = {
     {"load", "load [--demo] [--force]",
      "create the bench: no mission, clock at the PC's time, realtime timing; --demo: a mission\n"
-     "started three days ago, 10-minute samples, alarms on both sides; --force replaces a bench",
+     "started three days ago, 10-minute samples, alarms on both sides; --force replaces a bench;\n"
+     "says in one line what it made and where",
      CommandLoad},
     {"unload", "unload", "remove the bench", CommandUnload},
     {"show", "show", "identity, clock, mission, temperature, timing, faults, slots, in words",
@@ -120,7 +121,7 @@ const char LOGGER_RULES[] =
 void PrintHelp() {
   std::printf(
       "strandsim: the simulated bench for vanstart and vanfetch (drivers, bus and logger).\n"
-      "usage: strandsim [--bench DIR] COMMAND ...\n"
+      "usage: strandsim [--bench DIR] COMMAND ... | --help | --version\n"
       "The bench is the directory DIR, else $STRAND_BENCH, else\n"
       "${XDG_STATE_HOME:-$HOME/.local/state}/strandsim. Numbers read as C's strtol with base 0\n"
       "(0x200 or 512); HEX bytes may stand apart or run together. Exit 0, or 1 with one line on\n"

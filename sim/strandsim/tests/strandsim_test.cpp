@@ -55,12 +55,14 @@ TEST_F(Strandsim, KeepsTheBenchAcrossProcesses) {
   EXPECT_EQ(Ok({"peek", "0x200", "7"}), "0200: 05 34 04 03 02 81 30\n");
   Ok({"serial", "0102030405060721"});
   Ok({"fault", "short", "2"});
+  Ok({"fault", "crc", "130", "3"});
   Ok({"slot", "62", "id", "FOREIGN", "driver"});
   Ok({"port", "fail"});
   const std::string show = Ok({"show"});
   for (const char* expected :
        {"identity: 0102030405060721 (family 0x21), attached", "clock: 2030-01-02 04:34:05, stopped",
-        "faults: short 2;", "slot 62: foreign ID \"FOREIGN driver\"", "default port: none"}) {
+        "\nfaults: short 2; crc page 130, 3 times\n", "slot 62: foreign ID \"FOREIGN driver\"",
+        "default port: none"}) {
     EXPECT_NE(show.find(expected), std::string::npos) << expected << "\n" << show;
   }
   Ok({"unload"});
@@ -78,37 +80,62 @@ TEST_F(Strandsim, DemoHasAThreeDayMissionWithAlarmsOnBothSides) {
 }
 
 TEST_F(Strandsim, RefusesWithOneClearLine) {
-  const std::vector<std::vector<std::string>> refusals = {
-      {"show"},  // no bench yet
-      {"load", "--dem"},
-      {"frobnicate"},
-      {"peek", "0x1800", "1"},
-      {"peek", "0x17F0", "17"},
-      {"poke", "0x17FF", "0102"},
-      {"poke", "0", "ABC"},
-      {"clock", "set", "2026-02-30 00:00:00"},
-      {"clock", "later"},
-      {"advance", "3w"},
-      {"serial", "0102"},
-      {"timing", "fast"},
-      {"temperature", "wave", "x", "1"},
-      {"slot", "67", "main"},
-      {"slot", "61", "length", "256"},
-      {"port", "1"},
-      {"fault", "crc"},
-      {"fault", "short", "-1"},
-      {"stats", "again"},
+  // Each refusal with what its line must say; a number out of range names its range.
+  const std::vector<std::pair<std::vector<std::string>, std::string>> refusals = {
+      {{"show"}, "no bench"},  // no bench yet
+      {{"load", "--dem"}, "--dem"},
+      {{"frobnicate"}, "unknown command"},
+      {{"peek", "0x1800", "1"}, "0x0000-0x17FF"},
+      {{"peek", "0x17F0", "17"}, "0x0000-0x17FF"},
+      {{"poke", "0x17FF", "0102"}, "past the end"},
+      {{"poke", "0", "ABC"}, "hex pairs"},
+      {{"clock", "set", "2026-02-30 00:00:00"}, "from 1900 to 2099"},
+      {{"clock", "later"}, "clock run | stop"},
+      {{"advance", "3w"}, "at most 100 years"},
+      {{"advance", "100000d"}, "at most 100 years"},
+      {{"advance", "36601d"}, "at most 100 years"},
+      {{"advance", "99999999999999999999"}, "at most 100 years"},
+      {{"serial", "0102"}, "HEX16"},
+      {{"timing", "fast"}, "realtime | instant"},
+      {{"temperature", "wave", "x", "1"}, "-40 to 87.5"},
+      {{"temperature", "wave", "20", "101"}, "AMPLITUDE 0 to 100"},
+      {{"slot", "67", "main"}, "60 to 66"},
+      {{"slot", "61", "length", "256"}, "N from 0 to 255"},
+      {{"port", "1"}, "0 to 255 each"},
+      {{"fault", "crc"}, "crc PAGE [N]"},
+      {{"fault", "crc", "300"}, "PAGE is 0 to 191, not \"300\""},
+      {{"fault", "crc", "130", "-2"}, "N is 0 to 2147483647"},
+      {{"fault", "readpage", "256"}, "CODE is 0 to 255"},
+      {{"fault", "short", "-1"}, "N is 0 to 2147483647, not \"-1\""},
+      {{"stats", "again"}, "stats [reset]"},
   };
   bool loaded = false;
-  for (const std::vector<std::string>& words : refusals) {
+  for (const auto& [words, says] : refusals) {
     const Outcome run = Run(words);
     EXPECT_EQ(run.exitCode, 1) << words[0];
     EXPECT_EQ(run.out, "") << words[0];
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(run.err.rfind("strandsim: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(says), std::string::npos) << run.err << "does not say: " << says;
     if (!loaded) Ok({"load"});
     loaded = true;
   }
+  // The longest advance there is still goes.
+  Ok({"advance", "36600d"});
+}
+
+// `load` says in one line what it made and where; --version is one line.
+TEST_F(Strandsim, LoadSaysWhatItMadeAndVersionIsOneLine) {
+  EXPECT_EQ(Ok({"load"}),
+            "made a bench in " + dir.path() + ": logger 9E000000053A6B21 with no mission\n");
+  EXPECT_EQ(Ok({"load", "--force", "--demo"}),
+            "replaced the bench in " + dir.path() +
+                ": logger 9E000000053A6B21 with the demo mission (433 samples so far, one every "
+                "10 minutes)\n");
+  const Outcome version = RunCommand({STRANDSIM_PATH, "--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "strandsim 1.03\n");
+  EXPECT_EQ(version.err, "");
 }
 
 TEST_F(Strandsim, HelpNamesEveryCommandAndTheLoggersRules) {
