@@ -298,12 +298,16 @@ TEST_F(Strandsim, LoaderSaysOneLineForADamagedBenchAndLeavesItAlone) {
   unsetenv("STRAND_BENCH");
 }
 
-TEST_F(Strandsim, LoaderInstallsNothingSilentlyWithoutABenchAndAddsItsFiguresAtTheEnd) {
-  setenv("STRAND_BENCH", dir.Join("none").c_str(), 1);
-  testing::internal::CaptureStderr();
-  SimLoadResident();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(ReadVector(0x61).segment | ReadVector(0x61).offset, 0);
+TEST_F(Strandsim, LoaderSaysHowToMakeAMissingBenchAndAddsItsFiguresAtTheEnd) {
+  for (const std::string& none : {dir.Join("none"), dir.path()}) {
+    setenv("STRAND_BENCH", none.c_str(), 1);
+    testing::internal::CaptureStderr();
+    SimLoadResident();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "strandsim: no bench in " + none + " (strandsim load --demo makes one)\n");
+    EXPECT_EQ(ReadVector(0x61).segment | ReadVector(0x61).offset, 0);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.Join("none")));
 
   Ok({"load"});
   Ok({"timing", "instant"});
