@@ -25,7 +25,6 @@ namespace {
 
 struct BenchSession {
   bool open;
-  bool warned;
   bool failed;  // the bench failed the program, which is ending: nothing more is written
   char dir[BENCH_PATH_MAX];
   BenchState state;
@@ -38,10 +37,11 @@ struct BenchSession {
 
 BenchSession session;
 
-void Warn(const char* error) {
-  if (session.warned) return;  // one line per process is enough to say the bench went wrong
-  session.warned = true;
-  std::fprintf(stderr, "strandsim: bench %s: %s\n", session.dir, error);
+// The tool's work is done when its figures are added into the bench: losing them is said, and
+// the tool's result stands.
+void WarnFiguresLost(const char* error) {
+  std::fprintf(stderr, "strandsim: bench %s: the bus figures were not kept: %s\n", session.dir,
+               error);
 }
 
 // Ends the program: the bench cannot give or keep what a driver call needs. The exit handlers
@@ -184,7 +184,6 @@ bool SimOpenBench(const char* dir, char* error, size_t errorSize) {
   if (read != BENCH_READ_OK) return false;
   session.link = DriverLink{};
   session.processStats = BusStats{};
-  session.warned = false;
   session.failed = false;
   session.idBufferAddress = LendFarMemory(session.link.idBuffer, sizeof session.link.idBuffer);
   InstallSlots(session.state);
@@ -206,13 +205,15 @@ void SimCloseBench() {
   char error[BENCH_ERROR_MAX] = "";
   const int lock = BenchLock(session.dir, true, error, sizeof error);
   if (lock == BENCH_LOCK_FAILED) {
-    Warn(error);
+    WarnFiguresLost(error);
     return;
   }
   if (BenchRead(session.dir, session.state, nullptr, error, sizeof error) == BENCH_READ_OK) {
     BenchBringForward(session.state, PcNow());
     AddBusStats(session.state.stats, session.processStats);
-    if (!BenchWrite(session.dir, session.state, nullptr, error, sizeof error)) Warn(error);
+    if (!BenchWrite(session.dir, session.state, nullptr, error, sizeof error)) {
+      WarnFiguresLost(error);
+    }
   }
   BenchUnlock(lock);
 }

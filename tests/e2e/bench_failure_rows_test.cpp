@@ -65,6 +65,20 @@ std::vector<Row> Rows() {
   row.repair = Writable;
   rows.push_back(row);
 
+  // A download changes nothing in the bench: it completes for a user who may only read it, and
+  // only the bus figures, added at the end, are not kept.
+  rows.push_back({.name = "download_by_a_user_who_may_only_read_the_bench",
+                  .lines = {FOUND, FETCH_DONE},
+                  .exitCode = 0,
+                  .file = kReport,
+                  .memory = kUnchanged,
+                  .figuresLost = true,
+                  .otherUser = true,
+                  .tamper = [](const TempBench& bench) {
+                    ReadOnly(0444)(bench);
+                    SetMode(bench.work(), 0777);
+                  }});
+
   // The state file cannot grow past the limit: the write fails with EFBIG, not with SIGXFSZ.
   row = FirstWriteFails("file_size_limit", "File too large");
   row.wrapper = {"/usr/bin/prlimit", "--fsize=4096"};

@@ -264,6 +264,12 @@ void ExpectErrors(const TempBench& bench, const Row& row, const Outcome& run) {
     EXPECT_EQ(run.err, "strandsim: no bench in " + dir + " (strandsim load --demo makes one)\n");
     return;
   }
+  if (row.figuresLost) {
+    const std::string head = "strandsim: bench " + dir + ": the bus figures were not kept: ";
+    EXPECT_EQ(run.err.rfind(head, 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line:\n" << run.err;
+    return;
+  }
   if (!row.benchFailure.empty()) {
     const std::string head = "strandsim: bench " + dir + " failed: ";
     EXPECT_EQ(run.err.rfind(head, 0), 0u) << run.err;

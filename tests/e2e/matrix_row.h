@@ -65,6 +65,8 @@ struct Row {
   // The bench fails the run: stderr is the one line "strandsim: bench DIR failed: ..." with
   // this in it, and it stands for the failure that stdout does not show.
   std::string benchFailure{};
+  // The bus figures could not be added into the bench at the end: stderr is that one line.
+  bool figuresLost = false;
   // The tool runs as another user (nobody, when the tests run as root) who may read the bench
   // but not write it; skipped where that cannot be arranged.
   bool otherUser = false;
