@@ -7,6 +7,7 @@
 // exit code 1, and the state file as the last whole change left it.
 #include "sim/drivers/resident_bench.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -118,10 +119,13 @@ void RunLocked(RegisterBlock& registers, const RegisterBlock& input, const Drive
 // process (AL 1) or says that another holds it (AL 0); 0x0F gives it back.
 bool SessionFunction(RegisterBlock& registers) {
   const uint8_t function = (registers.ax >> 8) & 0x0F;
-  registers.carry = 0;
   if (function == 0x0E && LowByte(registers.ax) == 0x01) {
     const uint8_t taken = TakePortSession(session.dir);
-    if (taken == SESSION_FAILED) Fail("its directory is gone");
+    if (taken == SESSION_FAILED) {
+      char cause[BENCH_ERROR_MAX];
+      std::snprintf(cause, sizeof cause, "cannot open its directory: %s", std::strerror(errno));
+      Fail(cause);
+    }
     SetLowByte(registers.ax, taken == SESSION_TAKEN ? 1 : 0);
     return true;
   }

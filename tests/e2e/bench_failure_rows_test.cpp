@@ -102,7 +102,7 @@ std::vector<Row> Rows() {
                   .lines = {ERASE_PROMPT, "Aquire a session --> "},
                   .exitCode = 1,
                   .memory = kGone,
-                  .benchFailure = "its directory is gone",
+                  .benchFailure = "cannot open its directory: No such file or directory",
                   .repair =
                       [](const TempBench& bench) {
                         std::string why;
@@ -144,7 +144,9 @@ TEST(BenchFailure, TheTerminalIsPutBackWhenTheBenchEndsTheRun) {
       {ERASE_PROMPT, [&bench] { EXPECT_EQ(bench.Sim({"unload"}).exitCode, 0); }, MISSION_ANSWERS}};
   const Outcome run = bench.Run(child);
   EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-  EXPECT_NE(run.err.find(" failed: its directory is gone\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(" failed: cannot open its directory: No such file or directory\n"),
+            std::string::npos)
+      << run.err;
   const std::size_t modes = run.out.find("speed ");
   ASSERT_NE(modes, std::string::npos) << run.out;
   const std::string after = " " + run.out.substr(modes) + " ";
