@@ -1,7 +1,10 @@
 // The default port: the sub-driver's answer, else the number in "default.prt" in the current
 // directory, else the variable STRANDPORT, else 1.
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "driver/driver_function.h"
 #include "driver/driver_gate.h"
@@ -25,9 +28,21 @@ int16_t PortFromText(const char* text) {
   return static_cast<int16_t>(value & 0xFFFF);
 }
 
+// Opens "default.prt" in the current directory for reading as text, or gives nullptr. Only a
+// regular file (or a link to one) counts: a FIFO, a device or a directory by that name is not
+// readable, and opening it never waits for a writer.
+FILE* OpenDefaultPortFile() {
+  const int fd = open("default.prt", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  FILE* file = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? fdopen(fd, "r") : nullptr;
+  if (file == nullptr) close(fd);
+  return file;
+}
+
 // Reads the first line of the opened "default.prt" into `line` and closes the file. False when
-// the file cannot be read (a directory by that name, a read error): such a file counts as not
-// readable, like a missing one. An empty file reads as empty text.
+// the file cannot be read: such a file counts as not readable, like a missing one. An empty
+// file reads as empty text.
 bool ReadFirstLine(FILE* file, char* line, int size) {
   line[0] = '\0';
   const bool readable = fgets(line, size, file) != nullptr || ferror(file) == 0;
@@ -56,7 +71,7 @@ int16_t NetReadDefaultPort(int16_t& portNumber, int16_t& portType) {
   }
   if (portNumber != 0 && portType != 0) return 1;
 
-  FILE* file = fopen("default.prt", "r");
+  FILE* file = OpenDefaultPortFile();
   const char* variable = getenv("STRANDPORT");
   char line[FIRST_LINE_SIZE];
   if (file != nullptr && ReadFirstLine(file, line, sizeof line)) {

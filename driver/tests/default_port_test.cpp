@@ -101,22 +101,52 @@ TEST_F(DefaultPortTest, SubDriverThenFileThenVariableThenOne) {
   }
 }
 
-// "default.prt" opens as a directory on this platform but cannot be read: it counts as not
-// readable, so the variable gives the port rather than an empty line giving port 0.
-TEST_F(DefaultPortTest, ADirectoryNamedLikeTheFileIsNotReadable) {
-  ASSERT_EQ(mkdir("default.prt", 0755), 0);
-  setenv("STRANDPORT", "5", 1);
+// A "default.prt" that is not a regular file counts as not readable, so the variable gives the
+// port rather than an empty line giving port 0; a FIFO is refused without waiting for a writer.
+TEST_F(DefaultPortTest, ANameThatIsNoRegularFileIsNotReadable) {
+  struct Kind {
+    const char* name;
+    int (*make)(const char* path);
+  };
+  const Kind kinds[] = {
+      {"directory", [](const char* path) { return mkdir(path, 0755); }},
+      {"fifo", [](const char* path) { return mkfifo(path, 0644); }},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    if (kind.make("default.prt") != 0) {
+      GTEST_SKIP() << "cannot make a " << kind.name << " in a temporary directory";
+    }
+    setenv("STRANDPORT", "5", 1);
+    FakeDriver main(0x61, "ZARNF");
+    FakeDriver sub(0x62, "VYRF");
+    sub.Answer({{1, 0, 0, 0, 0, 0}});
+    int16_t port = 99;
+    int16_t type = 99;
+    EXPECT_EQ(NetReadDefaultPort(port, type), 1);
+    EXPECT_EQ(port, 5);
+    unsetenv("STRANDPORT");
+    EXPECT_EQ(NetReadDefaultPort(port, type), 1);
+    EXPECT_EQ(port, 1);
+    std::remove("default.prt");
+  }
+}
+
+// A link to a regular file is read as the file.
+TEST_F(DefaultPortTest, ALinkToARegularFileIsRead) {
+  FILE* target = std::fopen("port.txt", "w");
+  ASSERT_NE(target, nullptr);
+  std::fputs("6\n", target);
+  std::fclose(target);
+  ASSERT_EQ(symlink("port.txt", "default.prt"), 0);
   FakeDriver main(0x61, "ZARNF");
   FakeDriver sub(0x62, "VYRF");
   sub.Answer({{1, 0, 0, 0, 0, 0}});
   int16_t port = 99;
   int16_t type = 99;
   EXPECT_EQ(NetReadDefaultPort(port, type), 1);
-  EXPECT_EQ(port, 5);
-  unsetenv("STRANDPORT");
-  EXPECT_EQ(NetReadDefaultPort(port, type), 1);
-  EXPECT_EQ(port, 1);
-  rmdir("default.prt");
+  EXPECT_EQ(port, 6);
+  std::remove("port.txt");
 }
 
 TEST_F(DefaultPortTest, OneDriverAloneIsNotEnough) {

@@ -4,6 +4,7 @@
 
 #include <ctime>
 
+#include "sim/bench/state.h"
 #include "sim/logger/civil_time.h"
 
 namespace sim {
@@ -18,7 +19,8 @@ int64_t PcLocalSeconds(int64_t epochSeconds) {
 }
 
 int64_t PcNow() {
-  return static_cast<int64_t>(time(nullptr));
+  const int64_t now = static_cast<int64_t>(time(nullptr));
+  return now < 0 ? 0 : (now > ANCHOR_MAX ? ANCHOR_MAX : now);
 }
 
 }  // namespace sim

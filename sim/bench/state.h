@@ -15,6 +15,9 @@ inline constexpr int BENCH_VERSION = 1;
 inline constexpr uint8_t FIRST_SLOT = 0x60;
 inline constexpr uint8_t SLOT_COUNT = 7;
 inline constexpr size_t SLOT_TEXT_MAX = 50;
+// The anchor's range, PC seconds since the epoch: to the end of the year 9999. The PC's clock
+// is read within it, so that the time between two anchors never overflows.
+inline constexpr int64_t ANCHOR_MAX = 253402300799;
 
 enum SlotKind : uint8_t { SLOT_EMPTY, SLOT_MAIN, SLOT_SUB, SLOT_ID, SLOT_LENGTH };
 enum Timing : uint8_t { TIMING_REALTIME, TIMING_INSTANT };

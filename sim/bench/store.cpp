@@ -1,8 +1,12 @@
 // The bench directory on disk: naming it, locking it, reading the state file and writing it
-// atomically (temporary file, fsync, rename, fsync of the directory).
+// atomically (a temporary file of its own, fsync, rename, fsync of the directory). Every file
+// of the bench is opened without following a link and without waiting, and only a regular
+// file is used: a FIFO, a device, a directory or a link in its place is refused.
 #include "sim/bench/store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +55,82 @@ bool SyncDirectory(const char* dir) {
   return close(fd) == 0 && synced;
 }
 
+constexpr int NOT_OPENED = -1;  // errno says why
+constexpr int NOT_REGULAR = -2;
+
+// Opens a file of the bench: never through a link, never waiting on a FIFO, and only when it
+// is a regular file. The descriptor, or NOT_OPENED (errno set) or NOT_REGULAR.
+int OpenBenchFile(const char* path, int flags, mode_t mode) {
+  const int fd = open(path, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+  if (fd < 0) return errno == ELOOP || errno == EISDIR ? NOT_REGULAR : NOT_OPENED;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return fd;
+  close(fd);
+  return NOT_REGULAR;
+}
+
+// The error line of a failed OpenBenchFile.
+void SetOpenError(char* error, size_t errorSize, int opened, const char* what, const char* path) {
+  if (opened == NOT_REGULAR) {
+    SetError(error, errorSize, "%s is not a regular file", path);
+  } else {
+    SetError(error, errorSize, "cannot open %s%s: %s", what, path, std::strerror(errno));
+  }
+}
+
+// A write past RLIMIT_FSIZE fails with EFBIG for the length of a bench write instead of ending
+// the process with SIGXFSZ, so that the failure is told like any other.
+void HoldFileSizeSignal(struct sigaction& saved) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, &saved);
+}
+
+void ReleaseFileSizeSignal(const struct sigaction& saved) {
+  sigaction(SIGXFSZ, &saved, nullptr);
+}
+
+// Temporary files are "state.tmp." and a name of the writer's own; only the holder of the
+// exclusive lock writes, so any found meanwhile were left by a writer that was killed.
+constexpr char TEMPORARY_PREFIX[] = "state.tmp.";
+
+bool IsTemporaryName(const char* name) {
+  return std::strcmp(name, "state.tmp") == 0 ||
+         std::strncmp(name, TEMPORARY_PREFIX, sizeof TEMPORARY_PREFIX - 1) == 0;
+}
+
+// Removes the temporary files that killed writers left (unlinking never follows a link; a
+// directory by such a name stays).
+void RemoveLeftTemporaries(const char* dir) {
+  DIR* listing = opendir(dir);
+  if (listing == nullptr) return;
+  while (const dirent* entry = readdir(listing)) {
+    if (IsTemporaryName(entry->d_name)) unlinkat(dirfd(listing), entry->d_name, 0);
+  }
+  closedir(listing);
+}
+
+// Creates a temporary file under a fresh name, exclusively: a name that is taken, by a file or
+// a link, is passed over. The descriptor with its path in `temporary`, or -1 with `error`.
+int CreateTemporary(const char* dir, char* temporary, char* error, size_t errorSize) {
+  constexpr int ATTEMPTS = 100;
+  for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s%ld.%d", TEMPORARY_PREFIX, static_cast<long>(getpid()),
+                  attempt);
+    if (!JoinPath(temporary, dir, name)) break;
+    const int fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) {
+      SetError(error, errorSize, "cannot create %s: %s", temporary, std::strerror(errno));
+      return -1;
+    }
+  }
+  SetError(error, errorSize, "cannot create a temporary file in %s", dir);
+  return -1;
+}
+
 // One buffer for the text of a write or a read; the bench is used by one thread.
 char textBuffer[BENCH_TEXT_MAX + 2];
 
@@ -84,7 +164,7 @@ bool BenchDirectory(const char* override, char* dir, size_t size, char* error, s
 bool BenchExists(const char* dir) {
   char path[BENCH_PATH_MAX];
   struct stat info {};
-  return JoinPath(path, dir, "state") && stat(path, &info) == 0;
+  return JoinPath(path, dir, "state") && lstat(path, &info) == 0;
 }
 
 int BenchLock(const char* dir, bool exclusive, char* error, size_t errorSize) {
@@ -94,10 +174,10 @@ int BenchLock(const char* dir, bool exclusive, char* error, size_t errorSize) {
     return BENCH_LOCK_FAILED;
   }
   const int fd =
-      exclusive ? open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644) : open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0 && !exclusive && errno == ENOENT) return BENCH_NO_LOCK_FILE;
+      exclusive ? OpenBenchFile(path, O_RDWR | O_CREAT, 0644) : OpenBenchFile(path, O_RDONLY, 0);
+  if (fd == NOT_OPENED && !exclusive && errno == ENOENT) return BENCH_NO_LOCK_FILE;
   if (fd < 0) {
-    SetError(error, errorSize, "cannot open the lock file %s: %s", path, std::strerror(errno));
+    SetOpenError(error, errorSize, fd, "the lock file ", path);
     return BENCH_LOCK_FAILED;
   }
   int locked = -1;
@@ -123,10 +203,10 @@ uint8_t BenchRead(const char* dir, BenchState& state, BenchFileStamp* stamp, cha
     SetError(error, errorSize, "the bench directory's name is too long");
     return BENCH_READ_FAILED;
   }
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  const int fd = OpenBenchFile(path, O_RDONLY, 0);
+  if (fd == NOT_OPENED && errno == ENOENT) return BENCH_READ_ABSENT;
   if (fd < 0) {
-    if (errno == ENOENT) return BENCH_READ_ABSENT;
-    SetError(error, errorSize, "cannot open %s: %s", path, std::strerror(errno));
+    SetOpenError(error, errorSize, fd, "", path);
     return BENCH_READ_FAILED;
   }
   struct stat info {};
@@ -157,7 +237,7 @@ bool BenchWrite(const char* dir, const BenchState& state, BenchFileStamp* stamp,
                 size_t errorSize) {
   char path[BENCH_PATH_MAX];
   char temporary[BENCH_PATH_MAX];
-  if (!JoinPath(path, dir, "state") || !JoinPath(temporary, dir, "state.tmp")) {
+  if (!JoinPath(path, dir, "state")) {
     SetError(error, errorSize, "the bench directory's name is too long");
     return false;
   }
@@ -166,16 +246,15 @@ bool BenchWrite(const char* dir, const BenchState& state, BenchFileStamp* stamp,
     SetError(error, errorSize, "the bench does not fit its text form");
     return false;
   }
-  // Only the holder of the exclusive lock writes, so one temporary name serves; a file left by
-  // a writer that was killed is simply overwritten.
-  const int fd = open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    SetError(error, errorSize, "cannot create %s: %s", temporary, std::strerror(errno));
-    return false;
-  }
+  RemoveLeftTemporaries(dir);
+  const int fd = CreateTemporary(dir, temporary, error, errorSize);
+  if (fd < 0) return false;
+  struct sigaction savedSignal {};
+  HoldFileSizeSignal(savedSignal);
   const bool written = WriteAll(fd, textBuffer, length) && fsync(fd) == 0;
   const int savedErrno = errno;
   const bool closed = close(fd) == 0;
+  ReleaseFileSizeSignal(savedSignal);
   if (!written || !closed) {
     SetError(error, errorSize, "cannot write %s: %s", temporary,
              std::strerror(written ? errno : savedErrno));
@@ -198,7 +277,7 @@ bool BenchWrite(const char* dir, const BenchState& state, BenchFileStamp* stamp,
 bool BenchStampNow(const char* dir, BenchFileStamp& stamp) {
   char path[BENCH_PATH_MAX];
   struct stat info {};
-  if (!JoinPath(path, dir, "state") || stat(path, &info) != 0) return false;
+  if (!JoinPath(path, dir, "state") || lstat(path, &info) != 0) return false;
   stamp = StampOf(info);
   return true;
 }
@@ -230,7 +309,7 @@ bool BenchMakeDirectory(const char* dir, char* error, size_t errorSize) {
 }
 
 bool BenchRemove(const char* dir, char* error, size_t errorSize) {
-  static const char* const NAMES[] = {"state", "state.tmp", "lock"};
+  static const char* const NAMES[] = {"state", "lock"};
   for (const char* name : NAMES) {
     char path[BENCH_PATH_MAX];
     if (!JoinPath(path, dir, name)) return false;
@@ -239,6 +318,7 @@ bool BenchRemove(const char* dir, char* error, size_t errorSize) {
       return false;
     }
   }
+  RemoveLeftTemporaries(dir);
   rmdir(dir);  // left in place when it holds anything else
   return true;
 }

@@ -1,7 +1,9 @@
 // The bench on disk: a directory with one text file holding the whole state ("state", the
 // memory as hex lines in it) and a lock file beside it that is never renamed. Every change is
-// written to a temporary file in the same directory, synced, renamed over the state and the
-// directory synced, under an exclusive flock on the lock file; readers take a shared one.
+// written to a temporary file of its own in the same directory ("state.tmp." and a unique
+// name, created exclusively), synced, renamed over the state and the directory synced, under
+// an exclusive flock on the lock file; readers take a shared one. A state or lock file that is
+// not a regular file (a link, a FIFO, a directory) is refused, never followed or waited on.
 #pragma once
 
 #include <cstddef>
@@ -28,7 +30,7 @@ enum BenchReadResult : uint8_t { BENCH_READ_OK, BENCH_READ_ABSENT, BENCH_READ_FA
 // ${XDG_STATE_HOME:-$HOME/.local/state}/strandsim. False (with `error`) when none can be named.
 bool BenchDirectory(const char* override, char* dir, size_t size, char* error, size_t errorSize);
 
-// Whether the directory holds a bench (its state file exists).
+// Whether the directory holds a bench (something is there by the state file's name).
 bool BenchExists(const char* dir);
 
 // Takes the bench's lock, shared or exclusive; gives the descriptor to hand to BenchUnlock, or
@@ -55,7 +57,7 @@ bool SameStamp(const BenchFileStamp& a, const BenchFileStamp& b);
 // Creates the directory and its missing parents.
 bool BenchMakeDirectory(const char* dir, char* error, size_t errorSize);
 
-// Removes the state, the temporary file and the lock file, then the directory when empty.
+// Removes the state, the lock file and any temporary file, then the directory when empty.
 bool BenchRemove(const char* dir, char* error, size_t errorSize);
 
 }  // namespace sim

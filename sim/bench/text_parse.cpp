@@ -1,5 +1,7 @@
-// Reading a bench text into a bench record: a table of line keys, each with its reader; the
-// memory must be complete and the text closed by "end", so a damaged file is never taken.
+// Reading a bench text into a bench record: a table of line keys, each with its reader that
+// names the item its line sets. Every item but the CRC faults is required exactly once, every
+// number is range-checked, the memory must be complete and the text closed by "end", so a
+// damaged file is never taken.
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -18,6 +20,42 @@ constexpr size_t LINE_MAX = 200;
 constexpr int WORDS_MAX = 20;
 constexpr uint32_t MEMORY_LINES = LOGGER_MEMORY_SIZE / 16;
 
+// What one line sets. Each item may be set once; all but the CRC faults must be.
+enum Item : uint16_t {
+  ITEM_ANCHOR,
+  ITEM_IDENTITY,
+  ITEM_ATTACHED,
+  ITEM_CLOCK,
+  ITEM_NEXT_SAMPLE,
+  ITEM_ALARM_OPEN,
+  ITEM_TEMPERATURE,
+  ITEM_SCRATCHPAD,
+  ITEM_TIMING,
+  ITEM_PORT,
+  ITEM_PORT_FAIL,
+  ITEM_FAULT_SHORT,
+  ITEM_FAULT_ABSENT,
+  ITEM_FAULT_NOCLEAR,
+  ITEM_FAULT_SCRATCH,
+  ITEM_FAULT_NOCOPY,
+  ITEM_FAULT_READPAGE,
+  ITEM_SLOT,                              // one per slot
+  ITEM_STAT = ITEM_SLOT + SLOT_COUNT,     // one per bus figure
+  ITEM_MEMORY = ITEM_STAT + STAT_COUNT,   // one per 16-byte memory line
+  ITEM_CRC = ITEM_MEMORY + MEMORY_LINES,  // optional: one per page
+  ITEM_COUNT = ITEM_CRC + LOGGER_PAGE_COUNT,
+};
+
+constexpr int DAMAGED = -1;
+
+// The names of the single items, in the order of Item.
+const char* const SINGLE_NAMES[] = {
+    "anchor",       "identity",      "attached",     "clock",         "next-sample",
+    "alarm-open",   "temperature",   "scratchpad",   "timing",        "port",
+    "port-fail",    "fault short",   "fault absent", "fault noclear", "fault scratch",
+    "fault nocopy", "fault readpage"};
+static_assert(sizeof SINGLE_NAMES / sizeof SINGLE_NAMES[0] == ITEM_SLOT);
+
 struct Words {
   char* word[WORDS_MAX];
   const char* rest[WORDS_MAX];  // the line as written from word i on
@@ -26,8 +64,23 @@ struct Words {
 
 struct ParseState {
   BenchState& state;
-  bool memorySeen[MEMORY_LINES];
+  uint8_t seen[ITEM_COUNT];
 };
+
+// The name of an item as its line begins ("anchor", "slot 62", "m 0A30", "fault crc 130").
+void ItemName(uint16_t item, char* name, size_t size) {
+  if (item < ITEM_SLOT) {
+    std::snprintf(name, size, "%s", SINGLE_NAMES[item]);
+  } else if (item < ITEM_STAT) {
+    std::snprintf(name, size, "slot %02X", FIRST_SLOT + (item - ITEM_SLOT));
+  } else if (item < ITEM_MEMORY) {
+    std::snprintf(name, size, "stat %s", BusStatName(static_cast<uint8_t>(item - ITEM_STAT)));
+  } else if (item < ITEM_CRC) {
+    std::snprintf(name, size, "m %04X", (item - ITEM_MEMORY) * 16);
+  } else {
+    std::snprintf(name, size, "fault crc %d", item - ITEM_CRC);
+  }
+}
 
 bool ParseUnsigned(const char* word, int base, uint64_t max, uint64_t& value) {
   if (word == nullptr || *word == '\0' || *word == '-' || *word == '+') return false;
@@ -60,136 +113,169 @@ bool ReadHexBytes(const char* word, uint8_t* bytes, size_t count) {
   return true;
 }
 
-bool ReadReal(const char* word, double& value) {
+bool ReadReal(const char* word, double low, double high, double& value) {
   if (word == nullptr || *word == '\0') return false;
   errno = 0;
   char* end = nullptr;
   value = std::strtod(word, &end);
-  return errno == 0 && *end == '\0' && std::isfinite(value) && std::fabs(value) < 1e6;
+  return errno == 0 && *end == '\0' && value >= low && value <= high;
 }
 
-bool ReadAnchor(ParseState& parse, const Words& words) {
-  if (words.count != 2) return false;
-  const char* word = words.word[1];
-  const bool negative = word[0] == '-';
-  uint64_t value = 0;
-  if (!ParseUnsigned(negative ? word + 1 : word, 10, INT64_MAX, value)) return false;
-  parse.state.anchor = negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
-  return true;
+// Gives `item` when the line's reading succeeded, else DAMAGED.
+int Read(bool ok, int item) {
+  return ok ? item : DAMAGED;
 }
 
-bool ReadIdentity(ParseState& parse, const Words& words) {
-  return words.count == 2 && ReadHexBytes(words.word[1], parse.state.logger.identity, 8);
+int ReadAnchor(ParseState& parse, const Words& words) {
+  return Read(words.count == 2 && ReadNumber(words.word[1], ANCHOR_MAX, parse.state.anchor),
+              ITEM_ANCHOR);
 }
 
-bool ReadAttached(ParseState& parse, const Words& words) {
-  return words.count == 2 && ReadNumber(words.word[1], 1, parse.state.logger.attached);
+int ReadIdentity(ParseState& parse, const Words& words) {
+  return Read(words.count == 2 && ReadHexBytes(words.word[1], parse.state.logger.identity, 8),
+              ITEM_IDENTITY);
 }
 
-bool ReadClock(ParseState& parse, const Words& words) {
-  if (words.count != 2) return false;
+int ReadAttached(ParseState& parse, const Words& words) {
+  return Read(words.count == 2 && ReadNumber(words.word[1], 1, parse.state.logger.attached),
+              ITEM_ATTACHED);
+}
+
+int ReadClock(ParseState& parse, const Words& words) {
+  if (words.count != 2) return DAMAGED;
   if (std::strcmp(words.word[1], "run") == 0) {
     parse.state.logger.clockRunning = 1;
   } else if (std::strcmp(words.word[1], "stop") == 0) {
     parse.state.logger.clockRunning = 0;
   } else {
-    return false;
+    return DAMAGED;
   }
-  return true;
+  return ITEM_CLOCK;
 }
 
-bool ReadNextSample(ParseState& parse, const Words& words) {
-  return words.count == 2 && ReadNumber(words.word[1], UINT32_MAX, parse.state.logger.nextSampleIn);
+int ReadNextSample(ParseState& parse, const Words& words) {
+  return Read(words.count == 2 &&
+                  ReadNumber(words.word[1], NEXT_SAMPLE_MAX, parse.state.logger.nextSampleIn),
+              ITEM_NEXT_SAMPLE);
 }
 
-bool ReadAlarmOpen(ParseState& parse, const Words& words) {
-  return words.count == 3 &&
-         ReadNumber(words.word[1], ALARM_UNRECORDED, parse.state.logger.lowOpen) &&
-         ReadNumber(words.word[2], ALARM_UNRECORDED, parse.state.logger.highOpen);
+int ReadAlarmOpen(ParseState& parse, const Words& words) {
+  return Read(words.count == 3 &&
+                  ReadNumber(words.word[1], ALARM_UNRECORDED, parse.state.logger.lowOpen) &&
+                  ReadNumber(words.word[2], ALARM_UNRECORDED, parse.state.logger.highOpen),
+              ITEM_ALARM_OPEN);
 }
 
-bool ReadTemperature(ParseState& parse, const Words& words) {
+int ReadTemperature(ParseState& parse, const Words& words) {
   TemperatureModel& model = parse.state.logger.temperature;
   model = TemperatureModel{};
   if (words.count == 3 && std::strcmp(words.word[1], "constant") == 0) {
     model.kind = TEMPERATURE_CONSTANT;
-    return ReadReal(words.word[2], model.mean);
+    return Read(ReadReal(words.word[2], TEMPERATURE_LOWEST, TEMPERATURE_HIGHEST, model.mean),
+                ITEM_TEMPERATURE);
   }
   if (words.count == 5 && std::strcmp(words.word[1], "wave") == 0) {
     model.kind = TEMPERATURE_WAVE;
-    return ReadReal(words.word[2], model.mean) && ReadReal(words.word[3], model.amplitude) &&
-           ReadNumber(words.word[4], UINT32_MAX, model.seed);
+    return Read(ReadReal(words.word[2], TEMPERATURE_LOWEST, TEMPERATURE_HIGHEST, model.mean) &&
+                    ReadReal(words.word[3], 0.0, AMPLITUDE_MAX, model.amplitude) &&
+                    ReadNumber(words.word[4], UINT32_MAX, model.seed),
+                ITEM_TEMPERATURE);
   }
-  return false;
+  return DAMAGED;
 }
 
-bool ReadScratchpad(ParseState& parse, const Words& words) {
+int ReadScratchpad(ParseState& parse, const Words& words) {
   Logger& logger = parse.state.logger;
-  return words.count == 5 && ReadNumber(words.word[1], 0xFF, logger.ta1, 16) &&
-         ReadNumber(words.word[2], 0xFF, logger.ta2, 16) &&
-         ReadNumber(words.word[3], 31, logger.es, 16) &&
-         ReadHexBytes(words.word[4], logger.scratchpad, 32);
+  return Read(words.count == 5 && ReadNumber(words.word[1], 0xFF, logger.ta1, 16) &&
+                  ReadNumber(words.word[2], 0xFF, logger.ta2, 16) &&
+                  ReadNumber(words.word[3], 31, logger.es, 16) &&
+                  ReadHexBytes(words.word[4], logger.scratchpad, 32),
+              ITEM_SCRATCHPAD);
 }
 
-bool ReadTiming(ParseState& parse, const Words& words) {
-  if (words.count != 2) return false;
+int ReadTiming(ParseState& parse, const Words& words) {
+  if (words.count != 2) return DAMAGED;
   if (std::strcmp(words.word[1], "realtime") == 0) {
     parse.state.timing = TIMING_REALTIME;
   } else if (std::strcmp(words.word[1], "instant") == 0) {
     parse.state.timing = TIMING_INSTANT;
   } else {
-    return false;
+    return DAMAGED;
   }
-  return true;
+  return ITEM_TIMING;
 }
 
-bool ReadPort(ParseState& parse, const Words& words) {
-  return words.count == 3 && ReadNumber(words.word[1], 0xFF, parse.state.portNumber) &&
-         ReadNumber(words.word[2], 0xFF, parse.state.portType);
+int ReadPort(ParseState& parse, const Words& words) {
+  return Read(words.count == 3 && ReadNumber(words.word[1], 0xFF, parse.state.portNumber) &&
+                  ReadNumber(words.word[2], 0xFF, parse.state.portType),
+              ITEM_PORT);
 }
 
-bool ReadPortFail(ParseState& parse, const Words& words) {
-  return words.count == 2 && ReadNumber(words.word[1], 1, parse.state.portFail);
+int ReadPortFail(ParseState& parse, const Words& words) {
+  return Read(words.count == 2 && ReadNumber(words.word[1], 1, parse.state.portFail),
+              ITEM_PORT_FAIL);
 }
 
-bool ReadFault(ParseState& parse, const Words& words) {
-  if (words.count < 3) return false;
+// "fault crc PAGE N": one line a faulty page; a count of 0 (as older benches wrote it) is no
+// fault.
+int ReadCrcFault(ParseState& parse, const Words& words) {
+  uint16_t page = 0;
+  uint32_t count = 0;
+  if (words.count != 4 || !ReadNumber(words.word[2], LOGGER_PAGE_COUNT - 1, page) ||
+      !ReadNumber(words.word[3], UINT32_MAX, count) ||
+      !LoggerSetCrcFault(parse.state.logger.faults, page, count)) {
+    return DAMAGED;
+  }
+  return ITEM_CRC + page;
+}
+
+int ReadFault(ParseState& parse, const Words& words) {
+  if (words.count < 3) return DAMAGED;
   const char* name = words.word[1];
   LoggerFaults& faults = parse.state.logger.faults;
-  if (words.count == 4 && std::strcmp(name, "crc") == 0) {
-    // One line a faulty page; a count of 0 (as older benches wrote it) is no fault.
-    uint16_t page = 0;
-    uint32_t count = 0;
-    return ReadNumber(words.word[2], 0xFFFF, page) &&
-           ReadNumber(words.word[3], UINT32_MAX, count) && LoggerSetCrcFault(faults, page, count);
-  }
+  if (std::strcmp(name, "crc") == 0) return ReadCrcFault(parse, words);
   if (words.count == 4 && std::strcmp(name, "readpage") == 0) {
-    return ReadNumber(words.word[2], 0xFF, parse.state.readPageCode) &&
-           ReadNumber(words.word[3], UINT32_MAX, parse.state.readPageCount);
+    return Read(ReadNumber(words.word[2], 0xFF, parse.state.readPageCode) &&
+                    ReadNumber(words.word[3], UINT32_MAX, parse.state.readPageCount),
+                ITEM_FAULT_READPAGE);
   }
-  if (words.count != 3) return false;
+  if (words.count != 3) return DAMAGED;
   struct Counted {
     const char* name;
     uint32_t* count;
+    int item;
   };
-  const Counted counted[] = {{"short", &parse.state.shortCount},
-                             {"absent", &faults.absent},
-                             {"noclear", &faults.noclear},
-                             {"scratch", &faults.scratch},
-                             {"nocopy", &faults.nocopy}};
+  const Counted counted[] = {{"short", &parse.state.shortCount, ITEM_FAULT_SHORT},
+                             {"absent", &faults.absent, ITEM_FAULT_ABSENT},
+                             {"noclear", &faults.noclear, ITEM_FAULT_NOCLEAR},
+                             {"scratch", &faults.scratch, ITEM_FAULT_SCRATCH},
+                             {"nocopy", &faults.nocopy, ITEM_FAULT_NOCOPY}};
   for (const Counted& fault : counted) {
     if (std::strcmp(name, fault.name) == 0)
-      return ReadNumber(words.word[2], UINT32_MAX, *fault.count);
+      return Read(ReadNumber(words.word[2], UINT32_MAX, *fault.count), fault.item);
   }
-  return false;
+  return DAMAGED;
 }
 
-bool ReadSlot(ParseState& parse, const Words& words) {
+// An ID text as `strandsim slot NN id` takes it: 1 to 50 printable characters.
+bool ReadSlotText(const char* text, SlotSetting& slot) {
+  const size_t length = std::strlen(text);
+  if (length == 0 || length > SLOT_TEXT_MAX) return false;
+  for (size_t i = 0; i < length; ++i) {
+    if (text[i] < 0x20 || text[i] >= 0x7F) return false;
+  }
+  slot.kind = SLOT_ID;
+  std::memcpy(slot.text, text, length + 1);
+  return true;
+}
+
+int ReadSlot(ParseState& parse, const Words& words) {
   uint8_t number = 0;
-  if (words.count < 3 || !ReadNumber(words.word[1], 0xFF, number, 16)) return false;
-  if (number < FIRST_SLOT || number >= FIRST_SLOT + SLOT_COUNT) return false;
+  if (words.count < 3 || !ReadNumber(words.word[1], 0xFF, number, 16)) return DAMAGED;
+  if (number < FIRST_SLOT || number >= FIRST_SLOT + SLOT_COUNT) return DAMAGED;
   SlotSetting& slot = parse.state.slots[number - FIRST_SLOT];
   slot = SlotSetting{};
+  const int item = ITEM_SLOT + (number - FIRST_SLOT);
   const char* kind = words.word[2];
   if (words.count == 3 && std::strcmp(kind, "empty") == 0) {
     slot.kind = SLOT_EMPTY;
@@ -199,46 +285,42 @@ bool ReadSlot(ParseState& parse, const Words& words) {
     slot.kind = SLOT_SUB;
   } else if (words.count == 4 && std::strcmp(kind, "length") == 0) {
     slot.kind = SLOT_LENGTH;
-    return ReadNumber(words.word[3], 0xFF, slot.length);
+    return Read(ReadNumber(words.word[3], 0xFF, slot.length), item);
   } else if (words.count >= 4 && std::strcmp(kind, "id") == 0) {
-    const char* text = words.rest[3];
-    if (std::strlen(text) > SLOT_TEXT_MAX) return false;
-    slot.kind = SLOT_ID;
-    std::strcpy(slot.text, text);
+    return Read(ReadSlotText(words.rest[3], slot), item);
   } else {
-    return false;
+    return DAMAGED;
   }
-  return true;
+  return item;
 }
 
-bool ReadStat(ParseState& parse, const Words& words) {
-  if (words.count != 3) return false;
+int ReadStat(ParseState& parse, const Words& words) {
+  if (words.count != 3) return DAMAGED;
   for (uint8_t i = 0; i < STAT_COUNT; ++i) {
     if (std::strcmp(words.word[1], BusStatName(i)) == 0) {
-      return ReadNumber(words.word[2], UINT64_MAX, parse.state.stats.value[i]);
+      return Read(ReadNumber(words.word[2], UINT64_MAX, parse.state.stats.value[i]), ITEM_STAT + i);
     }
   }
-  return false;
+  return DAMAGED;
 }
 
-bool ReadMemoryLine(ParseState& parse, const Words& words) {
-  if (words.count != 18) return false;
+int ReadMemoryLine(ParseState& parse, const Words& words) {
+  if (words.count != 18) return DAMAGED;
   char* address = words.word[1];
   const size_t length = std::strlen(address);
-  if (length != 5 || address[4] != ':') return false;
+  if (length != 5 || address[4] != ':') return DAMAGED;
   address[4] = '\0';
   uint32_t start = 0;
-  if (!ReadNumber(address, LOGGER_MEMORY_SIZE - 16, start, 16) || start % 16 != 0) return false;
+  if (!ReadNumber(address, LOGGER_MEMORY_SIZE - 16, start, 16) || start % 16 != 0) return DAMAGED;
   for (int i = 0; i < 16; ++i) {
-    if (!ReadHexBytes(words.word[2 + i], parse.state.logger.memory + start + i, 1)) return false;
+    if (!ReadHexBytes(words.word[2 + i], parse.state.logger.memory + start + i, 1)) return DAMAGED;
   }
-  parse.memorySeen[start / 16] = true;
-  return true;
+  return static_cast<int>(ITEM_MEMORY + start / 16);
 }
 
 struct LineReader {
   const char* key;
-  bool (*read)(ParseState&, const Words&);
+  int (*read)(ParseState&, const Words&);
 };
 
 const LineReader LINE_READERS[] = {
@@ -278,16 +360,22 @@ bool SplitWords(char* line, const char* original, Words& words) {
   return true;
 }
 
+// The first line: "strandsim-bench" and the version as one word of digits. A version other
+// than this one's is named as written, however long.
 bool ReadVersion(const char* line, char* error, size_t errorSize) {
-  int version = 0;
-  char tail = 0;
-  if (std::sscanf(line, "strandsim-bench %d%c", &version, &tail) != 1) {
+  static const char HEAD[] = "strandsim-bench ";
+  const char* version = line + sizeof HEAD - 1;
+  const size_t digits = std::strspn(version, "0123456789");
+  if (std::strncmp(line, HEAD, sizeof HEAD - 1) != 0 || digits == 0 || version[digits] != '\0') {
     SetError(error, errorSize, "not a bench file (no \"strandsim-bench\" first line)");
     return false;
   }
-  if (version != BENCH_VERSION) {
-    SetError(error, errorSize, "bench version %d, this strandsim reads version %d", version,
-             BENCH_VERSION);
+  const char* significant = version + std::strspn(version, "0");
+  char expected[16];
+  std::snprintf(expected, sizeof expected, "%d", BENCH_VERSION);
+  if (std::strcmp(significant, expected) != 0) {
+    SetError(error, errorSize, "bench version %.40s%s, this strandsim reads version %d", version,
+             digits > 40 ? "..." : "", BENCH_VERSION);
     return false;
   }
   return true;
@@ -303,12 +391,38 @@ bool ReadLine(ParseState& parse, char* line, size_t number, char* error, size_t 
   }
   for (const LineReader& reader : LINE_READERS) {
     if (std::strcmp(words.word[0], reader.key) != 0) continue;
-    if (reader.read(parse, words)) return true;
-    SetError(error, errorSize, "line %zu (%s) is damaged", number, reader.key);
-    return false;
+    const int item = reader.read(parse, words);
+    if (item == DAMAGED) {
+      SetError(error, errorSize, "line %zu (%s) is damaged", number, reader.key);
+      return false;
+    }
+    if (parse.seen[item]) {
+      char name[40];
+      ItemName(static_cast<uint16_t>(item), name, sizeof name);
+      SetError(error, errorSize, "line %zu repeats \"%s\"", number, name);
+      return false;
+    }
+    parse.seen[item] = 1;
+    return true;
   }
   SetError(error, errorSize, "line %zu has an unknown key \"%s\"", number, words.word[0]);
   return false;
+}
+
+// Every required item was set; else `error` names the first that was not.
+bool AllRequiredSeen(const ParseState& parse, char* error, size_t errorSize) {
+  for (uint16_t item = 0; item < ITEM_CRC; ++item) {
+    if (parse.seen[item]) continue;
+    if (item >= ITEM_MEMORY) {
+      SetError(error, errorSize, "logger memory line %04X is missing", (item - ITEM_MEMORY) * 16);
+    } else {
+      char name[40];
+      ItemName(item, name, sizeof name);
+      SetError(error, errorSize, "the bench file has no \"%s\" line", name);
+    }
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -353,13 +467,7 @@ bool ParseBenchText(const char* text, size_t length, BenchState& state, char* er
     SetError(error, errorSize, "the bench file is cut short (no \"end\" line)");
     return false;
   }
-  for (uint32_t i = 0; i < MEMORY_LINES; ++i) {
-    if (!parse.memorySeen[i]) {
-      SetError(error, errorSize, "logger memory line %04X is missing", i * 16);
-      return false;
-    }
-  }
-  return true;
+  return AllRequiredSeen(parse, error, errorSize);
 }
 
 }  // namespace sim

@@ -2,9 +2,12 @@
 // newer state file and brings the logger to the present; a call that changes what the bench
 // keeps (memory, scratchpad, fault countdowns) is then run again under the exclusive lock on
 // the freshly read state and saved, so that no other process's update is lost. Bus figures
-// stay in the process until it ends.
+// stay in the process until it ends. A bench that can no longer be read or keep a change is
+// an adapter that has gone away: the program ends there, with one line on standard error,
+// exit code 1, and the state file as the last whole change left it.
 #include "sim/drivers/resident_bench.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +17,7 @@
 #include "sim/bench/pc_clock.h"
 #include "sim/bench/store.h"
 #include "sim/drivers/driver_call.h"
+#include "sim/drivers/port_session.h"
 #include "sim/drivers/slots.h"
 
 namespace sim {
@@ -22,7 +26,7 @@ namespace {
 
 struct BenchSession {
   bool open;
-  bool warned;
+  bool failed;  // the bench failed the program, which is ending: nothing more is written
   char dir[BENCH_PATH_MAX];
   BenchState state;
   BenchState before;  // the state as it was before the call now running
@@ -34,24 +38,41 @@ struct BenchSession {
 
 BenchSession session;
 
-void Warn(const char* error) {
-  if (session.warned) return;  // one line per process is enough to say the bench went wrong
-  session.warned = true;
-  std::fprintf(stderr, "strandsim: bench %s: %s\n", session.dir, error);
+// The tool's work is done when its figures are added into the bench: losing them is said, and
+// the tool's result stands.
+void WarnFiguresLost(const char* error) {
+  std::fprintf(stderr, "strandsim: bench %s: the bus figures were not kept: %s\n", session.dir,
+               error);
+}
+
+// Ends the program: the bench cannot give or keep what a driver call needs. The exit handlers
+// run (the console puts the terminal back); the bench is not written again.
+[[noreturn]] void Fail(const char* cause) {
+  session.failed = true;
+  std::fprintf(stderr, "strandsim: bench %s failed: %s\n", session.dir, cause);
+  std::exit(1);
+}
+
+// Fails the program for a state file that could not be read, with the reader's reason.
+[[noreturn]] void FailRead(uint8_t read, const char* error) {
+  if (read == BENCH_READ_ABSENT) Fail("its state file is gone");
+  char cause[BENCH_ERROR_MAX + 32];
+  std::snprintf(cause, sizeof cause, "cannot be read: %s", error);
+  Fail(cause);
 }
 
 // Takes in the state file when another process has replaced it since it was read.
 void Refresh() {
   BenchFileStamp now{};
-  if (!BenchStampNow(session.dir, now) || SameStamp(now, session.stamp)) return;
+  if (!BenchStampNow(session.dir, now)) Fail("its state file is gone");
+  if (SameStamp(now, session.stamp)) return;
   char error[BENCH_ERROR_MAX] = "";
   const int lock = BenchLock(session.dir, false, error, sizeof error);
-  if (lock == BENCH_LOCK_FAILED) return;
-  if (BenchRead(session.dir, session.before, &session.stamp, error, sizeof error) ==
-      BENCH_READ_OK) {
-    session.state = session.before;
-  }
+  if (lock == BENCH_LOCK_FAILED) Fail(error);
+  const uint8_t read = BenchRead(session.dir, session.before, &session.stamp, error, sizeof error);
   BenchUnlock(lock);
+  if (read != BENCH_READ_OK) FailRead(read, error);
+  session.state = session.before;
 }
 
 // The caller's block as it was before the call: a call that is run again must send the same
@@ -82,24 +103,38 @@ void RunLocked(RegisterBlock& registers, const RegisterBlock& input, const Drive
                uint8_t* block, DriverCall& call) {
   char error[BENCH_ERROR_MAX] = "";
   const int lock = BenchLock(session.dir, true, error, sizeof error);
-  if (lock == BENCH_LOCK_FAILED) {
-    Warn(error);
-    return;  // the call stands as run; it cannot be kept
-  }
+  if (lock == BENCH_LOCK_FAILED) Fail(error);
   const uint8_t read = BenchRead(session.dir, session.state, &session.stamp, error, sizeof error);
-  if (read != BENCH_READ_OK) session.state = session.before;  // the call still answers
-  if (read == BENCH_READ_FAILED) Warn(error);
+  if (read != BENCH_READ_OK) FailRead(read, error);
   BenchBringForward(session.state, PcNow());
   registers = input;
   session.link = link;
   RestoreBlock(input, block);
   RunFunction(registers, call);
-  // A bench that was removed or damaged meanwhile is left as it is.
-  if (read == BENCH_READ_OK &&
-      !BenchWrite(session.dir, session.state, &session.stamp, error, sizeof error)) {
-    Warn(error);
-  }
+  if (!BenchWrite(session.dir, session.state, &session.stamp, error, sizeof error)) Fail(error);
   BenchUnlock(lock);
+}
+
+// The sub-driver's session functions, which touch no bus: 0x0E01 takes the port for this
+// process (AL 1) or says that another holds it (AL 0); 0x0F gives it back.
+bool SessionFunction(RegisterBlock& registers) {
+  const uint8_t function = (registers.ax >> 8) & 0x0F;
+  if (function == 0x0E && LowByte(registers.ax) == 0x01) {
+    const uint8_t taken = TakePortSession(session.dir);
+    if (taken == SESSION_FAILED) {
+      char cause[BENCH_ERROR_MAX];
+      std::snprintf(cause, sizeof cause, "cannot open its directory: %s", std::strerror(errno));
+      Fail(cause);
+    }
+    SetLowByte(registers.ax, taken == SESSION_TAKEN ? 1 : 0);
+    return true;
+  }
+  if (function == 0x0F) {
+    ReleasePortSession();
+    SetLowByte(registers.ax, 1);
+    return true;
+  }
+  return false;
 }
 
 void WaitWireTime(uint64_t microseconds) {
@@ -127,6 +162,7 @@ void SubDriverHandler(RegisterBlock& registers, void* context) {
     SetLowByte(registers.ax, 1);
     return;
   }
+  if (SessionFunction(registers)) return;
   Refresh();
   BenchBringForward(session.state, PcNow());
   session.before = session.state;
@@ -152,7 +188,7 @@ bool SimOpenBench(const char* dir, char* error, size_t errorSize) {
   if (read != BENCH_READ_OK) return false;
   session.link = DriverLink{};
   session.processStats = BusStats{};
-  session.warned = false;
+  session.failed = false;
   session.idBufferAddress = LendFarMemory(session.link.idBuffer, sizeof session.link.idBuffer);
   InstallSlots(session.state);
   session.open = true;
@@ -162,23 +198,26 @@ bool SimOpenBench(const char* dir, char* error, size_t errorSize) {
 void SimCloseBench() {
   if (!session.open) return;
   session.open = false;
+  ReleasePortSession();
   RemoveSlots();
   ReturnFarMemory(session.idBufferAddress);
   session.idBufferAddress = FarPointer{0, 0};
   bool any = false;
   for (uint64_t value : session.processStats.value)
     any = any || value != 0;
-  if (!any || !BenchExists(session.dir)) return;
+  if (!any || session.failed || !BenchExists(session.dir)) return;
   char error[BENCH_ERROR_MAX] = "";
   const int lock = BenchLock(session.dir, true, error, sizeof error);
   if (lock == BENCH_LOCK_FAILED) {
-    Warn(error);
+    WarnFiguresLost(error);
     return;
   }
   if (BenchRead(session.dir, session.state, nullptr, error, sizeof error) == BENCH_READ_OK) {
     BenchBringForward(session.state, PcNow());
     AddBusStats(session.state.stats, session.processStats);
-    if (!BenchWrite(session.dir, session.state, nullptr, error, sizeof error)) Warn(error);
+    if (!BenchWrite(session.dir, session.state, nullptr, error, sizeof error)) {
+      WarnFiguresLost(error);
+    }
   }
   BenchUnlock(lock);
 }
@@ -187,10 +226,16 @@ void SimLoadResident() {
   static bool registered = false;
   char dir[BENCH_PATH_MAX];
   char error[BENCH_ERROR_MAX] = "";
-  if (!BenchDirectory(nullptr, dir, sizeof dir, error, sizeof error)) return;
+  if (!BenchDirectory(nullptr, dir, sizeof dir, error, sizeof error)) {
+    std::fprintf(stderr, "strandsim: %s\n", error);
+    return;
+  }
   if (!SimOpenBench(dir, error, sizeof error)) {
-    if (error[0] != '\0')
+    if (error[0] != '\0') {
       std::fprintf(stderr, "strandsim: bench %s cannot be read: %s\n", dir, error);
+    } else {
+      std::fprintf(stderr, "strandsim: no bench in %s (strandsim load --demo makes one)\n", dir);
+    }
     return;
   }
   if (!registered) {

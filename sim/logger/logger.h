@@ -12,6 +12,7 @@ namespace sim {
 
 inline constexpr uint16_t LOGGER_MEMORY_SIZE = 0x1800;
 inline constexpr uint16_t LOGGER_PAGE_SIZE = 32;
+inline constexpr uint16_t LOGGER_PAGE_COUNT = LOGGER_MEMORY_SIZE / LOGGER_PAGE_SIZE;
 inline constexpr uint16_t REGISTER_PAGE = 0x200;
 inline constexpr uint16_t ALARM_AREA = 0x220;
 inline constexpr uint16_t ALARM_AREA_END = 0x280;
@@ -22,6 +23,8 @@ inline constexpr uint16_t LOG_SIZE = 2048;
 inline constexpr uint8_t LOGGER_FAMILY = 0x21;
 inline constexpr uint8_t ALARMS_PER_SIDE = 12;
 inline constexpr uint32_t COUNTER_MAX = 0xFFFFFF;
+// The longest wait for a sample: a start delay of 65535 minutes.
+inline constexpr uint32_t NEXT_SAMPLE_MAX = 65535u * 60u;
 
 // Register page offsets (from 0x200) that the model itself works with.
 inline constexpr uint8_t REG_LOW_THRESHOLD = 0x0B;
@@ -45,6 +48,11 @@ enum TemperatureKind : uint8_t { TEMPERATURE_CONSTANT, TEMPERATURE_WAVE };
 // constant: `mean` degrees Celsius; wave: a daily sine of `amplitude` around `mean`, lowest at
 // 04:00 and highest at 16:00 of the logger's clock, plus noise of up to half a degree either
 // way drawn from `seed` and the sample's time.
+// What a model may ask of the logger: means within the sensor's range, amplitudes up to 100.
+inline constexpr double TEMPERATURE_LOWEST = -40.0;
+inline constexpr double TEMPERATURE_HIGHEST = 87.5;
+inline constexpr double AMPLITUDE_MAX = 100.0;
+
 struct TemperatureModel {
   uint8_t kind;
   double mean;

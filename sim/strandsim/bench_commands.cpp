@@ -43,7 +43,7 @@ struct FaultChange {
   long number;  // crc: the page; readpage: the error code
 };
 
-bool ApplyFault(Cli&, BenchState& state, void* context) {
+bool ApplyFault(Cli& cli, BenchState& state, void* context) {
   const FaultChange& change = *static_cast<const FaultChange*>(context);
   LoggerFaults& faults = state.logger.faults;
   const char* name = change.name;
@@ -56,9 +56,7 @@ bool ApplyFault(Cli&, BenchState& state, void* context) {
     state.shortCount = change.count;
   } else if (std::strcmp(name, "crc") == 0) {
     if (!LoggerSetCrcFault(faults, static_cast<uint16_t>(change.number), change.count)) {
-      std::fprintf(stderr, "strandsim: no room for a CRC fault on another page (%d at most)\n",
-                   CRC_FAULT_PAGES);
-      return false;
+      return Refuse(cli, "no room for a CRC fault on another page (%d at most)", CRC_FAULT_PAGES);
     }
   } else if (std::strcmp(name, "absent") == 0) {
     faults.absent = change.count;
@@ -80,30 +78,52 @@ bool ApplyStatsReset(Cli&, BenchState& state, void*) {
   return true;
 }
 
+constexpr long COUNT_MAX = 0x7FFFFFFFL;
+
 bool ReadCount(const char* text, uint32_t& count) {
   long value = 0;
-  if (!ReadNumberArgument(text, 0, 0x7FFFFFFFL, value)) return false;
+  if (!ReadNumberArgument(text, 0, COUNT_MAX, value)) return false;
   count = static_cast<uint32_t>(value);
   return true;
 }
 
-// Fills `change` from the words after "fault"; false when they do not make a fault.
-bool ReadFault(int count, char** words, FaultChange& change) {
-  if (count < 1) return false;
+bool RefuseFaultUsage(Cli& cli) {
+  return Refuse(cli,
+                "fault short N | crc PAGE [N] | absent N | readpage CODE [N] | noclear N | "
+                "scratch N | nocopy N | clear");
+}
+
+// Fills `change` from the words after "fault"; false, with the error naming what is wrong and
+// the valid range of a number out of it, when they do not make a fault.
+bool ReadFault(Cli& cli, int count, char** words, FaultChange& change) {
+  if (count < 1) return RefuseFaultUsage(cli);
   const char* name = words[0];
   change.name = name;
   change.count = 1;
-  if (std::strcmp(name, "clear") == 0) return count == 1;
-  if (std::strcmp(name, "crc") == 0 || std::strcmp(name, "readpage") == 0) {
-    const long high = std::strcmp(name, "crc") == 0 ? 191 : 255;
-    return (count == 2 || count == 3) && ReadNumberArgument(words[1], 0, high, change.number) &&
-           (count == 2 || ReadCount(words[2], change.count));
+  if (std::strcmp(name, "clear") == 0) return count == 1 || RefuseFaultUsage(cli);
+  const bool crc = std::strcmp(name, "crc") == 0;
+  if (crc || std::strcmp(name, "readpage") == 0) {
+    if (count != 2 && count != 3) return RefuseFaultUsage(cli);
+    const long high = crc ? LOGGER_PAGE_COUNT - 1 : 255;
+    const char* what = crc ? "PAGE" : "CODE";
+    if (!ReadNumberArgument(words[1], 0, high, change.number)) {
+      return Refuse(cli, "fault %s %s: %s is 0 to %ld, not \"%s\"", name, what, what, high,
+                    words[1]);
+    }
+    if (count == 3 && !ReadCount(words[2], change.count)) {
+      return Refuse(cli, "fault %s %s N: N is 0 to %ld, not \"%s\"", name, what, COUNT_MAX,
+                    words[2]);
+    }
+    return true;
   }
   static const char* const COUNTED[] = {"short", "absent", "noclear", "scratch", "nocopy"};
   for (const char* counted : COUNTED) {
-    if (std::strcmp(name, counted) == 0) return count == 2 && ReadCount(words[1], change.count);
+    if (std::strcmp(name, counted) != 0) continue;
+    if (count != 2) return RefuseFaultUsage(cli);
+    if (ReadCount(words[1], change.count)) return true;
+    return Refuse(cli, "fault %s N: N is 0 to %ld, not \"%s\"", name, COUNT_MAX, words[1]);
   }
-  return false;
+  return RefuseFaultUsage(cli);
 }
 
 }  // namespace
@@ -147,7 +167,7 @@ bool CommandSlot(Cli& cli, int count, char** words) {
     change.setting.kind = SLOT_ID;
     std::memcpy(change.setting.text, text, textLength + 1);
   } else {
-    return Refuse(cli, "slot NN main|sub|empty|id TEXT|length N");
+    return Refuse(cli, "slot NN main|sub|empty|id TEXT|length N, N from 0 to 255");
   }
   return ChangeBench(cli, ApplySlot, &change);
 }
@@ -170,11 +190,7 @@ bool CommandPort(Cli& cli, int count, char** words) {
 
 bool CommandFault(Cli& cli, int count, char** words) {
   FaultChange change{};
-  if (!ReadFault(count, words, change)) {
-    return Refuse(cli,
-                  "fault short N | crc PAGE [N] | absent N | readpage CODE [N] | noclear N | "
-                  "scratch N | nocopy N | clear");
-  }
+  if (!ReadFault(cli, count, words, change)) return false;
   return ChangeBench(cli, ApplyFault, &change);
 }
 

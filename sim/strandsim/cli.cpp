@@ -54,13 +54,15 @@ bool ReadDurationArgument(const char* text, int64_t& seconds) {
   errno = 0;
   char* end = nullptr;
   const long long amount = std::strtoll(text, &end, 10);
-  if (errno != 0 || amount > 100LL * 366 * 86400) return false;
   int64_t unit = 1;
   if (*end == 'm') unit = 60;
   if (*end == 'h') unit = 3600;
   if (*end == 'd') unit = 86400;
   if (*end != '\0' && *end != 's' && unit == 1) return false;
   if (*end != '\0' && end[1] != '\0') return false;
+  // The limit holds for the duration, after its unit: the amount is checked against the limit
+  // in that unit, so that the product never overflows.
+  if (errno != 0 || amount > DURATION_MAX / unit) return false;
   seconds = amount * unit;
   return true;
 }

@@ -34,7 +34,8 @@ bool Refuse(Cli& cli, const char* format, ...) __attribute__((format(printf, 2, 
 bool ReadNumberArgument(const char* text, long low, long high, long& value);
 // Hex bytes that stand apart or run together ("00 30 12" or "003012"), at most `capacity`.
 bool ReadHexArgument(int count, char** words, uint8_t* bytes, size_t capacity, size_t& length);
-// A duration: a number with s, m, h or d (seconds without a unit).
+// A duration: a number with s, m, h or d (seconds without a unit), at most DURATION_MAX.
+inline constexpr int64_t DURATION_MAX = 100LL * 366 * 86400;  // 100 years
 bool ReadDurationArgument(const char* text, int64_t& seconds);
 
 // The bench as it is now, read under the shared lock and brought forward, not saved.

@@ -9,7 +9,8 @@ namespace sim {
 const Command COMMANDS[] = {
     {"load", "load [--demo] [--force]",
      "create the bench: no mission, clock at the PC's time, realtime timing; --demo: a mission\n"
-     "started three days ago, 10-minute samples, alarms on both sides; --force replaces a bench",
+     "started three days ago, 10-minute samples, alarms on both sides; --force replaces a bench;\n"
+     "says in one line what it made and where",
      CommandLoad},
     {"unload", "unload", "remove the bench", CommandUnload},
     {"show", "show", "identity, clock, mission, temperature, timing, faults, slots, in words",
@@ -120,12 +121,15 @@ const char LOGGER_RULES[] =
 void PrintHelp() {
   std::printf(
       "strandsim: the simulated bench for vanstart and vanfetch (drivers, bus and logger).\n"
-      "usage: strandsim [--bench DIR] COMMAND ...\n"
+      "usage: strandsim [--bench DIR] COMMAND ... | --help | --version\n"
       "The bench is the directory DIR, else $STRAND_BENCH, else\n"
       "${XDG_STATE_HOME:-$HOME/.local/state}/strandsim. Numbers read as C's strtol with base 0\n"
       "(0x200 or 512); HEX bytes may stand apart or run together. Exit 0, or 1 with one line on\n"
       "standard error. The directory holds \"state\", the whole bench as text (the logger's\n"
-      "memory as lines \"m 0200: 00 30 12 ...\"), replaced whole on every change, and \"lock\".\n"
+      "memory as lines \"m 0200: 00 30 12 ...\"), replaced whole on every change through a\n"
+      "temporary file of its own, and \"lock\". The port is one tool's at a time, from its\n"
+      "session's start to its end; a bench that can no longer be read or keep a change ends the\n"
+      "tool that meets it with one line on standard error and exit code 1.\n"
       "\nCommands:\n");
   for (size_t i = 0; i < COMMAND_COUNT; ++i) {
     std::printf("  %s\n", COMMANDS[i].usage);

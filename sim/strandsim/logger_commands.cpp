@@ -28,6 +28,22 @@ void MakeDemo(BenchState& state, int64_t localNow) {
   LoggerAdvance(logger, 3 * 86400);
 }
 
+// The one line that says what `load` made: where, the logger's identity as the tools print it,
+// and its mission.
+void SayLoaded(const char* dir, const BenchState& state, bool replaced) {
+  const Logger& logger = state.logger;
+  std::printf("%s bench in %s: logger ", replaced ? "replaced the" : "made a", dir);
+  for (int i = 7; i >= 0; --i)
+    std::printf("%02X", logger.identity[i]);
+  if (LoggerMissionRunning(logger)) {
+    std::printf(" with the demo mission (%u samples so far, one every %u minutes)\n",
+                LoggerCounter(logger, REG_MISSION_SAMPLES),
+                logger.memory[REGISTER_PAGE + REG_SAMPLE_RATE]);
+  } else {
+    std::printf(" with no mission\n");
+  }
+}
+
 bool ParseClockText(const char* text, int64_t& seconds) {
   CivilTime time{};
   char tail = 0;
@@ -117,16 +133,18 @@ bool CommandLoad(Cli& cli, int count, char** words) {
   const int lock = BenchLock(cli.dir, true, cli.error, sizeof cli.error);
   if (lock == BENCH_LOCK_FAILED) return false;
   bool done = false;
-  if (BenchExists(cli.dir) && !force) {
+  const bool exists = BenchExists(cli.dir);
+  static BenchState state;
+  if (exists && !force) {
     Refuse(cli, "a bench already exists in %s (load --force replaces it)", cli.dir);
   } else {
-    static BenchState state;
     const int64_t now = PcNow();
     BenchInit(state, now, PcLocalSeconds(now));
     if (demo) MakeDemo(state, PcLocalSeconds(now));
     done = BenchWrite(cli.dir, state, nullptr, cli.error, sizeof cli.error);
   }
   BenchUnlock(lock);
+  if (done) SayLoaded(cli.dir, state, exists);
   return done;
 }
 
@@ -240,17 +258,18 @@ bool CommandTemperature(Cli& cli, int count, char** words) {
   TemperatureModel model{};
   long seed = 0;
   if (count == 2 && std::strcmp(words[0], "constant") == 0 &&
-      ReadReal(words[1], -40.0, 87.5, model.mean)) {
+      ReadReal(words[1], TEMPERATURE_LOWEST, TEMPERATURE_HIGHEST, model.mean)) {
     model.kind = TEMPERATURE_CONSTANT;
   } else if ((count == 3 || count == 4) && std::strcmp(words[0], "wave") == 0 &&
-             ReadReal(words[1], -40.0, 87.5, model.mean) &&
-             ReadReal(words[2], 0.0, 100.0, model.amplitude) &&
+             ReadReal(words[1], TEMPERATURE_LOWEST, TEMPERATURE_HIGHEST, model.mean) &&
+             ReadReal(words[2], 0.0, AMPLITUDE_MAX, model.amplitude) &&
              (count == 3 || ReadNumberArgument(words[3], 0, 0xFFFFFFFFL, seed))) {
     model.kind = TEMPERATURE_WAVE;
     model.seed = static_cast<uint32_t>(seed);
   } else {
     return Refuse(cli,
-                  "temperature constant C | wave MEAN AMPLITUDE [SEED] (Celsius, -40 to 87.5)");
+                  "temperature constant C | wave MEAN AMPLITUDE [SEED]: C and MEAN -40 to 87.5 "
+                  "(Celsius), AMPLITUDE 0 to 100, SEED 0 to 4294967295");
   }
   return ChangeBench(cli, ApplyTemperature, &model);
 }

@@ -32,6 +32,10 @@ int main(int argc, char** argv) {
     sim::PrintHelp();
     return FinishOutput();
   }
+  if (next < argc && std::strcmp(argv[next], "--version") == 0) {
+    std::printf("strandsim 1.03\n");
+    return FinishOutput();
+  }
   if (next < argc && std::strcmp(argv[next], "--bench") == 0) {
     if (next + 1 >= argc) return Usage();
     override = argv[next + 1];

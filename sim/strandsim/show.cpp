@@ -55,26 +55,45 @@ void ShowMission(const Logger& logger) {
   std::printf("alarm periods: %d low, %d high\n", low, high);
 }
 
+// Starts the next item of a list: a blank before the first, "; " between items.
+void NextItem(bool& first) {
+  std::printf("%s", first ? " " : "; ");
+  first = false;
+}
+
+// The faults that are set, parted by "; ", or "none".
 void ShowFaults(const BenchState& state) {
   const LoggerFaults& faults = state.logger.faults;
-  bool crcAny = false;
-  for (const CrcFault& fault : faults.crc)
-    crcAny = crcAny || fault.count != 0;
-  const bool any = state.shortCount || crcAny || faults.absent || state.readPageCount ||
-                   faults.noclear || faults.scratch || faults.nocopy;
-  std::printf("faults:%s", any ? "" : " none");
-  if (state.shortCount) std::printf(" short %" PRIu32 ";", state.shortCount);
+  bool first = true;
+  std::printf("faults:");
+  if (state.shortCount) {
+    NextItem(first);
+    std::printf("short %" PRIu32, state.shortCount);
+  }
   for (const CrcFault& fault : faults.crc) {
-    if (fault.count) std::printf(" crc page %u, %" PRIu32 " times;", fault.page, fault.count);
+    if (fault.count == 0) continue;
+    NextItem(first);
+    std::printf("crc page %u, %" PRIu32 " times", fault.page, fault.count);
   }
-  if (faults.absent) std::printf(" absent %" PRIu32 ";", faults.absent);
+  if (faults.absent) {
+    NextItem(first);
+    std::printf("absent %" PRIu32, faults.absent);
+  }
   if (state.readPageCount) {
-    std::printf(" readpage error %u, %" PRIu32 " times;", state.readPageCode, state.readPageCount);
+    NextItem(first);
+    std::printf("readpage error %u, %" PRIu32 " times", state.readPageCode, state.readPageCount);
   }
-  if (faults.noclear) std::printf(" noclear %" PRIu32 ";", faults.noclear);
-  if (faults.scratch) std::printf(" scratch %" PRIu32 ";", faults.scratch);
-  if (faults.nocopy) std::printf(" nocopy %" PRIu32 ";", faults.nocopy);
-  std::printf("\n");
+  const struct {
+    const char* name;
+    uint32_t count;
+  } counted[] = {
+      {"noclear", faults.noclear}, {"scratch", faults.scratch}, {"nocopy", faults.nocopy}};
+  for (const auto& fault : counted) {
+    if (fault.count == 0) continue;
+    NextItem(first);
+    std::printf("%s %" PRIu32, fault.name, fault.count);
+  }
+  std::printf("%s\n", first ? " none" : "");
 }
 
 void ShowSlots(const BenchState& state) {

@@ -79,8 +79,14 @@ bool TempBench::CopyBench(const std::string& name) const {
 std::map<std::string, std::string> DirectoryFiles(const std::string& dir) {
   std::map<std::string, std::string> files;
   std::error_code failed;
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir, failed))
-    files[entry.path().filename().string()] = ReadFile(entry.path().string());
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir, failed)) {
+    const std::string name = entry.path().filename().string();
+    const fs::file_type type = entry.symlink_status().type();
+    // Only regular files are read: a FIFO would never give an end.
+    files[name] = type == fs::file_type::regular
+                      ? ReadFile(entry.path().string())
+                      : "(not a file: " + std::to_string(static_cast<int>(type)) + ")";
+  }
   return files;
 }
 

@@ -62,7 +62,8 @@ class TempBench {
   bool ok_ = false;  // the directory and its work and state folders were made
 };
 
-// Every file of a directory with its bytes; empty when the directory does not exist.
+// Every file of a directory with its bytes (what is no regular file, by its kind); empty when
+// the directory does not exist.
 std::map<std::string, std::string> DirectoryFiles(const std::string& dir);
 void WriteFile(const std::string& path, const std::string& text);
 

@@ -1,11 +1,16 @@
 // Finding the drivers and the port, and finding the bench: slots left empty, foreign or
 // unreadable IDs, drivers in other slots, the default port from the sub-driver, default.prt or
-// STRANDPORT, and a bench that is missing or damaged.
+// STRANDPORT (a default.prt that is no file), and a bench that is missing, damaged, or whose
+// files are FIFOs or directories.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <optional>
 #include <vector>
 
+#include "tests/e2e/bench_fixture.h"
 #include "tests/e2e/matrix_row.h"
 
 namespace e2e {
@@ -127,6 +132,16 @@ void PortRows(std::vector<Row>& rows) {
   rows.push_back(PortRow("port_number_0_reads_default_prt", {"port", "0", "5"}, "2\n", none, 2, 5));
   rows.push_back(
       PortRow("port_answered_before_file_and_variable", {"port", "3", "5"}, "9\n", "8", 3, 5));
+  // A default.prt that is no regular file is not readable, and opening it never waits.
+  rows.push_back({.name = "port_fail_default_prt_fifo_not_readable",
+                  .sim = {fail},
+                  .lines = {PortLine(7, 0), FOUND, FETCH_DONE},
+                  .exitCode = 0,
+                  .file = kReport,
+                  .strandPort = "7",
+                  .tamper = [](const TempBench& bench) {
+                    ASSERT_EQ(mkfifo((bench.work() + "/default.prt").c_str(), 0644), 0);
+                  }});
   rows.push_back({.name = "port_negative_not_available",
                   .sim = {fail},
                   .lines = {PortLine(-3, 0), "Aquire a session --> Strand Net not available\n" +
@@ -144,10 +159,38 @@ void PortRows(std::vector<Row>& rows) {
                   .defaultPrt = "-3\n"});
 }
 
-// The bench: none means no drivers; a damaged one also gets the loader's one line.
+// Replaces a file of the bench by a FIFO or a directory.
+std::function<void(const TempBench&)> Replaced(const std::string& name, bool fifo) {
+  return [name, fifo](const TempBench& bench) {
+    const std::string path = bench.bench() + "/" + name;
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    ASSERT_EQ(fifo ? mkfifo(path.c_str(), 0644) : mkdir(path.c_str(), 0755), 0);
+  };
+}
+
+// The bench text without the first line that begins with `line`, or with it twice.
+std::function<std::string(const std::string&)> Without(const std::string& line) {
+  return [line](const std::string& text) {
+    const std::size_t at = text.find("\n" + line) + 1;
+    return text.substr(0, at) + text.substr(text.find('\n', at) + 1);
+  };
+}
+
+std::function<std::string(const std::string&)> Twice(const std::string& line) {
+  return [line](const std::string& text) {
+    const std::size_t at = text.find("\n" + line) + 1;
+    const std::size_t next = text.find('\n', at) + 1;
+    return text.substr(0, next) + text.substr(at, next - at) + text.substr(next);
+  };
+}
+
+// The bench: none means no drivers and the loader's hint how to make one; a damaged one, or
+// one whose files are no regular files, also gets the loader's one line, at once.
 void BenchRows(std::vector<Row>& rows) {
-  NoDrivers(rows, {.name = "no_bench_directory", .bench = BenchKind::kNoDirectory});
-  NoDrivers(rows, {.name = "empty_bench_directory", .bench = BenchKind::kEmpty});
+  NoDrivers(rows,
+            {.name = "no_bench_directory", .bench = BenchKind::kNoDirectory, .noBenchHint = true});
+  NoDrivers(rows,
+            {.name = "empty_bench_directory", .bench = BenchKind::kEmpty, .noBenchHint = true});
   struct Damage {
     const char* name;
     std::function<std::string(const std::string&)> damage;
@@ -156,6 +199,11 @@ void BenchRows(std::vector<Row>& rows) {
   const Damage damages[] = {
       {"bench_of_another_version",
        [](const std::string& text) { return FirstLine(text, "strandsim-bench 99"); }, "version 99"},
+      {"bench_version_that_does_not_fit",
+       [](const std::string& text) {
+         return FirstLine(text, "strandsim-bench 99999999999999999999");
+       },
+       "bench version 99999999999999999999,"},
       {"bench_not_a_bench_file", [](const std::string&) { return std::string("garbage\n"); },
        "not a bench file"},
       {"bench_file_empty", [](const std::string&) { return std::string(); }, "empty"},
@@ -167,12 +215,31 @@ void BenchRows(std::vector<Row>& rows) {
          return damaged.replace(damaged.find("m 0200: ") + 8, 2, "ZZ");
        },
        "is damaged"},
+      // Lines left out or written twice are refused, never filled in or taken twice.
+      {"bench_without_anchor", Without("anchor "), "no \"anchor\" line"},
+      {"bench_without_clock", Without("clock "), "no \"clock\" line"},
+      {"bench_without_attached", Without("attached "), "no \"attached\" line"},
+      {"bench_without_a_fault_line", Without("fault noclear "), "no \"fault noclear\" line"},
+      {"bench_register_page_twice", Twice("m 0200:"), "repeats \"m 0200\""},
+      {"bench_anchor_overflows",
+       [](const std::string& text) {
+         const std::size_t at = text.find("\nanchor ") + 1;
+         return text.substr(0, at) + "anchor -9223372036854775807" +
+                text.substr(text.find('\n', at));
+       },
+       "(anchor) is damaged"},
   };
   for (const Damage& d : damages) {
     NoDrivers(rows, {.name = d.name,
                      .bench = BenchKind::kDamaged,
                      .damage = d.damage,
                      .loaderReason = d.reason});
+  }
+  for (const auto& [name, fifo] : {std::pair{"state", true}, {"lock", true}, {"lock", false}}) {
+    NoDrivers(rows, {.name = std::string("bench_") + name + (fifo ? "_fifo" : "_directory"),
+                     .bench = BenchKind::kDamaged,
+                     .loaderReason = std::string(name) + " is not a regular file",
+                     .tamper = Replaced(name, fifo)});
   }
 }
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -152,11 +155,31 @@ void BreakBench(const TempBench& bench, const Row& row) {
     const std::string state = bench.bench() + "/state";
     WriteFile(state, row.damage(ReadFile(state)));
   }
+  if (row.tamper) row.tamper(bench);
 }
 
-Child ToolRun(const TempBench& bench, const Row& row) {
+const char* const SETPRIV = "/usr/bin/setpriv";
+
+// The words that run the tool as a user who may read the bench but not write it: nobody, when
+// the tests run as root; the tests' own user otherwise, the bench's directory made read-only.
+// The temporary directory is opened to that user. Empty when it cannot be arranged.
+std::vector<std::string> OtherUser(const TempBench& bench) {
+  std::error_code failed;
+  fs::permissions(bench.Path(""),
+                  fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                      fs::perms::others_read | fs::perms::others_exec,
+                  failed);
+  if (failed) return {};
+  if (geteuid() != 0) return {"/usr/bin/env"};
+  if (access(SETPRIV, X_OK) != 0) return {};
+  return {SETPRIV, "--reuid=65534", "--regid=65534", "--clear-groups"};
+}
+
+Child ToolRun(const TempBench& bench, const Row& row, const std::vector<std::string>& wrapper) {
   Child child;
-  child.argv = Arguments(row);
+  child.argv = wrapper;
+  for (const std::string& word : Arguments(row))
+    child.argv.push_back(word);
   child.terminal = row.terminal ? Terminal::kKeyboardAndScreen : Terminal::kNone;
   if (row.strandPort) child.setEnv.push_back("STRANDPORT=" + *row.strandPort);
   if (row.bench == BenchKind::kNoDirectory)
@@ -164,10 +187,13 @@ Child ToolRun(const TempBench& bench, const Row& row) {
   if (row.tool == Tool::kStart && row.cues.empty()) child.input = MISSION_ANSWERS;
   for (const RowCue& planned : row.cues) {
     Cue cue{planned.waitFor, nullptr, planned.keys};
-    if (!planned.sim.empty()) {
+    if (!planned.sim.empty() || planned.tamper) {
       cue.act = [&bench, planned] {
-        const Outcome run = bench.Sim(planned.sim);
-        EXPECT_EQ(run.exitCode, 0) << "strandsim " << planned.sim[0] << ": " << run.err;
+        if (!planned.sim.empty()) {
+          const Outcome run = bench.Sim(planned.sim);
+          EXPECT_EQ(run.exitCode, 0) << "strandsim " << planned.sim[0] << ": " << run.err;
+        }
+        if (planned.tamper) planned.tamper(bench);
       };
     }
     child.cues.push_back(cue);
@@ -211,8 +237,10 @@ void ExpectNoSuccessAfterFailure(const Row& row, const Outcome& run) {
     if (row.tool == Tool::kFetch) {
       EXPECT_NE(success, std::string::npos) << run.out;
     }
-  } else {
+  } else if (row.benchFailure.empty()) {
     EXPECT_NE(firstFailure, std::string::npos) << "a failure must say so\n" << run.out;
+  } else {
+    EXPECT_NE(run.err.find(" failed: "), std::string::npos) << "a failure must say so\n" << run.err;
   }
   // The last line the row names is the run's last word (vanstart's new state aside).
   if (!row.lines.empty() && !(row.tool == Tool::kStart && run.exitCode == 0)) {
@@ -225,12 +253,35 @@ void ExpectNoSuccessAfterFailure(const Row& row, const Outcome& run) {
   }
 }
 
+// What the tool used as its bench.
+std::string BenchUsed(const TempBench& bench, const Row& row) {
+  return row.bench == BenchKind::kNoDirectory ? bench.Path("no-bench") : bench.bench();
+}
+
 void ExpectErrors(const TempBench& bench, const Row& row, const Outcome& run) {
+  const std::string dir = BenchUsed(bench, row);
+  if (row.noBenchHint) {
+    EXPECT_EQ(run.err, "strandsim: no bench in " + dir + " (strandsim load --demo makes one)\n");
+    return;
+  }
+  if (row.figuresLost) {
+    const std::string head = "strandsim: bench " + dir + ": the bus figures were not kept: ";
+    EXPECT_EQ(run.err.rfind(head, 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line:\n" << run.err;
+    return;
+  }
+  if (!row.benchFailure.empty()) {
+    const std::string head = "strandsim: bench " + dir + " failed: ";
+    EXPECT_EQ(run.err.rfind(head, 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(row.benchFailure), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line:\n" << run.err;
+    return;
+  }
   if (row.loaderReason.empty()) {
     EXPECT_EQ(run.err, "");
     return;
   }
-  const std::string head = "strandsim: bench " + bench.bench() + " cannot be read: ";
+  const std::string head = "strandsim: bench " + dir + " cannot be read: ";
   EXPECT_EQ(run.err.rfind(head, 0), 0u) << run.err;
   EXPECT_NE(run.err.find(row.loaderReason), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line:\n" << run.err;
@@ -293,6 +344,19 @@ void ExpectBenchAfter(const TempBench& bench, const Row& row, const Outcome& run
     EXPECT_FALSE(fs::exists(bench.Path("no-bench")));
     return;
   }
+  if (row.memory == MemoryAfter::kGone) {
+    EXPECT_FALSE(fs::exists(bench.bench()));
+    return;
+  }
+  if (!row.benchFailure.empty()) {
+    // The state file is the last whole change, byte for byte, and no half-written temporary
+    // file is left.
+    std::map<std::string, std::string> files = DirectoryFiles(bench.bench());
+    EXPECT_TRUE(files["state"] == filesBefore.at("state")) << "the state file changed";
+    for (const auto& [name, bytes] : files)
+      EXPECT_NE(name.rfind("state.tmp", 0), 0u) << name << " was left";
+    return;
+  }
   const std::vector<int> memory = bench.Memory();
   if (row.memory == MemoryAfter::kNewMission) {
     ExpectNewMission(memory, run, reference);
@@ -300,6 +364,17 @@ void ExpectBenchAfter(const TempBench& bench, const Row& row, const Outcome& run
   }
   EXPECT_TRUE(memory == memoryBefore)
       << "the logger's memory changed: " << MemoryDifference(memory, memoryBefore);
+}
+
+// A bench mended after a failure works again: the tool, run plainly, completes.
+void ExpectRepairedRun(const TempBench& bench, const Row& row) {
+  row.repair(bench);
+  Child child;
+  child.argv = Arguments(row);
+  if (row.tool == Tool::kStart) child.input = MISSION_ANSWERS;
+  const Outcome run = bench.Run(child);
+  EXPECT_EQ(run.exitCode, 0) << "after the repair\n" << run.out << run.err;
+  EXPECT_EQ(run.err, "") << "after the repair";
 }
 
 }  // namespace
@@ -318,7 +393,17 @@ void CheckRow(const Row& row) {
     ASSERT_EQ(memoryBefore.size(), static_cast<std::size_t>(MEMORY_SIZE));
   }
 
-  const Outcome run = bench.Run(ToolRun(bench, row));
+  std::vector<std::string> wrapper = row.wrapper;
+  if (!wrapper.empty() && access(wrapper[0].c_str(), X_OK) != 0) {
+    GTEST_SKIP() << wrapper[0] << " is not there to run the tool under";
+  }
+  if (row.otherUser) {
+    wrapper = OtherUser(bench);
+    if (wrapper.empty()) GTEST_SKIP() << "no other user to run the tool as";
+  }
+  const Outcome run = bench.Run(ToolRun(bench, row, wrapper));
+  std::error_code failed;  // the tests' own user may need to write there again
+  fs::permissions(bench.bench(), fs::perms::owner_all, fs::perm_options::add, failed);
 
   ExpectResumedStreams(bench, row, reference);
   EXPECT_EQ(run.exitCode, row.exitCode) << run.out << run.err;
@@ -328,6 +413,7 @@ void CheckRow(const Row& row) {
   ExpectErrors(bench, row, run);
   ExpectFile(bench, row, reference);
   ExpectBenchAfter(bench, row, run, reference, memoryBefore, filesBefore);
+  if (row.repair) ExpectRepairedRun(bench, row);
 }
 
 }  // namespace e2e

@@ -12,6 +12,8 @@
 
 namespace e2e {
 
+class TempBench;
+
 enum class Tool { kFetch, kStart };
 
 // What the named output file holds afterwards (vanfetch writes "mission.txt").
@@ -26,6 +28,7 @@ enum class FileAfter {
 enum class MemoryAfter {
   kUnchanged,   // every byte as before the run
   kNewMission,  // as after a clean vanstart with the same answers on a copy of the bench
+  kGone,        // the bench was removed during the run
 };
 
 enum class BenchKind {
@@ -35,11 +38,13 @@ enum class BenchKind {
   kDamaged,      // the demo bench, its state file then rewritten by `damage`
 };
 
-// When the output shows `waitFor`: strandsim runs `sim` (if any), then `keys` are typed.
+// When the output shows `waitFor`: strandsim runs `sim` (if any), `tamper` changes the bench's
+// files (if given), then `keys` are typed.
 struct RowCue {
   std::string waitFor{};
   std::vector<std::string> sim{};
   std::string keys{};
+  std::function<void(const TempBench&)> tamper{};
 };
 
 struct Row {
@@ -56,6 +61,20 @@ struct Row {
   BenchKind bench = BenchKind::kDemo;
   std::function<std::string(const std::string&)> damage{};  // the state file's new text
   std::string loaderReason{};  // the loader's reason on stderr; empty: stderr stays empty
+  bool noBenchHint = false;    // stderr is the loader's one line that there is no bench
+  // The bench fails the run: stderr is the one line "strandsim: bench DIR failed: ..." with
+  // this in it, and it stands for the failure that stdout does not show.
+  std::string benchFailure{};
+  // The bus figures could not be added into the bench at the end: stderr is that one line.
+  bool figuresLost = false;
+  // The tool runs as another user (nobody, when the tests run as root) who may read the bench
+  // but not write it; skipped where that cannot be arranged.
+  bool otherUser = false;
+  std::vector<std::string> wrapper{};  // words run before the tool's (a resource limit)
+  // Changes to the bench's files or the working directory after the strandsim commands.
+  std::function<void(const TempBench&)> tamper{};
+  // After the run: mends the bench, then the same tool run again plainly must succeed.
+  std::function<void(const TempBench&)> repair{};
   // Without cues vanstart gets MISSION_ANSWERS on a pipe at once; with cues the answers come
   // from the cues.
   std::vector<RowCue> cues{};

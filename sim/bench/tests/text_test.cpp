@@ -1,5 +1,6 @@
 // The bench's text form: a full record survives the round trip, and a damaged or foreign text
-// is refused with a line that says why.
+// is refused with a line that says why: every required line exactly once, every number within
+// its range.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -85,6 +86,17 @@ TEST(BenchText, DamagedTextsAreRefusedWithTheirReason) {
       {Replace(good, "slot 63 length 51", "slot 67 length 51"), "slot"},
       {good + "anchor 5\n", "after \"end\""},
       {Replace(good, "m 1000: ", std::string("m 1000: \0", 9)), "damaged"},
+      // Versions are named as written, however long; numbers out of their range are damage.
+      {Replace(good, "strandsim-bench 1", "strandsim-bench 99999999999999999999"),
+       "bench version 99999999999999999999, this strandsim reads version 1"},
+      {Replace(good, "anchor 1797600000", "anchor -9223372036854775807"), "line 2 (anchor)"},
+      {Replace(good, "anchor 1797600000", "anchor 253402300800"), "line 2 (anchor)"},
+      {Replace(good, "next-sample 599", "next-sample 3932101"), "(next-sample)"},
+      {Replace(good, "temperature wave 20.25 7.5", "temperature wave 87.75 7.5"), "(temperature)"},
+      {Replace(good, "temperature wave 20.25 7.5", "temperature wave 20.25 100.5"),
+       "(temperature)"},
+      {Replace(good, "fault crc 130 2", "fault crc 192 2"), "(fault)"},
+      {Replace(good, "slot 62 id FOREIGN driver 1.0", "slot 62 id FOREIGN\tdriver"), "(slot)"},
   };
   for (const Case& c : cases) {
     static BenchState parsed;
@@ -92,6 +104,67 @@ TEST(BenchText, DamagedTextsAreRefusedWithTheirReason) {
     EXPECT_FALSE(ParseBenchText(c.text.data(), c.text.size(), parsed, error, sizeof error))
         << c.reason;
     EXPECT_NE(std::strstr(error, c.reason), nullptr) << error;
+  }
+}
+
+// Each line of a full text, taken out or written twice: a required line is refused by name,
+// a CRC fault's line is optional (no line, no fault on that page).
+TEST(BenchText, EveryRequiredLineOnceAndOnlyOnce) {
+  const std::string good = Format(RichState());
+  size_t at = good.find('\n') + 1;  // the version line has its own test
+  int lines = 0;
+  while (at < good.size() && good.compare(at, 4, "end\n") != 0) {
+    const size_t next = good.find('\n', at) + 1;
+    const std::string line = good.substr(at, next - at);
+    SCOPED_TRACE(line);
+    static BenchState parsed;
+    char error[256] = "";
+    const std::string without = good.substr(0, at) + good.substr(next);
+    const bool optional = line.rfind("fault crc ", 0) == 0;
+    EXPECT_EQ(ParseBenchText(without.data(), without.size(), parsed, error, sizeof error), optional)
+        << error;
+    if (optional) {
+      const uint16_t page = static_cast<uint16_t>(std::stoi(line.substr(10)));
+      EXPECT_EQ(LoggerCrcFault(parsed.logger.faults, page), nullptr);
+    } else {
+      EXPECT_TRUE(std::strstr(error, "the bench file has no \"") != nullptr ||
+                  std::strstr(error, "is missing") != nullptr)
+          << error;
+    }
+    const std::string twice = good.substr(0, next) + line + good.substr(next);
+    EXPECT_FALSE(ParseBenchText(twice.data(), twice.size(), parsed, error, sizeof error));
+    EXPECT_NE(std::strstr(error, "repeats"), nullptr) << error;
+    at = next;
+    ++lines;
+  }
+  EXPECT_GT(lines, 400);
+}
+
+TEST(BenchText, MissingAndRepeatedLinesAreNamed) {
+  const std::string good = Format(RichState());
+  const std::string anchorLine = "anchor 1797600000\n";
+  const size_t registersAt = good.find("m 0200:");
+  const std::string registers =
+      good.substr(registersAt, good.find('\n', registersAt) + 1 - registersAt);
+  struct Case {
+    std::string text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {Replace(good, anchorLine, ""), "the bench file has no \"anchor\" line"},
+      {Replace(good, "fault noclear 4\n", ""), "the bench file has no \"fault noclear\" line"},
+      {Replace(good, "slot 64 empty\n", ""), "the bench file has no \"slot 64\" line"},
+      {Replace(good, "stat wire_us 123456789012\n", ""),
+       "the bench file has no \"stat wire_us\" line"},
+      {Replace(good, "end\n", registers + "end\n"), "repeats \"m 0200\""},
+      {Replace(good, "end\n", "fault crc 17 5\nend\n"), "repeats \"fault crc 17\""},
+      {Replace(good, "end\n", "clock run\nend\n"), "repeats \"clock\""},
+  };
+  for (const Case& c : cases) {
+    static BenchState parsed;
+    char error[256] = "";
+    EXPECT_FALSE(ParseBenchText(c.text.data(), c.text.size(), parsed, error, sizeof error));
+    EXPECT_NE(std::strstr(error, c.error), nullptr) << error << "\nexpected: " << c.error;
   }
 }
 

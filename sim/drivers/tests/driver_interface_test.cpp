@@ -1,7 +1,11 @@
 // The bench from the driver interface up: the tools' driver operations against the simulated
-// drivers, doing what the tools do with them (discovery, the page stream proved by CRC16 and
-// resumed after a fault, the scratchpad write and copy, clear memory, the access retries).
+// drivers, doing what the tools do with them (discovery, the port's session, the page stream
+// proved by CRC16 and resumed after a fault, the scratchpad write and copy, clear memory, the
+// access retries).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <vector>
@@ -135,6 +139,34 @@ TEST_F(DriverInterface, DiscoveryFindsTheDriversWhereverTheBenchPutsThem) {
   EXPECT_EQ(PortNumber, 6);
   EXPECT_EQ(PortType, 2);
   FindLogger();
+}
+
+// Whether another program could take the port now: an exclusive flock on the bench directory
+// through a descriptor of its own, let go at once.
+bool PortFree(const std::string& dir) {
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool free = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+  if (fd >= 0) close(fd);
+  return free;
+}
+
+// The port is one program's from the session's start to its end: meanwhile another program's
+// start gets the handle 0, as for a port in use, and gets the port once it is given back.
+TEST_F(DriverInterface, ThePortIsOneProgramsFromSessionStartToEnd) {
+  Open();
+  EXPECT_FALSE(PortFree(dir.path())) << "held from the start";
+  EXPECT_EQ(NetStartSession(PortNumber, PortType, 0, 0), handle) << "held already";
+  EXPECT_EQ(NetEndSession(handle), 1);
+  ASSERT_TRUE(PortFree(dir.path())) << "given back at the end";
+
+  const int other = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(NetStartSession(PortNumber, PortType, 0, 0), 0) << "in use by another program";
+  EXPECT_NE(SubDriverVector, 0) << "the drivers are still there";
+  close(other);
+  EXPECT_EQ(NetStartSession(PortNumber, PortType, 0, 0), handle);
+  SimCloseBench();
+  EXPECT_TRUE(PortFree(dir.path())) << "given back when the bench is closed";
 }
 
 TEST_F(DriverInterface, LogPagesStreamInOneOpeningAndSixtyThreeFurtherExchanges) {

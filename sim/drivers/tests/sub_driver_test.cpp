@@ -186,7 +186,7 @@ TEST_F(SubDriver, AnswersTheDefaultPortAndRefusesWhatItCannotDo) {
     uint8_t error;
   };
   const Refusal refusals[] = {
-      {0x0F00, 0, {0, 0}, 1},      {0x0D07, 0, {0, 0}, 1}, {0x0612, 0, {0, 0}, 1},
+      {0x0B00, 0, {0, 0}, 1},      {0x0D07, 0, {0, 0}, 1}, {0x0612, 0, {0, 0}, 1},
       {0x0C00, 5, {0x1234, 0}, 2}, {0x0E04, 5, {0, 0}, 2}, {0x0D03, 16, {0x1234, 0}, 2},
   };
   for (const Refusal& refusal : refusals) {

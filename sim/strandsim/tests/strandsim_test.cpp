@@ -1,12 +1,14 @@
 // strandsim as its users run it, process by process: state kept across processes, refusals
-// with one line, concurrent writers, writers killed at any moment, and the loader's answer to
-// a missing or damaged bench.
+// with one line, bench files that are links, FIFOs or directories, concurrent writers, writers
+// killed at any moment, and the loader's answer to a missing or damaged bench.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -53,12 +55,14 @@ TEST_F(Strandsim, KeepsTheBenchAcrossProcesses) {
   EXPECT_EQ(Ok({"peek", "0x200", "7"}), "0200: 05 34 04 03 02 81 30\n");
   Ok({"serial", "0102030405060721"});
   Ok({"fault", "short", "2"});
+  Ok({"fault", "crc", "130", "3"});
   Ok({"slot", "62", "id", "FOREIGN", "driver"});
   Ok({"port", "fail"});
   const std::string show = Ok({"show"});
   for (const char* expected :
        {"identity: 0102030405060721 (family 0x21), attached", "clock: 2030-01-02 04:34:05, stopped",
-        "faults: short 2;", "slot 62: foreign ID \"FOREIGN driver\"", "default port: none"}) {
+        "\nfaults: short 2; crc page 130, 3 times\n", "slot 62: foreign ID \"FOREIGN driver\"",
+        "default port: none"}) {
     EXPECT_NE(show.find(expected), std::string::npos) << expected << "\n" << show;
   }
   Ok({"unload"});
@@ -76,37 +80,62 @@ TEST_F(Strandsim, DemoHasAThreeDayMissionWithAlarmsOnBothSides) {
 }
 
 TEST_F(Strandsim, RefusesWithOneClearLine) {
-  const std::vector<std::vector<std::string>> refusals = {
-      {"show"},  // no bench yet
-      {"load", "--dem"},
-      {"frobnicate"},
-      {"peek", "0x1800", "1"},
-      {"peek", "0x17F0", "17"},
-      {"poke", "0x17FF", "0102"},
-      {"poke", "0", "ABC"},
-      {"clock", "set", "2026-02-30 00:00:00"},
-      {"clock", "later"},
-      {"advance", "3w"},
-      {"serial", "0102"},
-      {"timing", "fast"},
-      {"temperature", "wave", "x", "1"},
-      {"slot", "67", "main"},
-      {"slot", "61", "length", "256"},
-      {"port", "1"},
-      {"fault", "crc"},
-      {"fault", "short", "-1"},
-      {"stats", "again"},
+  // Each refusal with what its line must say; a number out of range names its range.
+  const std::vector<std::pair<std::vector<std::string>, std::string>> refusals = {
+      {{"show"}, "no bench"},  // no bench yet
+      {{"load", "--dem"}, "--dem"},
+      {{"frobnicate"}, "unknown command"},
+      {{"peek", "0x1800", "1"}, "0x0000-0x17FF"},
+      {{"peek", "0x17F0", "17"}, "0x0000-0x17FF"},
+      {{"poke", "0x17FF", "0102"}, "past the end"},
+      {{"poke", "0", "ABC"}, "hex pairs"},
+      {{"clock", "set", "2026-02-30 00:00:00"}, "from 1900 to 2099"},
+      {{"clock", "later"}, "clock run | stop"},
+      {{"advance", "3w"}, "at most 100 years"},
+      {{"advance", "100000d"}, "at most 100 years"},
+      {{"advance", "36601d"}, "at most 100 years"},
+      {{"advance", "99999999999999999999"}, "at most 100 years"},
+      {{"serial", "0102"}, "HEX16"},
+      {{"timing", "fast"}, "realtime | instant"},
+      {{"temperature", "wave", "x", "1"}, "-40 to 87.5"},
+      {{"temperature", "wave", "20", "101"}, "AMPLITUDE 0 to 100"},
+      {{"slot", "67", "main"}, "60 to 66"},
+      {{"slot", "61", "length", "256"}, "N from 0 to 255"},
+      {{"port", "1"}, "0 to 255 each"},
+      {{"fault", "crc"}, "crc PAGE [N]"},
+      {{"fault", "crc", "300"}, "PAGE is 0 to 191, not \"300\""},
+      {{"fault", "crc", "130", "-2"}, "N is 0 to 2147483647"},
+      {{"fault", "readpage", "256"}, "CODE is 0 to 255"},
+      {{"fault", "short", "-1"}, "N is 0 to 2147483647, not \"-1\""},
+      {{"stats", "again"}, "stats [reset]"},
   };
   bool loaded = false;
-  for (const std::vector<std::string>& words : refusals) {
+  for (const auto& [words, says] : refusals) {
     const Outcome run = Run(words);
     EXPECT_EQ(run.exitCode, 1) << words[0];
     EXPECT_EQ(run.out, "") << words[0];
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(run.err.rfind("strandsim: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(says), std::string::npos) << run.err << "does not say: " << says;
     if (!loaded) Ok({"load"});
     loaded = true;
   }
+  // The longest advance there is still goes.
+  Ok({"advance", "36600d"});
+}
+
+// `load` says in one line what it made and where; --version is one line.
+TEST_F(Strandsim, LoadSaysWhatItMadeAndVersionIsOneLine) {
+  EXPECT_EQ(Ok({"load"}),
+            "made a bench in " + dir.path() + ": logger 9E000000053A6B21 with no mission\n");
+  EXPECT_EQ(Ok({"load", "--force", "--demo"}),
+            "replaced the bench in " + dir.path() +
+                ": logger 9E000000053A6B21 with the demo mission (433 samples so far, one every "
+                "10 minutes)\n");
+  const Outcome version = RunCommand({STRANDSIM_PATH, "--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "strandsim 1.03\n");
+  EXPECT_EQ(version.err, "");
 }
 
 TEST_F(Strandsim, HelpNamesEveryCommandAndTheLoggersRules) {
@@ -133,6 +162,70 @@ TEST_F(Strandsim, HelpNamesEveryCommandAndTheLoggersRules) {
   for (const char* usage : usages)
     EXPECT_NE(run.out.find(usage), std::string::npos) << usage;
   EXPECT_NE(run.out.find("strictly below the low threshold"), std::string::npos);
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// A state or lock file that is a FIFO, a directory or a link is refused at once with one line,
+// by a reader and by a writer, and nothing is written through it.
+TEST_F(Strandsim, BenchFilesThatAreNoRegularFilesAreRefusedWithoutWaiting) {
+  const std::string victim = dir.Join("victim");
+  struct Case {
+    const char* file;
+    const char* kind;
+  };
+  const Case cases[] = {{"state", "fifo"}, {"state", "directory"}, {"state", "link"},
+                        {"lock", "fifo"},  {"lock", "directory"},  {"lock", "link"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " as a " + c.kind);
+    Ok({"load", "--force"});
+    const std::string path = dir.Join(c.file);
+    { std::ofstream(victim, std::ios::trunc) << ReadFile(c.file); }
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    int made = 0;
+    if (std::strcmp(c.kind, "fifo") == 0) made = mkfifo(path.c_str(), 0644);
+    if (std::strcmp(c.kind, "directory") == 0) made = mkdir(path.c_str(), 0755);
+    if (std::strcmp(c.kind, "link") == 0) made = symlink(victim.c_str(), path.c_str());
+    if (made != 0) GTEST_SKIP() << "cannot make a " << c.kind << " in a temporary directory";
+    const std::string before = testsupport::ReadFile(victim);
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"show"}, {"poke", "0x300", "AA"}}) {
+      const Outcome run = Run(words);
+      EXPECT_EQ(run.exitCode, 1) << words[0];
+      const std::string tail = path + " is not a regular file\n";
+      EXPECT_EQ(run.err.rfind("strandsim: ", 0), 0u) << run.err;
+      EXPECT_TRUE(run.err.ends_with(tail)) << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    EXPECT_EQ(testsupport::ReadFile(victim), before);
+    std::filesystem::remove_all(path);
+    std::filesystem::remove(victim);
+  }
+}
+
+// The temporary file of a change has a name of its own, created exclusively: a link planted
+// under the old fixed name is never written through, and a directory there is no obstacle.
+TEST_F(Strandsim, AChangeNeverWritesThroughALinkAtTheTemporaryName) {
+  Ok({"load"});
+  const std::string victim = dir.Join("victim");
+  std::ofstream(victim) << "precious\n";
+  ASSERT_EQ(symlink(victim.c_str(), dir.Join("state.tmp").c_str()), 0);
+  ASSERT_EQ(mkdir(dir.Join("state.tmp.1").c_str(), 0755), 0);
+  Ok({"poke", "0x300", "AA"});
+  EXPECT_EQ(Ok({"peek", "0x300", "1"}), "0300: AA\n");
+  EXPECT_EQ(testsupport::ReadFile(victim), "precious\n");
+  EXPECT_TRUE(IsRegularFile(dir.Join("state")));
+  // A killed writer's leftovers go with the next change and with the bench.
+  std::ofstream(dir.Join("state.tmp.99999.0")) << "half a bench";
+  Ok({"poke", "0x301", "BB"});
+  EXPECT_FALSE(std::filesystem::exists(dir.Join("state.tmp.99999.0")));
+  std::filesystem::remove(dir.Join("state.tmp.1"));
+  std::filesystem::remove(victim);
+  Ok({"unload"});
+  EXPECT_FALSE(std::filesystem::exists(dir.path()));
 }
 
 TEST_F(Strandsim, ConcurrentWritersLoseNoUpdate) {
@@ -205,12 +298,16 @@ TEST_F(Strandsim, LoaderSaysOneLineForADamagedBenchAndLeavesItAlone) {
   unsetenv("STRAND_BENCH");
 }
 
-TEST_F(Strandsim, LoaderInstallsNothingSilentlyWithoutABenchAndAddsItsFiguresAtTheEnd) {
-  setenv("STRAND_BENCH", dir.Join("none").c_str(), 1);
-  testing::internal::CaptureStderr();
-  SimLoadResident();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(ReadVector(0x61).segment | ReadVector(0x61).offset, 0);
+TEST_F(Strandsim, LoaderSaysHowToMakeAMissingBenchAndAddsItsFiguresAtTheEnd) {
+  for (const std::string& none : {dir.Join("none"), dir.path()}) {
+    setenv("STRAND_BENCH", none.c_str(), 1);
+    testing::internal::CaptureStderr();
+    SimLoadResident();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "strandsim: no bench in " + none + " (strandsim load --demo makes one)\n");
+    EXPECT_EQ(ReadVector(0x61).segment | ReadVector(0x61).offset, 0);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.Join("none")));
 
   Ok({"load"});
   Ok({"timing", "instant"});
