@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/standard_streams.h"
 #include "sim/strandsim/cli.h"
 
 namespace {
@@ -24,6 +25,8 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before the bench is opened: a closed standard stream must not lend its number to a bench file.
+  if (!OpenStandardStreams()) return 1;
   static sim::Cli cli;
   int next = 1;
   const char* override = nullptr;

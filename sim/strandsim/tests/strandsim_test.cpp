@@ -228,6 +228,24 @@ TEST_F(Strandsim, AChangeNeverWritesThroughALinkAtTheTemporaryName) {
   EXPECT_FALSE(std::filesystem::exists(dir.path()));
 }
 
+// Started with a standard stream closed, strandsim lends its number to no bench file: what it
+// prints never lands in the lock or the state, and the change it makes is kept.
+TEST_F(Strandsim, AClosedStandardStreamLendsItsNumberToNoBenchFile) {
+  Ok({"load"});
+  const std::string command =
+      std::string("exec '") + STRANDSIM_PATH + "' --bench '" + dir.path() + "' ";
+  for (const char* closing : {">&-", "2>&-", "<&- >&- 2>&-"}) {
+    SCOPED_TRACE(closing);
+    const std::string before = ReadFile("state");
+    EXPECT_EQ(RunCommand({"/bin/sh", "-c", command + "show " + closing}).exitCode, 0);
+    EXPECT_EQ(RunCommand({"/bin/sh", "-c", command + "poke 0x300 5A " + closing}).exitCode, 0);
+    EXPECT_EQ(Ok({"peek", "0x300", "1"}), "0300: 5A\n");
+    EXPECT_EQ(ReadFile("lock"), "");
+    EXPECT_NE(ReadFile("state"), before);  // the poke's change, in a state that still reads
+    Ok({"poke", "0x300", "00"});
+  }
+}
+
 TEST_F(Strandsim, ConcurrentWritersLoseNoUpdate) {
   Ok({"load"});
   // Stopped first, then set: a clock set while running may tick before it is stopped.
