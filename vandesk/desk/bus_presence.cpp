@@ -24,15 +24,15 @@ uint16_t RunRow(const StepRecord& row, char* text) {
 
 }  // namespace
 
-void FormatCurrentSerial(char serial[SERIAL_TEXT_SIZE]) {
+void FormatCurrentSerial(char serial[DESK_SERIAL_SIZE]) {
   int at = 0;
   for (int i = DEVICE_ID_LENGTH - 1; i >= 0; --i) {
-    at += std::snprintf(serial + at, static_cast<size_t>(SERIAL_TEXT_SIZE - at), "%02X",
+    at += std::snprintf(serial + at, static_cast<size_t>(DESK_SERIAL_SIZE - at), "%02X",
                         CurrentDeviceId[i] & 0xFF);
   }
 }
 
-uint8_t LookAtBus(char serial[SERIAL_TEXT_SIZE], char* why) {
+uint8_t LookAtBus(char serial[DESK_SERIAL_SIZE], char* why) {
   char text[STEP_TEXT_SIZE] = "";
   const uint16_t session = RunRow(ACQUIRE, text);
   if (session == STEP_AGAIN) return PRESENCE_BUSY;

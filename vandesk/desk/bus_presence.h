@@ -16,7 +16,7 @@ enum BusPresence : uint8_t {
 
 // One look at the bus. `serial` gets the logger's identity as the tools print it (last byte
 // first) with PRESENCE_FOUND; `why` (STEP_TEXT_SIZE) the step's text with PRESENCE_FAULT.
-uint8_t LookAtBus(char serial[SERIAL_TEXT_SIZE], char* why);
+uint8_t LookAtBus(char serial[DESK_SERIAL_SIZE], char* why);
 
 // The identity in CurrentDeviceId as the tools print it.
-void FormatCurrentSerial(char serial[SERIAL_TEXT_SIZE]);
+void FormatCurrentSerial(char serial[DESK_SERIAL_SIZE]);

@@ -26,7 +26,7 @@ struct Watch {
   const WatchOptions* options;
   RunnerProgress progress;
   std::FILE* progressStream;
-  char inHand[SERIAL_TEXT_SIZE];  // the logger that must leave before the next is taken
+  char inHand[DESK_SERIAL_SIZE];  // the logger that must leave before the next is taken
   const char* phase;              // what the status line says the desk does
   int exitCode;                   // with WAIT_ENDED
 };
@@ -98,7 +98,7 @@ bool EndsTheWait(Watch& watch, uint8_t stop, WaitOutcome& outcome) {
 WaitOutcome WaitForLogger(Watch& watch) {
   StartWaitClock();
   for (;;) {
-    char serial[SERIAL_TEXT_SIZE] = "";
+    char serial[DESK_SERIAL_SIZE] = "";
     char why[STEP_TEXT_SIZE] = "";
     const uint8_t presence = LookAtBus(serial, why);
     if (presence == PRESENCE_FAULT) {

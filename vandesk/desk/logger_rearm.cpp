@@ -35,7 +35,7 @@ uint8_t RearmLogger(const MissionAnswers& answers, const char* serial, std::FILE
   ClearLastStop();
   ResetProgress(seen, nullptr);
   if (RunScript(StatusScript, progress) == 0) return Stopped();
-  char found[SERIAL_TEXT_SIZE];
+  char found[DESK_SERIAL_SIZE];
   FormatCurrentSerial(found);
   if (std::strcmp(found, serial) != 0) return REARM_OTHER_LOGGER;
   DecodeStatus(TheMissionStatus);

@@ -8,7 +8,7 @@
 
 #include "script/step_record.h"
 
-inline constexpr int SERIAL_TEXT_SIZE = 17;  // 16 hexadecimal digits and the NUL
+inline constexpr int DESK_SERIAL_SIZE = 17;  // 16 hexadecimal digits and the NUL
 
 enum RunnerWait : uint8_t {
   WAIT_NONE = 0,
@@ -19,7 +19,7 @@ enum RunnerWait : uint8_t {
 struct RunnerProgress {
   int rowsStarted;                          // row descriptions printed in this script
   char row[STEP_DESCRIPTION_SIZE];          // the last one
-  char serial[SERIAL_TEXT_SIZE];            // from "Vantor found: ", or given beforehand
+  char serial[DESK_SERIAL_SIZE];            // from "Vantor found: ", or given beforehand
   char lastResult[STEP_TEXT_SIZE];          // the last result text printed
   uint8_t waiting;                          // RunnerWait
 };

@@ -23,20 +23,24 @@ TEST_F(LoggerDownloadTest, WritesWhatVanfetchWritesIntoItsFile) {
     std::vector<std::string> options;
   };
   const Case cases[] = {{0, 0, {}}, {1, 0, {"/F"}}, {0, 1, {"/D"}}, {1, 1, {"/F", "/D"}}};
-  std::FILE* sink = std::fopen("/dev/null", "w");
-  ASSERT_NE(sink, nullptr);
-  RunnerProgress seen{};
+  // Every vanfetch run first: once this process has searched the bench, the bench is its own.
+  std::vector<std::string> fetched;
   for (const Case& c : cases) {
     std::vector<std::string> args = c.options;
     args.push_back("mission.txt");
     const ProgramRun run = bench.Run(VANFETCH, args);
     ASSERT_EQ(run.exitCode, 0) << run.out;
-    const std::string fetched = ReadFile(bench.dir() + "/mission.txt");
-    ASSERT_FALSE(fetched.empty());
-
+    fetched.push_back(ReadFile(bench.dir() + "/mission.txt"));
+    ASSERT_FALSE(fetched.back().empty());
+  }
+  std::FILE* sink = std::fopen("/dev/null", "w");
+  ASSERT_NE(sink, nullptr);
+  RunnerProgress seen{};
+  for (std::size_t i = 0; i < fetched.size(); ++i) {
+    const Case& c = cases[i];
     LoggerDownload download;
     ASSERT_EQ(DownloadLogger(c.fahrenheit, c.debugDump, sink, seen, download), DOWNLOAD_DONE);
-    EXPECT_EQ(MaskPcTime(download.report), MaskPcTime(fetched))
+    EXPECT_EQ(MaskPcTime(download.report), MaskPcTime(fetched[i]))
         << "fahrenheit " << c.fahrenheit << " dump " << c.debugDump;
     EXPECT_STREQ(download.serial, SAMPLE_SERIAL);
   }
@@ -66,7 +70,7 @@ TEST_F(LoggerDownloadTest, ALoggerThatDoesNotAnswerStopsAtTheDeadline) {
 }
 
 TEST_F(LoggerDownloadTest, TheBusIsLookedAtThroughTheDeviceSearch) {
-  char serial[SERIAL_TEXT_SIZE] = "";
+  char serial[DESK_SERIAL_SIZE] = "";
   char why[STEP_TEXT_SIZE] = "";
   EXPECT_EQ(LookAtBus(serial, why), PRESENCE_FOUND);
   EXPECT_STREQ(serial, SAMPLE_SERIAL);
