@@ -30,13 +30,14 @@ std::string BaseName(const std::string& name) {
 }  // namespace
 
 bool OpenArchiveAt(const ArchiveLocation& location, bool create, Archive& archive,
-                   std::string& why) {
+                   std::string& why, int32_t busyTimeoutMs) {
   if (location.kind != ARCHIVE_DIRECTORY) {
     why = location.text + ": this build keeps archives in a directory only";
     return false;
   }
   ArchiveOptions options;
   options.create = create ? 1 : 0;
+  options.busyTimeoutMs = busyTimeoutMs;
   ArchiveMessage message{};
   if (OpenArchive(location.text.c_str(), options, archive, message) != ARCHIVE_OK) {
     why = message.text;
@@ -46,10 +47,10 @@ bool OpenArchiveAt(const ArchiveLocation& location, bool create, Archive& archiv
 }
 
 bool OpenKeeping(const ArchiveLocation& location, const std::string& pattern,
-                 DownloadKeeping& keeping, std::string& why) {
+                 DownloadKeeping& keeping, std::string& why, int32_t busyTimeoutMs) {
   keeping.pattern = pattern;
   keeping.shownFolder = location.text;
-  return OpenArchiveAt(location, true, keeping.archive, why);
+  return OpenArchiveAt(location, true, keeping.archive, why, busyTimeoutMs);
 }
 
 void CloseKeeping(DownloadKeeping& keeping) {

@@ -16,7 +16,8 @@ struct DownloadKeeping {
 
 // Opens (or makes) the archive; false with one line in `why`.
 bool OpenKeeping(const ArchiveLocation& location, const std::string& pattern,
-                 DownloadKeeping& keeping, std::string& why);
+                 DownloadKeeping& keeping, std::string& why,
+                 int32_t busyTimeoutMs = DEFAULT_BUSY_TIMEOUT_MS);
 void CloseKeeping(DownloadKeeping& keeping);
 
 // The desk's KeepDownload: `context` is a DownloadKeeping.
@@ -26,4 +27,4 @@ bool KeepDownload(void* context, const LoggerDownload& download, std::string& li
 // The archive opened as a command that reads or adds records opens it (`create` for import);
 // false with one line in `why`.
 bool OpenArchiveAt(const ArchiveLocation& location, bool create, Archive& archive,
-                   std::string& why);
+                   std::string& why, int32_t busyTimeoutMs = DEFAULT_BUSY_TIMEOUT_MS);

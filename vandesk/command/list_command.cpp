@@ -104,16 +104,16 @@ int RunListCommand(int argc, char** argv, int first) {
     return CommandFailure("list", why);
   }
   Listing listing;
-  listing.form = OptionGiven(parsed, OPT_CSV)    ? FORM_CSV
-                 : OptionGiven(parsed, OPT_JSON) ? FORM_JSON
-                 : isatty(STDOUT_FILENO) == 1    ? FORM_TABLE
-                                                 : FORM_TABBED;
+  listing.form = static_cast<uint8_t>(OptionGiven(parsed, OPT_CSV)    ? FORM_CSV
+                                      : OptionGiven(parsed, OPT_JSON) ? FORM_JSON
+                                      : isatty(STDOUT_FILENO) == 1    ? FORM_TABLE
+                                                                      : FORM_TABBED);
   Archive archive;
   if (!OpenArchiveAt(location, false, archive, why)) return CommandFailure("list", why);
   ArchiveMessage message{};
   bool written = PrintHead(listing);
-  const int16_t result =
-      written ? ListRecords(archive, filter, VisitRecord, &listing, message) : ARCHIVE_OK;
+  int16_t result = ARCHIVE_OK;
+  if (written) result = ListRecords(archive, filter, VisitRecord, &listing, message);
   CloseArchive(archive);
   if (result != ARCHIVE_OK) return CommandFailure("list", message.text);
   written = written && !listing.failed && PrintTail(listing) && std::fflush(stdout) == 0;

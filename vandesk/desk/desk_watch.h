@@ -16,7 +16,7 @@ inline constexpr int WATCH_TIMED_OUT = 2;
 
 // Keeps `download`: true with the desk's line for it in `line` once it is safely kept (files
 // synced, record committed); false with one line in `why` when nothing of it was kept.
-using KeepDownload = bool (*)(void* context, const LoggerDownload& download, std::string& line,
+using KeepFunction = bool (*)(void* context, const LoggerDownload& download, std::string& line,
                               std::string& why);
 
 struct WatchOptions {
@@ -24,8 +24,8 @@ struct WatchOptions {
   int16_t debugDump = 0;   // vanfetch's /D
   bool once = false;       // one logger, then end
   double timeoutSeconds = 0;            // a wait longer than this gives up; 0: wait for ever
-  const MissionAnswers* rearm = nullptr;  // null: no re-arm
-  KeepDownload keep = nullptr;
+  const MissionProfile* rearm = nullptr;  // null: no re-arm
+  KeepFunction keep = nullptr;
   void* keepContext = nullptr;
 };
 

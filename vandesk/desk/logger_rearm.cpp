@@ -9,19 +9,8 @@
 #include "script/step_scripts.h"
 #include "vandesk/desk/bus_presence.h"
 #include "vandesk/desk/desk_stop.h"
-#include "vanstart/mission_dialogue.h"
 
 namespace {
-
-// The answers stored as AskMissionParameters stores them.
-void StoreAnswers(const MissionAnswers& answers) {
-  MissionStatus& status = TheMissionStatus;
-  status.startDelay = answers.startDelay;
-  status.sampleRate = answers.sampleRate;
-  status.rollOverEnabled = answers.rollOver ? 1 : 0;
-  status.highThreshold = EncodeThreshold(answers.highThreshold, answers.fahrenheit);
-  status.lowThreshold = EncodeThreshold(answers.lowThreshold, answers.fahrenheit);
-}
 
 uint8_t Stopped() {
   return LastStop() != DESK_GO_ON ? REARM_STOPPED : REARM_FAILED;
@@ -29,7 +18,7 @@ uint8_t Stopped() {
 
 }  // namespace
 
-uint8_t RearmLogger(const MissionAnswers& answers, const char* serial, std::FILE* progress,
+uint8_t RearmLogger(const MissionProfile& answers, const char* serial, std::FILE* progress,
                     RunnerProgress& seen, bool& missionScriptBegan) {
   missionScriptBegan = false;
   ClearLastStop();
@@ -39,7 +28,8 @@ uint8_t RearmLogger(const MissionAnswers& answers, const char* serial, std::FILE
   FormatCurrentSerial(found);
   if (std::strcmp(found, serial) != 0) return REARM_OTHER_LOGGER;
   DecodeStatus(TheMissionStatus);
-  StoreAnswers(answers);
+  // The answers go into the mission record as the dialogue puts them there.
+  ApplyProfile(answers, TheMissionStatus);
   missionScriptBegan = true;
   ResetProgress(seen, serial);
   if (RunScript(MissionScript, progress) == 0) return Stopped();

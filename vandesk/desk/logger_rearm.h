@@ -7,16 +7,7 @@
 #include <cstdio>
 
 #include "vandesk/desk/runner_progress.h"
-
-// The dialogue's answers, as a user would type them.
-struct MissionAnswers {
-  int16_t fahrenheit;  // the thresholds are in Fahrenheit
-  uint16_t startDelay;  // minutes, 0 to 65535
-  uint8_t sampleRate;   // minutes, 1 to 255
-  bool rollOver;
-  int32_t highThreshold;  // whole degrees of the unit, the dialogue's ranges
-  int32_t lowThreshold;
-};
+#include "vandesk/profile/mission_profile.h"
 
 enum RearmResult : uint8_t {
   REARM_DONE = 0,
@@ -25,8 +16,8 @@ enum RearmResult : uint8_t {
   REARM_FAILED,        // a script ended on an error
 };
 
-// Re-arms the logger `serial` with `answers`; `seen` is what `progress` has parsed, so that a
+// Re-arms the logger `serial` with the profile's `answers`; `seen` is what `progress` has parsed, so that a
 // failure can be told. After REARM_STOPPED or REARM_FAILED during the mission script the
 // logger may be cleared without its new mission, as after an unfinished vanstart.
-uint8_t RearmLogger(const MissionAnswers& answers, const char* serial, std::FILE* progress,
+uint8_t RearmLogger(const MissionProfile& answers, const char* serial, std::FILE* progress,
                     RunnerProgress& seen, bool& missionScriptBegan);

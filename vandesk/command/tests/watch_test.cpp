@@ -5,12 +5,15 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/peek_bytes.h"
 #include "vandesk/command/tests/desk_fixture.h"
 #include "vandesk/command/tests/desk_process.h"
 

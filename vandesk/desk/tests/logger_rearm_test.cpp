@@ -28,8 +28,8 @@ std::string Entry(int32_t value, std::size_t maxChars) {
   return keys;
 }
 
-std::string DialogueKeys(const MissionAnswers& a) {
-  return "0" + Entry(a.startDelay, 5) + Entry(a.sampleRate, 3) + (a.rollOver ? "0" : "1") +
+std::string DialogueKeys(const MissionProfile& a) {
+  return "0" + Entry(a.startDelay, 5) + Entry(a.sampleRate, 3) + (a.rollOverEnabled != 0 ? "0" : "1") +
          Entry(a.highThreshold, 3) + Entry(a.lowThreshold, 3);
 }
 
@@ -49,15 +49,15 @@ class LoggerRearmTest : public DeskBench {
 };
 
 TEST_F(LoggerRearmTest, WritesTheLoggerAsVanstartDoesWithTheSameAnswers) {
-  const MissionAnswers cases[] = {
-      {0, 0, 10, true, 25, 5},
-      {1, 90, 1, false, 100, 32},
-      {0, 65535, 255, false, -40, 85},
-      {1, 5, 15, true, 185, -40},
+  const MissionProfile cases[] = {
+      {0, 0, 10, 1, 25, 5},
+      {1, 90, 1, 0, 100, 32},
+      {0, 65535, 255, 0, -40, 85},
+      {1, 5, 15, 1, 185, -40},
   };
   std::FILE* sink = std::fopen("/dev/null", "w");
   ASSERT_NE(sink, nullptr);
-  for (const MissionAnswers& answers : cases) {
+  for (const MissionProfile& answers : cases) {
     const std::string what = DialogueKeys(answers);
     Reload();
     const ProgramRun run =
@@ -94,7 +94,7 @@ TEST_F(LoggerRearmTest, ALoggerThatIsNotTheOneExpectedIsNotWritten) {
   const std::vector<int> before = Memory();
   RunnerProgress seen{};
   bool began = true;
-  const MissionAnswers answers{0, 0, 10, true, 25, 5};
+  const MissionProfile answers{0, 0, 10, 1, 25, 5};
   std::FILE* sink = std::fopen("/dev/null", "w");
   ASSERT_NE(sink, nullptr);
   EXPECT_EQ(RearmLogger(answers, "0123456789ABCD21", sink, seen, began), REARM_OTHER_LOGGER);

@@ -1,0 +1,137 @@
+// The desk's faults as a user meets them: a logger taken out in the middle of its download and
+// put back (another one put in meanwhile is not mixed in), a key that abandons the logger in
+// hand, an archive that cannot take the files, files of the archive removed or changed, and
+// SIGKILL at random moments of a run.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "vandesk/command/tests/desk_fixture.h"
+#include "vandesk/command/tests/desk_process.h"
+
+namespace {
+
+// The last log page fails its CRC on every read until mended: the download stops there, as it
+// does when the logger leaves the reader during the log's read, at a moment the test knows.
+constexpr const char* STALLED_PAGE = "191";
+constexpr const char* STALL_COUNT = "1000000";
+
+class WatchFaults : public DeskFixture {
+ protected:
+  std::vector<std::string> Env() const { return {"STRAND_BENCH=" + bench.bench()}; }
+};
+
+TEST_F(WatchFaults, ALoggerTakenOutDuringItsDownloadIsWaitedForAndCompletes) {
+  const std::string expected = VanfetchReport({});
+  Sim({"fault", "crc", STALLED_PAGE, STALL_COUNT});
+  DeskProcess desk({VANDESK, "watch", archive(), "--once"}, Env());
+  ASSERT_TRUE(desk.WaitFor(std::string(SAMPLE_SERIAL) + " left the reader", 60, true))
+      << desk.err();
+  EXPECT_NE(desk.err().find("waiting for it to return"), std::string::npos) << desk.err();
+  Sim({"detach"});
+  Sim({"fault", "crc", STALLED_PAGE, "0"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(desk.WaitFor(SAMPLE_SERIAL, 0.1)) << desk.out();  // nothing while it is away
+  Sim({"attach"});
+  EXPECT_EQ(desk.Finish(), 0) << desk.err();
+  ASSERT_TRUE(OneLine(desk.out())) << desk.out();
+  const std::vector<std::string> reports = ArchiveFiles(".txt");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(MaskPcTime(ReadFile(archive() + "/" + reports[0])), expected);
+}
+
+TEST_F(WatchFaults, AKeyAbandonsTheLoggerInHandAndNothingOfItIsArchived) {
+  Sim({"fault", "crc", STALLED_PAGE, STALL_COUNT});
+  testsupport::Child child;
+  child.argv = {VANDESK, "watch", archive(), "--once"};
+  child.directory = bench.dir();
+  child.setEnv = Env();
+  child.terminal = testsupport::Terminal::kKeyboardAndScreen;
+  child.cues = {{"to return to the reader", nullptr, "x"}};
+  const testsupport::Outcome run = testsupport::RunChild(child);
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(run.cuesSeen, 1u) << run.out;
+  EXPECT_NE(run.err.find(std::string(SAMPLE_SERIAL) + ": download abandoned; nothing of it"),
+            std::string::npos)
+      << run.err;
+  // The status line showed the download's way there and was cleared at the end.
+  EXPECT_NE(run.out.find("downloading " + std::string(SAMPLE_SERIAL)), std::string::npos);
+  EXPECT_EQ(run.out.substr(run.out.size() - 4), "\r\033[K") << run.out;
+  EXPECT_TRUE(ArchiveFiles(".txt").empty());
+  EXPECT_TRUE(ArchiveFiles(".pdf").empty());
+}
+
+TEST_F(WatchFaults, AnArchiveThatCannotTakeTheFilesLeavesTheLoggerUntouched) {
+  const std::string profile = WriteText("desk.profile", CELSIUS_PROFILE);
+  ASSERT_EQ(Desk({"watch", archive(), "--once"}).exitCode, 0);
+  // The logger's folder in the archive is a file now: no download of it can be named.
+  for (const std::string& name : ArchiveFiles(".txt"))
+    std::filesystem::remove_all(archive() + "/" + name.substr(0, name.find('/')));
+  std::ofstream(archive() + "/" + SAMPLE_SERIAL) << "in the way\n";
+  const std::string memory = Memory("0", "0x1800");
+  const ProgramRun run = Desk({"watch", archive(), "--once", "--rearm", profile});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(OneLine(run.err)) << run.err;
+  EXPECT_NE(run.err.find("not archived"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("left as it is"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(Memory("0", "0x1800"), memory);
+  // The one record there is the first download's.
+  const ProgramRun list = Desk({"list", archive(), "--csv"});
+  EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 2) << list.out;
+}
+
+TEST_F(WatchFaults, VerifyNamesAFileRemovedAndAFileChanged) {
+  ASSERT_EQ(Desk({"watch", archive(), "--once"}).exitCode, 0);
+  ASSERT_EQ(Desk({"verify", archive()}).exitCode, 0);
+  const std::vector<std::string> reports = ArchiveFiles(".txt");
+  const std::vector<std::string> pdfs = ArchiveFiles(".pdf");
+  ASSERT_EQ(reports.size(), 1u);
+  ASSERT_EQ(pdfs.size(), 1u);
+  std::ofstream(archive() + "/" + reports[0], std::ios::app) << "edited\n";
+  std::filesystem::remove(archive() + "/" + pdfs[0]);
+  const ProgramRun run = Desk({"verify", archive()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find(reports[0]), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(pdfs[0]), std::string::npos) << run.out;
+  EXPECT_TRUE(OneLine(run.err)) << run.err;
+}
+
+TEST_F(WatchFaults, SigkillAtAnyMomentLeavesAnArchiveThatVerifies) {
+  std::mt19937 random(20270102);
+  std::uniform_int_distribution<int> delayMs(0, 60);
+  const auto budget = std::chrono::seconds(12);
+  const auto start = std::chrono::steady_clock::now();
+  int runs = 0;
+  int killed = 0;
+  while (runs < 300 && std::chrono::steady_clock::now() - start < budget) {
+    DeskProcess desk({VANDESK, "watch", archive(), "--once"}, Env());
+    ASSERT_TRUE(desk.started());
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+    desk.Signal(SIGKILL);
+    if (desk.Finish() == -1) ++killed;
+    ++runs;
+    if (!std::filesystem::exists(archive() + "/archive.db")) continue;
+    const ProgramRun verify = Desk({"verify", archive()});
+    ASSERT_EQ(verify.exitCode, 0) << "run " << runs << ": " << verify.out << verify.err;
+  }
+  EXPECT_GT(killed, 0) << runs << " runs";
+  // No record without its files, and no file without its record once the leftovers are gone.
+  const ProgramRun list = Desk({"list", archive(), "--csv"});
+  const long records = std::count(list.out.begin(), list.out.end(), '\n') - 1;
+  EXPECT_EQ(static_cast<long>(ArchiveFiles(".txt").size()), std::max(records, 0L)) << list.out;
+  EXPECT_EQ(static_cast<long>(ArchiveFiles(".pdf").size()), std::max(records, 0L));
+}
+
+}  // namespace
