@@ -51,25 +51,62 @@ TEST_F(WatchFaults, ALoggerTakenOutDuringItsDownloadIsWaitedForAndCompletes) {
   EXPECT_EQ(MaskPcTime(ReadFile(archive() + "/" + reports[0])), expected);
 }
 
+TEST_F(WatchFaults, ATimeoutWhileTheLoggerIsAwayGivesUpWithNothingArchived) {
+  Sim({"fault", "crc", STALLED_PAGE, STALL_COUNT});
+  const ProgramRun run = Desk({"watch", archive(), "--once", "--timeout", "0.5"});
+  EXPECT_EQ(run.exitCode, 2) << run.err;
+  EXPECT_NE(run.err.find("gave up after 0.5 seconds waiting for " + std::string(SAMPLE_SERIAL)),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(ArchiveFiles(".txt").empty());
+}
+
+TEST_F(WatchFaults, ASigtermDuringADownloadArchivesNothingOfIt) {
+  Sim({"fault", "crc", STALLED_PAGE, STALL_COUNT});
+  DeskProcess desk({VANDESK, "watch", archive()}, Env());
+  ASSERT_TRUE(desk.WaitFor("waiting for it to return", 60, true)) << desk.err();
+  desk.Signal(SIGTERM);
+  EXPECT_EQ(desk.Finish(), 143) << desk.err();
+  EXPECT_NE(desk.err().find(std::string(SAMPLE_SERIAL) + ": download stopped; nothing of it"),
+            std::string::npos)
+      << desk.err();
+  EXPECT_EQ(desk.out(), "");
+  EXPECT_TRUE(ArchiveFiles(".txt").empty());
+}
+
+// A key abandons the logger in hand and is taken: the next download, of the same logger put in
+// again, is not stopped by it.
 TEST_F(WatchFaults, AKeyAbandonsTheLoggerInHandAndNothingOfItIsArchived) {
   Sim({"fault", "crc", STALLED_PAGE, STALL_COUNT});
   testsupport::Child child;
-  child.argv = {VANDESK, "watch", archive(), "--once"};
+  child.argv = {VANDESK, "watch", archive()};
   child.directory = bench.dir();
   child.setEnv = Env();
   child.terminal = testsupport::Terminal::kKeyboardAndScreen;
-  child.cues = {{"to return to the reader", nullptr, "x"}};
+  const std::string serial = SAMPLE_SERIAL;
+  child.cues = {
+      {"waiting for " + serial + " to return to the reader", nullptr, "x"},
+      {"waiting for " + serial + " to leave the reader",
+       [this] {
+         Sim({"detach"});
+         Sim({"fault", "crc", STALLED_PAGE, "0"});
+       },
+       ""},
+      {"waiting for a logger in the reader", [this] { Sim({"attach"}); }, ""},
+      {" excursion", nullptr, ""},
+      {"waiting for " + serial + " to leave the reader", nullptr, "q"},
+  };
   const testsupport::Outcome run = testsupport::RunChild(child);
-  EXPECT_EQ(run.exitCode, 1) << run.err;
-  EXPECT_EQ(run.cuesSeen, 1u) << run.out;
-  EXPECT_NE(run.err.find(std::string(SAMPLE_SERIAL) + ": download abandoned; nothing of it"),
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.cuesSeen, child.cues.size()) << run.out;
+  EXPECT_NE(run.err.find(serial + ": download abandoned; nothing of it is archived"),
             std::string::npos)
       << run.err;
-  // The status line showed the download's way there and was cleared at the end.
-  EXPECT_NE(run.out.find("downloading " + std::string(SAMPLE_SERIAL)), std::string::npos);
+  EXPECT_NE(run.out.find("downloading " + serial), std::string::npos);
+  // The status line is cleared at the end.
   EXPECT_EQ(run.out.substr(run.out.size() - 4), "\r\033[K") << run.out;
-  EXPECT_TRUE(ArchiveFiles(".txt").empty());
-  EXPECT_TRUE(ArchiveFiles(".pdf").empty());
+  EXPECT_EQ(ArchiveFiles(".txt").size(), 1u);
 }
 
 TEST_F(WatchFaults, AnArchiveThatCannotTakeTheFilesLeavesTheLoggerUntouched) {
