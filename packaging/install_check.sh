@@ -18,7 +18,7 @@ chart=no
 if [ -x "$build/vanchart/vanchart" ]; then chart=yes; programs="$programs vanchart"; fi
 # vandesk likewise, where SQLite was found too (vandesk/CMakeLists.txt).
 desk=no
-if [ -x "$build/vandesk/command/vandesk" ]; then desk=yes; programs="$programs vandesk"; fi
+if [ -x "$build/vandesk/vandesk" ]; then desk=yes; programs="$programs vandesk"; fi
 
 for program in $programs; do
   [ -x "$prefix/$bindir/$program" ] || fail "$bindir/$program is not installed"

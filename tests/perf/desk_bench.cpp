@@ -299,7 +299,7 @@ int main(int argc, char** argv) {
   if (argc < 5) Fail("usage: desk_bench BUILD_DIR WORK_DIR DOWNLOADS RECORDS [PART...]");
   const std::string build = argv[1];
   const Paths p{build + "/sim/strandsim/strandsim", build + "/vanfetch/vanfetch",
-                build + "/vandesk/command/vandesk", argv[2]};
+                build + "/vandesk/vandesk", argv[2]};
   signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string> parts(argv + 5, argv + argc);
   const auto wanted = [&parts](const char* part) {
