@@ -2,6 +2,7 @@
 #include "vandesk/profile/mission_profile.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -34,6 +35,7 @@ constexpr SettingRule RULES[SETTINGS] = {
 constexpr int32_t CELSIUS_MAX = 85;
 constexpr int32_t FAHRENHEIT_MAX = 185;
 constexpr int32_t THRESHOLD_MIN = -40;
+constexpr int32_t NOT_A_THRESHOLD = INT32_MIN;
 
 // One line's setting as read, before the thresholds are checked against the unit.
 struct Reading {
@@ -81,7 +83,10 @@ bool ParseValue(Setting setting, std::string_view text, int32_t& value) {
       return true;
     case HIGH:
     case LOW:
-      return ParseWhole(text, value);
+      // Not a number is out of every range: the check against the unit, which may be given on
+      // a later line, names it.
+      if (!ParseWhole(text, value)) value = NOT_A_THRESHOLD;
+      return true;
     default:
       return ParseWhole(text, value) && value >= RULES[setting].minimum &&
              value <= RULES[setting].maximum;
@@ -131,8 +136,6 @@ struct Parser {
       return Fail(line, what);
     }
     if (!ParseValue(static_cast<Setting>(setting), value, reading.value[setting])) {
-      if (setting == HIGH || setting == LOW)
-        return ThresholdFault(static_cast<Setting>(setting), line);
       std::snprintf(what, sizeof what, "%s must be %s", RULES[setting].name,
                     RULES[setting].allowed);
       return Fail(line, what);

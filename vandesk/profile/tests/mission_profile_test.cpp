@@ -91,6 +91,8 @@ TEST(MissionProfile, NamesTheLineAndTheAllowedValues) {
        "p.txt:5: low must be whole degrees Celsius from -40 to 85 (no unit line: Celsius)"},
       {head + "roll-over = no\nhigh = 8.5\nlow = 2\n",
        "p.txt:5: high must be whole degrees Celsius from -40 to 85"},
+      {"low = cold\nhigh = 40\nstart-delay = 0\nsample-rate = 10\nroll-over = no\nunit = F\n",
+       "p.txt:1: low must be whole degrees Fahrenheit from -40 to 185"},
       // Every setting but the unit must be given.
       {"unit = C\nstart-delay = 0\n" + std::string(REST),
        "p.txt: no sample-rate line (whole minutes from 1 to 255)"},
