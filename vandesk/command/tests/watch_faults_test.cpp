@@ -146,8 +146,13 @@ TEST_F(WatchFaults, VerifyNamesAFileRemovedAndAFileChanged) {
 }
 
 TEST_F(WatchFaults, SigkillAtAnyMomentLeavesAnArchiveThatVerifies) {
+  // One whole run first: the kills fall anywhere from its start to a little past its end.
+  const auto timed = std::chrono::steady_clock::now();
+  ASSERT_EQ(Desk({"watch", archive(), "--once"}).exitCode, 0);
+  const double wholeMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - timed).count();
   std::mt19937 random(20270102);
-  std::uniform_int_distribution<int> delayMs(0, 60);
+  std::uniform_real_distribution<double> delayMs(0, wholeMs * 1.2);
   const auto budget = std::chrono::seconds(12);
   const auto start = std::chrono::steady_clock::now();
   int runs = 0;
@@ -155,11 +160,10 @@ TEST_F(WatchFaults, SigkillAtAnyMomentLeavesAnArchiveThatVerifies) {
   while (runs < 300 && std::chrono::steady_clock::now() - start < budget) {
     DeskProcess desk({VANDESK, "watch", archive(), "--once"}, Env());
     ASSERT_TRUE(desk.started());
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(delayMs(random)));
     desk.Signal(SIGKILL);
     if (desk.Finish() == -1) ++killed;
     ++runs;
-    if (!std::filesystem::exists(archive() + "/archive.db")) continue;
     const ProgramRun verify = Desk({"verify", archive()});
     ASSERT_EQ(verify.exitCode, 0) << "run " << runs << ": " << verify.out << verify.err;
   }
@@ -167,8 +171,10 @@ TEST_F(WatchFaults, SigkillAtAnyMomentLeavesAnArchiveThatVerifies) {
   // No record without its files, and no file without its record once the leftovers are gone.
   const ProgramRun list = Desk({"list", archive(), "--csv"});
   const long records = std::count(list.out.begin(), list.out.end(), '\n') - 1;
-  EXPECT_EQ(static_cast<long>(ArchiveFiles(".txt").size()), std::max(records, 0L)) << list.out;
-  EXPECT_EQ(static_cast<long>(ArchiveFiles(".pdf").size()), std::max(records, 0L));
+  EXPECT_GT(records, 1) << runs << " runs, " << killed << " killed";
+  EXPECT_EQ(static_cast<long>(ArchiveFiles(".txt").size()), records) << list.out;
+  EXPECT_EQ(static_cast<long>(ArchiveFiles(".pdf").size()), records);
+  EXPECT_EQ(static_cast<long>(ArchiveFiles(".json").size()), records);
 }
 
 }  // namespace
