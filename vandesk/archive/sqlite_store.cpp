@@ -73,6 +73,20 @@ int Execute(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
+// Switches the database to WAL. SQLite answers a switch that finds another connection opening
+// the same new database with SQLITE_BUSY at once, without its busy handler, so two desks that
+// make one archive together take turns here for as long as the busy timeout allows.
+int SwitchToWal(sqlite3* db, int32_t busyTimeoutMs) {
+  constexpr int PAUSE_MS = 10;
+  int code = Execute(db, "PRAGMA journal_mode = WAL");
+  for (int32_t waited = 0; (code & 0xFF) == SQLITE_BUSY && waited < busyTimeoutMs;
+       waited += PAUSE_MS) {
+    sqlite3_sleep(PAUSE_MS);
+    code = Execute(db, "PRAGMA journal_mode = WAL");
+  }
+  return code;
+}
+
 // Runs a statement that gives no rows.
 int StepDone(sqlite3_stmt* stmt) {
   const int code = sqlite3_step(stmt);
@@ -192,7 +206,7 @@ int16_t SqliteOpen(const char* location, const StoreOptions& options, StoreHandl
   auto* handle = new StoreHandle{db, options.busyTimeoutMs, path};
   if (code == SQLITE_OK) code = sqlite3_busy_timeout(db, options.busyTimeoutMs);
   // WAL: readers never wait for the writer; FULL: a commit is on the disk when it returns.
-  if (code == SQLITE_OK) code = Execute(db, "PRAGMA journal_mode = WAL");
+  if (code == SQLITE_OK) code = SwitchToWal(db, options.busyTimeoutMs);
   if (code == SQLITE_OK) code = Execute(db, "PRAGMA synchronous = FULL");
   int16_t result = ARCHIVE_OK;
   if (code != SQLITE_OK) result = SqlFault(handle, code, message, "opening");

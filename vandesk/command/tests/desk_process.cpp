@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -80,6 +81,14 @@ bool DeskProcess::WaitFor(const std::string& text, double seconds, bool fromErro
       return (fromError ? err_ : out_).find(text) != std::string::npos;
     }
   }
+}
+
+bool DeskProcess::WaitForLines(int lines, double seconds) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto count = [this] { return std::count(out_.begin(), out_.end(), '\n'); };
+  while (count() < lines && SecondsSince(start) <= seconds && ReadSome(50)) {
+  }
+  return count() >= lines;
 }
 
 void DeskProcess::Signal(int signalNumber) {

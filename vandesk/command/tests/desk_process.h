@@ -22,6 +22,9 @@ class DeskProcess {
   // or `seconds` pass; whether it holds it.
   bool WaitFor(const std::string& text, double seconds, bool fromError = false);
 
+  // Reads until standard output holds `lines` lines, the program ends, or `seconds` pass.
+  bool WaitForLines(int lines, double seconds);
+
   void Signal(int signalNumber);
 
   // Reads both outputs to their end and waits for the program (killed after `seconds`); its
