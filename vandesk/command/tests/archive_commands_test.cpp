@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "vandesk/command/tests/desk_fixture.h"
 
 namespace {
@@ -91,6 +93,43 @@ TEST_F(ArchiveCommands, ListsInEachFormAndFilter) {
     EXPECT_EQ(run.exitCode, 0) << filter.args[0] << run.err;
     EXPECT_EQ(Lines(run.out), filter.records + 1) << filter.args[0] << "\n" << run.out;
   }
+}
+
+TEST_F(ArchiveCommands, ListsAnAlignedTableOnATerminal) {
+  ImportTwo();
+  testsupport::Child child;
+  child.argv = {VANDESK, "list", archive()};
+  child.terminal = testsupport::Terminal::kKeyboardAndScreen;
+  const testsupport::Outcome run = testsupport::RunChild(child);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::vector<std::string> lines;
+  std::istringstream text(run.out);
+  for (std::string line; std::getline(text, line);)
+    lines.push_back(line);
+  ASSERT_EQ(lines.size(), 3u) << run.out;
+  EXPECT_EQ(run.out.find('\t'), std::string::npos);
+  // Every column begins where its header does.
+  for (const char* header : {"SERIAL", "SAMPLES", "REPORT"}) {
+    const std::size_t at = lines[0].find(header);
+    ASSERT_NE(at, std::string::npos) << header;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      EXPECT_NE(lines[i][at], ' ') << header << " in " << lines[i];
+      EXPECT_EQ(lines[i][at - 1], ' ') << header << " in " << lines[i];
+    }
+  }
+}
+
+TEST_F(ArchiveCommands, AnswersHelpAndVersion) {
+  const ProgramRun help = Desk({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("usage: vandesk COMMAND"), std::string::npos) << help.out;
+  for (const char* command : {"watch", "list", "show", "verify", "export", "import"})
+    EXPECT_NE(help.out.find(std::string("  ") + command + " ARCHIVE"), std::string::npos);
+  EXPECT_EQ(Desk({"list", archive(), "--help"}).out, help.out);
+  const ProgramRun version = Desk({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "vandesk 1.03\n");
+  EXPECT_FALSE(std::filesystem::exists(archive()));
 }
 
 TEST_F(ArchiveCommands, ExportsOneRowPerMissionToAFileOrStandardOutput) {
