@@ -13,7 +13,7 @@
 namespace {
 
 void CheckRanges(const sim::BenchState& state) {
-  const sim::Logger& logger = state.logger;
+  const sim::Logger& logger = state.loggers[0];
   FUZZ_CHECK(state.anchor >= 0 && state.anchor <= sim::ANCHOR_MAX);
   FUZZ_CHECK(logger.nextSampleIn <= sim::NEXT_SAMPLE_MAX);
   FUZZ_CHECK(logger.temperature.mean >= sim::TEMPERATURE_LOWEST &&
@@ -73,8 +73,8 @@ const std::string& BaseText() {
     static sim::BenchState state;
     static char text[sim::BENCH_TEXT_MAX];
     sim::BenchInit(state, 1797600000, 1797600000);
-    sim::LoggerSetCrcFault(state.logger.faults, 130, 2);
-    sim::LoggerSetCrcFault(state.logger.faults, 17, 1);
+    sim::LoggerSetCrcFault(state.loggers[0].faults, 130, 2);
+    sim::LoggerSetCrcFault(state.loggers[0].faults, 17, 1);
     base.assign(text, sim::FormatBenchText(state, text, sizeof text));
   }
   return base;

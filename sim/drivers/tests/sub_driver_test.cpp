@@ -29,8 +29,8 @@ class SubDriver : public ::testing::Test {
   void Open() {
     Open([](BenchState& state) {
       for (uint32_t i = 0; i < LOGGER_MEMORY_SIZE; ++i)
-        state.logger.memory[i] = static_cast<uint8_t>(i * 5 + 1);
-      state.logger.memory[REGISTER_PAGE + REG_STATUS] = 0;  // no mission: nothing changes meanwhile
+        state.loggers[0].memory[i] = static_cast<uint8_t>(i * 5 + 1);
+      state.loggers[0].memory[REGISTER_PAGE + REG_STATUS] = 0;  // no mission: nothing changes meanwhile
     });
   }
   void TearDown() override { SimCloseBench(); }
@@ -98,8 +98,8 @@ TEST_F(SubDriver, ReadPageGivesTheCheckedPageAndFailsAsTheFaultsSay) {
   Open([](BenchState& state) {
     state.readPageCode = 9;
     state.readPageCount = 1;
-    LoggerSetCrcFault(state.logger.faults, 16, 1);
-    state.logger.memory[0x205] = 0x92;
+    LoggerSetCrcFault(state.loggers[0].faults, 16, 1);
+    state.loggers[0].memory[0x205] = 0x92;
   });
   FindLogger();
   uint8_t page[32] = {};
@@ -115,7 +115,7 @@ TEST_F(SubDriver, ReadPageGivesTheCheckedPageAndFailsAsTheFaultsSay) {
   EXPECT_EQ(LowByte(result.ax), 32);
   EXPECT_EQ(page[5], 0x92);
   EXPECT_EQ(OnDisk().readPageCount, 0u);  // countdowns are kept in the bench
-  EXPECT_EQ(LoggerCrcFault(OnDisk().logger.faults, 16), nullptr);
+  EXPECT_EQ(LoggerCrcFault(OnDisk().loggers[0].faults, 16), nullptr);
 }
 
 TEST_F(SubDriver, BlockExchangesStreamLogPagesProvedByCrc) {
@@ -199,7 +199,7 @@ TEST_F(SubDriver, AnswersTheDefaultPortAndRefusesWhatItCannotDo) {
 TEST_F(SubDriver, APortFailureAndADetachedLoggerAnswerAsTheBenchSays) {
   Open([](BenchState& state) {
     state.portFail = 1;
-    state.logger.attached = 0;
+    state.loggers[0].attached = 0;
   });
   EXPECT_TRUE(Call(0x0E05).carry);
   EXPECT_EQ(LowByte(Call(0x0100).ax), 0);  // no presence
@@ -220,11 +220,11 @@ TEST_F(SubDriver, ChangesReachTheFileAndAnotherProcesssChangeReachesTheDriver) {
   FarLoan copyLoan(copy, sizeof copy);
   Call(0x0E04, sizeof copy, copyLoan.address());
   EXPECT_EQ(copy[13], 0xAA);
-  EXPECT_EQ(OnDisk().logger.memory[0x20B], 0x64);
-  EXPECT_EQ(OnDisk().logger.memory[0x20C], 0x82);
+  EXPECT_EQ(OnDisk().loggers[0].memory[0x20B], 0x64);
+  EXPECT_EQ(OnDisk().loggers[0].memory[0x20C], 0x82);
 
   BenchState& changed = OnDisk();
-  changed.logger.memory[0x200 + 0x0F] = 0x5A;
+  changed.loggers[0].memory[0x200 + 0x0F] = 0x5A;
   char error[BENCH_ERROR_MAX];
   ASSERT_TRUE(BenchWrite(dir.path().c_str(), changed, nullptr, error, sizeof error)) << error;
   uint8_t page[32] = {};
