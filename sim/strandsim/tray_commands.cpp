@@ -89,8 +89,9 @@ void PrintMissionState(const Logger& logger) {
   }
   std::printf(" %s", state);
   if (samples > 0) {
-    std::printf(" %" PRIu32 " sample%s, one every %u minutes", samples, samples == 1 ? "" : "s",
-                regs[REG_SAMPLE_RATE]);
+    const uint8_t rate = regs[REG_SAMPLE_RATE];
+    std::printf(" %" PRIu32 " sample%s, one every %u minute%s", samples, samples == 1 ? "" : "s",
+                rate, rate == 1 ? "" : "s");
   }
   std::printf("\n");
 }
