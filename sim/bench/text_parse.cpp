@@ -31,9 +31,9 @@ enum Item : uint16_t {
   ITEM_PORT_FAIL,
   ITEM_FAULT_SHORT,
   ITEM_FAULT_READPAGE,
-  ITEM_SLOT,                                  // one per slot
-  ITEM_STAT = ITEM_SLOT + SLOT_COUNT,         // one per bus figure
-  ITEM_PLACE = ITEM_STAT + STAT_COUNT,        // the first of a logger's items
+  ITEM_SLOT,                            // one per slot
+  ITEM_STAT = ITEM_SLOT + SLOT_COUNT,   // one per bus figure
+  ITEM_PLACE = ITEM_STAT + STAT_COUNT,  // the first of a logger's items
   ITEM_IDENTITY,
   ITEM_ATTACHED,
   ITEM_CLOCK,
@@ -61,9 +61,8 @@ const char* const BENCH_NAMES[] = {"anchor",    "timing",      "port",
                                    "port-fail", "fault short", "fault readpage"};
 static_assert(sizeof BENCH_NAMES / sizeof BENCH_NAMES[0] == ITEM_SLOT);
 const char* const LOGGER_NAMES[] = {
-    "place",       "identity",   "attached",     "clock",         "next-sample",
-    "alarm-open",  "temperature", "scratchpad",  "fault absent",  "fault noclear",
-    "fault scratch", "fault nocopy"};
+    "place",       "identity",   "attached",     "clock",         "next-sample",   "alarm-open",
+    "temperature", "scratchpad", "fault absent", "fault noclear", "fault scratch", "fault nocopy"};
 static_assert(sizeof LOGGER_NAMES / sizeof LOGGER_NAMES[0] == ITEM_MEMORY - ITEM_PLACE);
 
 struct Words {
@@ -180,9 +179,9 @@ int ReadClock(ParseState& parse, const Words& words) {
 }
 
 int ReadNextSample(ParseState& parse, const Words& words) {
-  return Read(words.count == 2 &&
-                  ReadNumber(words.word[1], NEXT_SAMPLE_MAX, parse.logger->nextSampleIn),
-              ITEM_NEXT_SAMPLE);
+  return Read(
+      words.count == 2 && ReadNumber(words.word[1], NEXT_SAMPLE_MAX, parse.logger->nextSampleIn),
+      ITEM_NEXT_SAMPLE);
 }
 
 int ReadAlarmOpen(ParseState& parse, const Words& words) {
@@ -480,8 +479,7 @@ void SetReadError(int refusal, const char* key, size_t number, char* error, size
   if (refusal == UNKNOWN_KEY) {
     SetError(error, errorSize, "line %zu has an unknown key \"%s\"", number, key);
   } else if (refusal == OUTSIDE_LOGGER) {
-    SetError(error, errorSize, "line %zu (%s) comes before the first \"logger\" line", number,
-             key);
+    SetError(error, errorSize, "line %zu (%s) comes before the first \"logger\" line", number, key);
   } else if (refusal == SECOND_READER) {
     SetError(error, errorSize, "line %zu puts a second logger in the reader", number);
   } else {

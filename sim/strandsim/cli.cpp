@@ -32,7 +32,8 @@ bool ReadNumberArgument(const char* text, long low, long high, long& value) {
   return true;
 }
 
-bool ReadHexArgument(int count, const char* const* words, uint8_t* bytes, size_t capacity, size_t& length) {
+bool ReadHexArgument(int count, const char* const* words, uint8_t* bytes, size_t capacity,
+                     size_t& length) {
   length = 0;
   for (int i = 0; i < count; ++i) {
     const char* word = words[i];

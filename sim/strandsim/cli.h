@@ -34,7 +34,8 @@ bool Refuse(Cli& cli, const char* format, ...) __attribute__((format(printf, 2, 
 // A number as C's strtol with base 0 reads it, wholly, within [low, high].
 bool ReadNumberArgument(const char* text, long low, long high, long& value);
 // Hex bytes that stand apart or run together ("00 30 12" or "003012"), at most `capacity`.
-bool ReadHexArgument(int count, const char* const* words, uint8_t* bytes, size_t capacity, size_t& length);
+bool ReadHexArgument(int count, const char* const* words, uint8_t* bytes, size_t capacity,
+                     size_t& length);
 // A duration: a number with s, m, h or d (seconds without a unit), at most DURATION_MAX.
 inline constexpr int64_t DURATION_MAX = 100LL * 366 * 86400;  // 100 years
 bool ReadDurationArgument(const char* text, int64_t& seconds);
@@ -43,7 +44,8 @@ bool ReadSerialArgument(const char* text, uint8_t identity[8]);
 // The identity as the tools print it, NUL-terminated.
 inline constexpr size_t SERIAL_TEXT_SIZE = 17;
 void FormatSerial(const uint8_t identity[8], char serial[SERIAL_TEXT_SIZE]);
-inline constexpr char SERIAL_USAGE[] = "HEX16, last byte first and family code last (e.g. 9E000000053A6B21)";
+inline constexpr char SERIAL_USAGE[] =
+    "HEX16, last byte first and family code last (e.g. 9E000000053A6B21)";
 
 // The refusal of a command that acts on the logger while the reader is empty; always false.
 bool RefuseEmptyReader(Cli& cli);

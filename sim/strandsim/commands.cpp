@@ -14,13 +14,13 @@ const Command COMMANDS[] = {
      CommandLoad},
     {"unload", "unload", "remove the bench", CommandUnload},
     {"logger", "logger add [--serial HEX16] [--demo KIND] | logger list",
-     "add: a new logger to the tray, off the bus, its serial printed (by default the next free\n"
-     "one after 9E000000053A6B21); KIND is the mission it comes back with: clean (two days, no\n"
-     "alarm), excursions (the mission of load --demo), rolled-over (more samples than the log\n"
-     "holds), delayed (started, its first sample not yet due) or new (never started, as without\n"
-     "--demo). list: one line a logger, SERIAL PLACE STATE [DETAIL]: PLACE on-bus, detached (in\n"
-     "the reader, no presence) or off-bus; STATE never-started, waiting, in-progress, ended,\n"
-     "cleared or no-mission",
+     "add: a new logger to the tray, off the bus, its serial printed (by default the first of\n"
+     "9E000000053A6B21, 9E000000053A6C21, ... that the tray has not); KIND is the mission it\n"
+     "comes back with: clean (two days, no alarm), excursions (the mission of load --demo),\n"
+     "rolled-over (more samples than the log holds), delayed (started, its first sample not yet\n"
+     "due) or new (never started, as without --demo). list: one line a logger, SERIAL PLACE\n"
+     "STATE [DETAIL]: PLACE on-bus, detached (in the reader, no presence) or off-bus; STATE\n"
+     "never-started, waiting, in-progress, ended, cleared or no-mission",
      CommandLogger},
     {"insert", "insert SERIAL",
      "put that logger of the tray in the reader, on the bus (attached), taking out the one there",
@@ -138,7 +138,7 @@ const char LOGGER_RULES[] =
 
 void PrintHelp() {
   std::printf(
-      "strandsim: the simulated bench for vanstart and vanfetch (drivers, bus and logger).\n"
+      "strandsim: the simulated bench for vanstart and vanfetch (drivers, bus, reader, loggers).\n"
       "usage: strandsim [--bench DIR] COMMAND ... | --help | --version\n"
       "The bench is the directory DIR, else $STRAND_BENCH, else\n"
       "${XDG_STATE_HOME:-$HOME/.local/state}/strandsim. Numbers read as C's strtol with base 0\n"

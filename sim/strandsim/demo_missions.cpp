@@ -14,14 +14,15 @@ namespace {
 
 constexpr int64_t HOUR = 3600;
 constexpr int64_t DAY = 24 * HOUR;
+constexpr uint8_t ROLL_OVER = CONTROL_ROLL_OVER;
 
 struct DemoMission {
   const char* kind;
-  int64_t age;            // seconds since the mission was started
-  uint8_t rate;           // minutes a sample; 0: never started
-  uint16_t delay;         // start delay, minutes
-  uint8_t control;        // the control byte (roll-over)
-  uint8_t low, high;      // thresholds, raw (raw / 2 - 40 degrees)
+  int64_t age;        // seconds since the mission was started
+  uint8_t rate;       // minutes a sample; 0: never started
+  uint16_t delay;     // start delay, minutes
+  uint8_t control;    // the control byte (roll-over)
+  uint8_t low, high;  // thresholds, raw (raw / 2 - 40 degrees)
   TemperatureModel model;
 };
 
@@ -35,12 +36,10 @@ const DemoMission DEMO_MISSIONS[] = {
     {"clean", 2 * DAY, 15, 0, 0, Raw(2), Raw(8), {TEMPERATURE_WAVE, 5.0, 1.5, 11}},
     // Three days of 10-minute samples, a daily wave from about 12 to 28 degrees against 14 and
     // 26: alarm periods on both sides (the mission of `load --demo`).
-    {"excursions", 3 * DAY, 10, 0, CONTROL_ROLL_OVER, Raw(14), Raw(26),
-     {TEMPERATURE_WAVE, 20.0, 8.0, 7}},
+    {"excursions", 3 * DAY, 10, 0, ROLL_OVER, Raw(14), Raw(26), {TEMPERATURE_WAVE, 20.0, 8.0, 7}},
     // Thirty-six hours of 1-minute samples with roll-over: 2161 samples, the log holds the
     // last 2048.
-    {"rolled-over", 36 * HOUR, 1, 0, CONTROL_ROLL_OVER, Raw(0), Raw(10),
-     {TEMPERATURE_WAVE, 4.0, 3.0, 23}},
+    {"rolled-over", 36 * HOUR, 1, 0, ROLL_OVER, Raw(0), Raw(10), {TEMPERATURE_WAVE, 4.0, 3.0, 23}},
     // Started half an hour ago with a start delay of 90 minutes: in progress, no sample yet.
     {"delayed", HOUR / 2, 10, 90, 0, Raw(2), Raw(8), {TEMPERATURE_WAVE, 5.0, 1.0, 31}},
     // Never started.

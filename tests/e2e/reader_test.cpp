@@ -59,7 +59,10 @@ TEST(Reader, ADownloadWaitsForALoggerInTheReaderAndSeesItTakenOut) {
   Child fetch;
   fetch.argv = {VANFETCH, "mission.txt"};
   fetch.cues = {{"Search for Vantor --> Vantor not on Strand Net\n.",
-                 [&bench] { SimFromCue(bench, {"insert", DEMO_SERIAL}); }, ""}};
+                 [&bench] {
+                   SimFromCue(bench, {"insert", DEMO_SERIAL});
+                 },
+                 ""}};
   const Outcome run = bench.Run(fetch);
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_EQ(run.cuesSeen, 1u) << run.out;
@@ -111,18 +114,17 @@ TEST(Reader, ALoggerPutInTheReaderMidDownloadIsNeverMixedIn) {
       Child fetch;
       fetch.argv = {VANFETCH, "mission.txt"};
       fetch.terminal = Terminal::kKeyboardAndScreen;
-      fetch.cues = {
-          {"Read the log pages --> ",
-           [&] {
-             std::this_thread::sleep_for(STREAMING);
-             SimFromCue(bench, {"insert", second});
-           },
-           ""},
-          {"Vantor not on Strand Net",
-           [&] {
-             if (ending.firstComesBack) SimFromCue(bench, {"insert", first});
-           },
-           ending.firstComesBack ? "" : "q"}};
+      fetch.cues = {{"Read the log pages --> ",
+                     [&] {
+                       std::this_thread::sleep_for(STREAMING);
+                       SimFromCue(bench, {"insert", second});
+                     },
+                     ""},
+                    {"Vantor not on Strand Net",
+                     [&] {
+                       if (ending.firstComesBack) SimFromCue(bench, {"insert", first});
+                     },
+                     ending.firstComesBack ? "" : "q"}};
       const Outcome run = bench.Run(fetch);
       const std::string report = MaskPcTime(ReadFile(bench.work() + "/mission.txt"));
       landed = run.cuesSeen == 2;

@@ -53,7 +53,8 @@ const BenchState& RichState() {
   off.attached = 0;
   LoggerSetCrcFault(off.faults, 40, 9);
   const uint8_t third[8] = {0x21, 7, 7, 7, 7, 7, 7, 0x11};
-  TrayAdd(state, third, 1797300000)->temperature = TemperatureModel{TEMPERATURE_CONSTANT, -3.5, 0, 0};
+  TrayAdd(state, third, 1797300000)->temperature =
+      TemperatureModel{TEMPERATURE_CONSTANT, -3.5, 0, 0};
   TrayInsert(state, 2);
   return state;
 }
@@ -78,8 +79,7 @@ TEST(BenchText, RoundTripKeepsEveryField) {
   EXPECT_NE(text.find("\nm 0200: "), std::string::npos);  // memory readable as hex lines
   EXPECT_NE(text.find("\nfault crc 130 2\n"), std::string::npos);
   EXPECT_NE(text.find("\nfault crc 17 1\n"), std::string::npos);
-  EXPECT_NE(text.find("\nlogger 3\nplace reader\nidentity 2107070707070711\n"),
-            std::string::npos);
+  EXPECT_NE(text.find("\nlogger 3\nplace reader\nidentity 2107070707070711\n"), std::string::npos);
 }
 
 // A tray with its reader empty, and a tray with no logger at all, are benches too.
@@ -114,8 +114,8 @@ TEST(BenchText, AFullTrayFitsItsTextForm) {
   for (uint8_t i = 0; i < TRAY_MAX; ++i) {
     const uint8_t identity[8] = {0x21, i, 0, 0, 0, 0, 0, 0};
     Logger& logger = *TrayAdd(state, identity, 1797500000);
-    logger.temperature = TemperatureModel{TEMPERATURE_WAVE, -39.123456789012345, 99.98765432109876,
-                                          UINT32_MAX};
+    logger.temperature =
+        TemperatureModel{TEMPERATURE_WAVE, -39.123456789012345, 99.98765432109876, UINT32_MAX};
     logger.nextSampleIn = NEXT_SAMPLE_MAX;
     logger.faults = LoggerFaults{{}, UINT32_MAX, UINT32_MAX, UINT32_MAX, UINT32_MAX};
     for (uint16_t page = 0; page < CRC_FAULT_PAGES; ++page)

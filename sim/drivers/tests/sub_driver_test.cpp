@@ -32,7 +32,8 @@ class SubDriver : public ::testing::Test {
     Open([](BenchState& state) {
       for (uint32_t i = 0; i < LOGGER_MEMORY_SIZE; ++i)
         state.loggers[0].memory[i] = static_cast<uint8_t>(i * 5 + 1);
-      state.loggers[0].memory[REGISTER_PAGE + REG_STATUS] = 0;  // no mission: nothing changes meanwhile
+      // No mission: nothing changes meanwhile.
+      state.loggers[0].memory[REGISTER_PAGE + REG_STATUS] = 0;
     });
   }
   void TearDown() override { SimCloseBench(); }

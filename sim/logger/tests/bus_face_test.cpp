@@ -221,7 +221,7 @@ TEST_F(LoggerBus, AnExchangeEndsWhenItsLoggerLeavesTheBus) {
   for (int i = 0; i < 34; ++i)
     EXPECT_EQ(LoggerTouch(other, link, 0xFF), 0xFF) << i;
   EXPECT_EQ(ReadSlots(34), silent);  // nor does the first carry on afterwards
-  LoggerResetUnanswered(link);  // a reset that nobody answers
+  LoggerResetUnanswered(link);       // a reset that nobody answers
   EXPECT_EQ(ReadSlots(34), silent);
   crc = StartRead(LOG_AREA + 64);
   EXPECT_TRUE(ReadProvedPage(crc, LOG_AREA + 64));

@@ -102,10 +102,17 @@ TEST_F(Tray, TheLoggersCommandsNameInsertWhileTheReaderIsEmpty) {
   Ok({"load"});
   Ok({"remove"});
   const std::vector<std::vector<std::string>> onTheLogger = {
-      {"peek", "0", "1"},        {"poke", "0", "00"},      {"clock", "stop"},
-      {"advance", "1m"},         {"serial", "0102030405060721"}, {"attach"},
-      {"detach"},                {"temperature", "constant", "4"}, {"fault", "crc", "130"},
-      {"fault", "absent", "1"},  {"remove"},
+      {"peek", "0", "1"},
+      {"poke", "0", "00"},
+      {"clock", "stop"},
+      {"advance", "1m"},
+      {"serial", "0102030405060721"},
+      {"attach"},
+      {"detach"},
+      {"temperature", "constant", "4"},
+      {"fault", "crc", "130"},
+      {"fault", "absent", "1"},
+      {"remove"},
   };
   for (const std::vector<std::string>& words : onTheLogger) {
     SCOPED_TRACE(words[0]);
@@ -120,7 +127,8 @@ TEST_F(Tray, RefusesWithOneClearLine) {
       {{"logger", "drop"}, "logger add [--serial HEX16] [--demo KIND] | logger list"},
       {{"logger", "list", "all"}, "logger list takes no arguments"},
       {{"logger", "add", "--demo"}, "logger add [--serial HEX16] [--demo KIND]"},
-      {{"logger", "add", "--demo", "old"}, "KIND is clean, excursions, rolled-over, delayed or new"},
+      {{"logger", "add", "--demo", "old"},
+       "KIND is clean, excursions, rolled-over, delayed or new"},
       {{"logger", "add", "--serial", "12"}, "HEX16"},
       {{"logger", "add", "--serial", "9E000000053A6B21"},
        "a logger 9E000000053A6B21 is in the tray already"},
