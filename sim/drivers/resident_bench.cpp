@@ -94,7 +94,6 @@ void RestoreBlock(const RegisterBlock& registers, uint8_t* block) {
 void RunFunction(RegisterBlock& registers, DriverCall& call) {
   call.stats = BusStats{};
   call.changed = 0;
-  session.state.logger.changed = 0;
   SubDriverFunction(call, registers);
 }
 
@@ -171,7 +170,7 @@ void SubDriverHandler(RegisterBlock& registers, void* context) {
   uint8_t* block = SaveBlock(registers);
   DriverCall call{session.state, session.link, {}, 0};
   RunFunction(registers, call);
-  if (call.changed || session.state.logger.changed) RunLocked(registers, input, link, block, call);
+  if (call.changed) RunLocked(registers, input, link, block, call);
   AddBusStats(session.processStats, call.stats);
   if (session.state.timing == TIMING_REALTIME) WaitWireTime(call.stats.value[STAT_WIRE_US]);
 }

@@ -27,7 +27,7 @@ class DriverInterface : public ::testing::Test {
   void Open(Adjust adjust) {
     ASSERT_TRUE(WriteFreshBench(dir.path(), [&](BenchState& state) {
       for (uint32_t i = 0; i < LOG_SIZE; ++i)
-        state.logger.memory[LOG_AREA + i] = static_cast<uint8_t>(i * 3);
+        state.loggers[0].memory[LOG_AREA + i] = static_cast<uint8_t>(i * 3);
       adjust(state);
     }));
     char error[BENCH_ERROR_MAX];
@@ -194,8 +194,8 @@ TEST_F(DriverInterface, LogPagesStreamInOneOpeningAndSixtyThreeFurtherExchanges)
 
 TEST_F(DriverInterface, AStreamResumesAtEachPageWhoseCrcFailed) {
   Open([](BenchState& state) {
-    LoggerSetCrcFault(state.logger.faults, 130, 1);
-    LoggerSetCrcFault(state.logger.faults, 160, 1);
+    LoggerSetCrcFault(state.loggers[0].faults, 130, 1);
+    LoggerSetCrcFault(state.loggers[0].faults, 160, 1);
   });
   FindLogger();
   static uint8_t memory[LOGGER_MEMORY_SIZE];
@@ -228,7 +228,7 @@ TEST_F(DriverInterface, ACopyWithAWrongAuthorizationLeavesTheMemory) {
 TEST_F(DriverInterface, ClearMemoryWorksOnlyAfterTheEnableBit) {
   Open([](BenchState& state) {
     const uint8_t rate = 1;
-    LoggerStore(state.logger, REGISTER_PAGE + REG_SAMPLE_RATE, &rate, 1);
+    LoggerStore(state.loggers[0], REGISTER_PAGE + REG_SAMPLE_RATE, &rate, 1);
   });
   FindLogger();
   auto clear = [this] {

@@ -144,6 +144,9 @@ TEST_F(Strandsim, HelpNamesEveryCommandAndTheLoggersRules) {
   const char* const usages[] = {
       "load [--demo] [--force]",
       "unload",
+      "logger add [--serial HEX16] [--demo KIND] | logger list",
+      "insert SERIAL",
+      "remove",
       "show",
       "peek ADDR COUNT",
       "poke ADDR HEX...",
