@@ -215,27 +215,16 @@ TEST(VanfetchCommandLine, UsageIsShownBeforeAnyDriverIsRead) {
   EXPECT_FALSE(std::filesystem::exists(noBench.dir() + "/x.txt"));
 }
 
-TEST(VanfetchCommandLine, HelpAndVersionAreAnsweredAndCreateNoFile) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string out;
-  };
-  TestBench noBench;
-  for (const Case& c :
-       {Case{{"--help"}, USAGE}, Case{{"/F", "report.txt", "--help"}, USAGE},
-        Case{{"--version"}, "vanfetch Version 1.03\n"}, Case{{"--version", "--help"}, USAGE}}) {
-    const ProgramRun run = noBench.Run(VANFETCH, c.args);
-    EXPECT_EQ(run.exitCode, 0) << c.args[0];
-    EXPECT_EQ(run.out, c.out) << c.args[0];
-    EXPECT_EQ(run.err, "") << c.args[0];
+// Every argument that does not begin with "/" names the output file, however it looks.
+TEST_F(VanfetchRun, DoubleDashWordsAreFileNames) {
+  for (const std::string name : {"--help", "--version"}) {
+    const ProgramRun run = bench.Run(VANFETCH, {name});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("File '" + name + "' opened to write mission results.\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_TRUE(MaskPcTime(ReadFile(bench.dir() + "/" + name)) == SampleReport(0, 0)) << name;
   }
-  EXPECT_TRUE(std::filesystem::is_empty(noBench.dir()));
-}
-
-TEST_F(VanfetchRun, AFileNamedLikeARequestIsWrittenByItsPath) {
-  const ProgramRun run = bench.Run(VANFETCH, {"./--help"});
-  EXPECT_EQ(run.exitCode, 0) << run.out;
-  EXPECT_TRUE(MaskPcTime(ReadFile(bench.dir() + "/--help")) == SampleReport(0, 0));
 }
 
 }  // namespace
