@@ -160,6 +160,20 @@ TEST_F(VanfetchRun, AFullDiskIsNoSuccess) {
   EXPECT_EQ(After(run.out, DOWNLOAD_PROGRESS), "ERROR, Could not write the mission results!\n");
 }
 
+// A file-size limit stops the report part way: a failed write like a full disk's, not a signal.
+TEST_F(VanfetchRun, AFileSizeLimitIsAFailedWrite) {
+  const ProgramRun run =
+      bench.Run("/bin/sh", {"-c", "ulimit -f 8 && exec \"$0\" big.txt /D", VANFETCH});
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  EXPECT_EQ(After(run.out, DOWNLOAD_PROGRESS), "ERROR, Could not write the mission results!\n");
+  const std::string written = ReadFile(bench.dir() + "/big.txt");
+  const std::string whole = SampleReport(0, 1);
+  EXPECT_GT(written.size(), 0u);
+  EXPECT_LT(written.size(), whole.size()) << "the limit is below the report's size";
+  EXPECT_TRUE(MaskPcTime(written) == whole.substr(0, MaskPcTime(written).size()))
+      << "what was written is the report's beginning";
+}
+
 TEST_F(VanfetchRun, AConsoleThatCannotBeWrittenIsNoSuccess) {
   const ProgramRun run = bench.RunToFile(VANFETCH, {}, "/dev/full");
   EXPECT_EQ(run.exitCode, 1);
