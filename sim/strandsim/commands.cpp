@@ -127,9 +127,9 @@ void PrintHelp() {
       "(0x200 or 512); HEX bytes may stand apart or run together. Exit 0, or 1 with one line on\n"
       "standard error. The directory holds \"state\", the whole bench as text (the logger's\n"
       "memory as lines \"m 0200: 00 30 12 ...\"), replaced whole on every change through a\n"
-      "temporary file of its own, and \"lock\". The port is one tool's at a time, from its\n"
-      "session's start to its end; a bench that can no longer be read or keep a change ends the\n"
-      "tool that meets it with one line on standard error and exit code 1.\n"
+      "temporary file of its own, and \"lock\". The bench is one tool's at a time, from its\n"
+      "first search for the logger to its end; a bench that can no longer be read or keep a\n"
+      "change ends the tool that meets it with one line on standard error and exit code 1.\n"
       "\nCommands:\n");
   for (size_t i = 0; i < COMMAND_COUNT; ++i) {
     std::printf("  %s\n", COMMANDS[i].usage);
