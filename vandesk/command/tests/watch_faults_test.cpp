@@ -30,25 +30,68 @@ constexpr const char* STALL_COUNT = "1000000";
 class WatchFaults : public DeskFixture {
  protected:
   std::vector<std::string> Env() const { return {"STRAND_BENCH=" + bench.bench()}; }
+
+  // A logger added to the tray with a demo mission; its serial.
+  std::string AddLogger(const std::string& kind) const {
+    const ProgramRun run = bench.Sim({"logger", "add", "--demo", kind});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return run.out.substr(0, run.out.find('\n'));
+  }
 };
 
-TEST_F(WatchFaults, ALoggerTakenOutDuringItsDownloadIsWaitedForAndCompletes) {
+TEST_F(WatchFaults, ALoggerTakenOutDuringItsDownloadIsWaitedForAndNoOtherIsMixedIn) {
   const std::string expected = VanfetchReport({});
+  const std::string other = AddLogger("excursions");
   Sim({"fault", "crc", STALLED_PAGE, STALL_COUNT});
   DeskProcess desk({VANDESK, "watch", archive(), "--once"}, Env());
   ASSERT_TRUE(desk.WaitFor(std::string(SAMPLE_SERIAL) + " left the reader", 60, true))
       << desk.err();
   EXPECT_NE(desk.err().find("waiting for it to return"), std::string::npos) << desk.err();
-  Sim({"detach"});
-  Sim({"fault", "crc", STALLED_PAGE, "0"});
+  // Out of the reader, another logger in its place for a while: it is not taken.
+  Sim({"remove"});
+  Sim({"insert", other});
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_FALSE(desk.WaitFor(SAMPLE_SERIAL, 0.1)) << desk.out();  // nothing while it is away
-  Sim({"attach"});
+  EXPECT_FALSE(desk.WaitForLines(1, 0.1)) << desk.out();
+  // The first one back, its page mended: the download goes on where it stopped.
+  Sim({"insert", SAMPLE_SERIAL});
+  Sim({"fault", "crc", STALLED_PAGE, "0"});
   EXPECT_EQ(desk.Finish(), 0) << desk.err();
   ASSERT_TRUE(OneLine(desk.out())) << desk.out();
+  EXPECT_EQ(desk.out().rfind(SAMPLE_SERIAL, 0), 0u) << desk.out();
   const std::vector<std::string> reports = ArchiveFiles(".txt");
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(MaskPcTime(ReadFile(archive() + "/" + reports[0])), expected);
+}
+
+TEST_F(WatchFaults, ALoggerLeftInTheReaderIsNotDownloadedTwice) {
+  const std::string other = AddLogger("clean");
+  DeskProcess desk({VANDESK, "watch", archive()}, Env());
+  ASSERT_TRUE(desk.WaitForLines(1, 60)) << desk.err();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(desk.WaitForLines(2, 0.1)) << desk.out();
+  Sim({"insert", other});  // the first one out, the next one in
+  ASSERT_TRUE(desk.WaitForLines(2, 60)) << desk.err();
+  Sim({"remove"});
+  Sim({"insert", SAMPLE_SERIAL});  // back after it left: a download of its own
+  ASSERT_TRUE(desk.WaitForLines(3, 60)) << desk.err();
+  desk.Signal(SIGTERM);
+  EXPECT_EQ(desk.Finish(), 143) << desk.err();
+  EXPECT_NE(desk.out().find("\n" + other + "  "), std::string::npos) << desk.out();
+  EXPECT_EQ(ArchiveFiles(".txt").size(), 3u);
+}
+
+TEST_F(WatchFaults, TwoDesksOnOneBenchTakeTurns) {
+  DeskProcess first({VANDESK, "watch", archive()}, Env());
+  ASSERT_TRUE(first.WaitForLines(1, 60)) << first.err();
+  DeskProcess second({VANDESK, "watch", archive() + "2", "--once", "--timeout", "60"}, Env());
+  // While the first holds the bench, the second finds no logger, and says who holds it.
+  ASSERT_TRUE(second.WaitFor(std::to_string(first.pid()), 60, true)) << second.err();
+  EXPECT_FALSE(second.WaitForLines(1, 0.5)) << second.out();
+  first.Signal(SIGTERM);
+  EXPECT_EQ(first.Finish(), 143) << first.err();
+  EXPECT_EQ(second.Finish(), 0) << second.err();
+  EXPECT_TRUE(OneLine(second.out())) << second.out();
+  EXPECT_EQ(second.out().rfind(SAMPLE_SERIAL, 0), 0u) << second.out();
 }
 
 TEST_F(WatchFaults, ATimeoutWhileTheLoggerIsAwayGivesUpWithNothingArchived) {
