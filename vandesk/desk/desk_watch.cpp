@@ -27,7 +27,9 @@ struct Watch {
   RunnerProgress progress;
   std::FILE* progressStream;
   char inHand[DESK_SERIAL_SIZE];  // the logger that must leave before the next is taken
-  const char* phase;              // what the status line says the desk does
+  const char* phase;              // what the status line says the desk does: "downloading"
+  const char* phaseNoun;          // and the same as the notices name it: "its download"
+  bool downloading;               // the download script runs (its rows give the share done)
   int exitCode;                   // with WAIT_ENDED
 };
 
@@ -45,8 +47,12 @@ void OnProgress(const RunnerProgress& progress) {
   if (progress.waiting == WAIT_NONE) {
     StopWaitClock();
     if (progress.serial[0] == '\0') return;
-    ShowStatus("%s %s: %s (%d%%)", theWatch->phase, progress.serial, progress.row,
-               DownloadPercent(progress.rowsStarted));
+    if (theWatch->downloading) {
+      ShowStatus("%s %s: %s (%d%%)", theWatch->phase, progress.serial, progress.row,
+                 DownloadPercent(progress.rowsStarted));
+    } else {
+      ShowStatus("%s %s: %s", theWatch->phase, progress.serial, progress.row);
+    }
     return;
   }
   StartWaitClock();
@@ -56,7 +62,7 @@ void OnProgress(const RunnerProgress& progress) {
     ShowStatus("waiting for a logger in the reader");
   } else {
     PrintNotice("%s left the reader during %s: waiting for it to return", progress.serial,
-                theWatch->phase);
+                theWatch->phaseNoun);
     ShowStatus("waiting for %s to return to the reader (any key abandons it)", progress.serial);
   }
 }
@@ -157,6 +163,8 @@ bool AfterStoppedDownload(Watch& watch) {
 // Re-arms the logger just kept; false when the re-arm did not complete.
 bool Rearm(Watch& watch, const char* serial) {
   watch.phase = "re-arming";
+  watch.phaseNoun = "its re-arm";
+  watch.downloading = false;
   HoldSignals(REARM_GRACE_SECONDS);
   bool missionScriptBegan = false;
   const uint8_t result = RearmLogger(*watch.options->rearm, serial, watch.progressStream,
@@ -181,6 +189,8 @@ bool Rearm(Watch& watch, const char* serial) {
 bool TakeLogger(Watch& watch) {
   const WatchOptions& options = *watch.options;
   watch.phase = "downloading";
+  watch.phaseNoun = "its download";
+  watch.downloading = true;
   ResetProgress(watch.progress, nullptr);
   LoggerDownload download;
   const uint8_t result = DownloadLogger(options.fahrenheit, options.debugDump,
@@ -228,6 +238,7 @@ int RunWatch(const WatchOptions& options) {
   Watch watch{};
   watch.options = &options;
   watch.phase = "downloading";
+  watch.phaseNoun = "its download";
   theWatch = &watch;
   watch.progressStream = OpenProgressStream(watch.progress, OnProgress);
   if (watch.progressStream == nullptr) {
