@@ -15,7 +15,8 @@ struct PostgresClose {
 
 struct PostgresConnection {
   std::unique_ptr<PGconn, PostgresClose> handle;
-  std::string where;  // the URI with its password masked: what a message may show
+  std::string where;      // the URI with its password masked: what a message may show
+  std::string lastState;  // the SQLSTATE of the last statement that failed ("" for none)
 };
 
 // Connects to `uri` (postgresql:// or postgres://; "postgresql://" alone takes everything from

@@ -29,7 +29,8 @@ PostgresOutcome Sort(PostgresConnection& connection, const PGresult* result, std
   }
   error = connection.where + ": " + PostgresErrorLine(connection, "the statement failed");
   const char* code = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-  const std::string_view state = code ? code : "";
+  connection.lastState = code ? code : "";
+  const std::string_view state = connection.lastState;
   if (PostgresLost(connection) || SessionEnded(state)) return PostgresOutcome::kLost;
   if (state == "23505") return PostgresOutcome::kDuplicate;
   // serialization_failure, deadlock_detected, lock_not_available (a lock_timeout ran out)

@@ -69,6 +69,7 @@ TEST_F(StatementTest, NumbersAndNullsComeBackAsTheyWentIn) {
 struct FailureCase {
   const char* sql;
   PostgresOutcome outcome;
+  const char* state;  // the SQLSTATE the connection keeps
 };
 
 TEST_F(StatementTest, FailuresAreSortedByWhatToDoNext) {
@@ -83,19 +84,20 @@ TEST_F(StatementTest, FailuresAreSortedByWhatToDoNext) {
   const std::string lockTimeout = raise("55P03");
   const std::string shutdown = raise("57P01");
   const FailureCase cases[] = {
-      {"INSERT INTO downloads VALUES ('a', 2)", PostgresOutcome::kDuplicate},
-      {"INSERT INTO downloads VALUES ('b', -1)", PostgresOutcome::kFailed},
-      {"SELEC 1", PostgresOutcome::kFailed},
-      {"SELECT 1 / 0", PostgresOutcome::kFailed},
-      {serialization.c_str(), PostgresOutcome::kRetry},
-      {deadlock.c_str(), PostgresOutcome::kRetry},
-      {lockTimeout.c_str(), PostgresOutcome::kRetry},
-      {shutdown.c_str(), PostgresOutcome::kLost},
+      {"INSERT INTO downloads VALUES ('a', 2)", PostgresOutcome::kDuplicate, "23505"},
+      {"INSERT INTO downloads VALUES ('b', -1)", PostgresOutcome::kFailed, "23514"},
+      {"SELEC 1", PostgresOutcome::kFailed, "42601"},
+      {"SELECT 1 / 0", PostgresOutcome::kFailed, "22012"},
+      {serialization.c_str(), PostgresOutcome::kRetry, "40001"},
+      {deadlock.c_str(), PostgresOutcome::kRetry, "40P01"},
+      {lockTimeout.c_str(), PostgresOutcome::kRetry, "55P03"},
+      {shutdown.c_str(), PostgresOutcome::kLost, "57P01"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.sql);
     std::string error;
     EXPECT_EQ(PostgresRun(admin_, c.sql, {}, error), c.outcome);
+    EXPECT_EQ(admin_.lastState, c.state);
     EXPECT_EQ(error.rfind(admin_.where + ": ", 0), 0u) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   }
