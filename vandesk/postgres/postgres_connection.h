@@ -4,6 +4,7 @@
 // Statements and transactions are in postgres_statement.h and postgres_transaction.h.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,8 @@ struct PostgresConnection {
   std::unique_ptr<PGconn, PostgresClose> handle;
   std::string where;      // the URI with its password masked: what a message may show
   std::string lastState;  // the SQLSTATE of the last statement that failed ("" for none)
+  // How long a transaction waits for a lock (PostgresTransaction) before it gives up with kBusy.
+  std::int32_t lockTimeoutMs = 30000;
 };
 
 // Connects to `uri` (postgresql:// or postgres://; "postgresql://" alone takes everything from

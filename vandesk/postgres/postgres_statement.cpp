@@ -33,8 +33,8 @@ PostgresOutcome Sort(PostgresConnection& connection, const PGresult* result, std
   const std::string_view state = connection.lastState;
   if (PostgresLost(connection) || SessionEnded(state)) return PostgresOutcome::kLost;
   if (state == "23505") return PostgresOutcome::kDuplicate;
-  // serialization_failure, deadlock_detected, lock_not_available (a lock_timeout ran out)
-  if (state == "40001" || state == "40P01" || state == "55P03") return PostgresOutcome::kRetry;
+  if (state == "40001" || state == "40P01") return PostgresOutcome::kRetry;  // serialization, deadlock
+  if (state == "55P03") return PostgresOutcome::kBusy;  // lock_not_available: lock_timeout ran out
   return PostgresOutcome::kFailed;
 }
 

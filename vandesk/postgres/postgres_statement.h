@@ -17,8 +17,8 @@ typedef struct pg_result PGresult;
 enum class PostgresOutcome : std::uint8_t {
   kOk,
   kDuplicate,  // a unique key is already taken: the row is there already
-  kRetry,      // a serialization failure, a deadlock or a lock wait past its timeout: run the
-               // transaction again
+  kRetry,      // a serialization failure or a deadlock: run the transaction again
+  kBusy,       // a lock stayed taken past the connection's lock timeout
   kLost,       // the connection is gone: connect again, then run the transaction again
   kFailed,     // anything else: the statement or the data is wrong, running it again won't help
 };

@@ -25,8 +25,10 @@ void PauseBeforeRetry(int attempt) {
 // One run of the body: BEGIN, the body, COMMIT.
 PostgresOutcome RunOnce(PostgresConnection& connection, const PostgresBody& body,
                         std::string& error) {
-  const std::string begin = "BEGIN ISOLATION LEVEL READ COMMITTED; SET LOCAL lock_timeout = '" +
-                            std::to_string(POSTGRES_LOCK_TIMEOUT_SECONDS) + "s'";
+  // lock_timeout 0 would mean no limit at all.
+  const std::int32_t timeout = connection.lockTimeoutMs > 0 ? connection.lockTimeoutMs : 1;
+  const std::string begin = "BEGIN ISOLATION LEVEL READ COMMITTED; SET LOCAL lock_timeout = " +
+                            std::to_string(timeout);
   PostgresOutcome outcome = PostgresRunScript(connection, begin, error);
   if (outcome != PostgresOutcome::kOk) {
     RollBack(connection);

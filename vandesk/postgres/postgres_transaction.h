@@ -11,17 +11,14 @@
 #include "vandesk/postgres/postgres_connection.h"
 #include "vandesk/postgres/postgres_statement.h"
 
-// The longest a transaction waits for a lock before the server gives up on it (kRetry): other
-// desks hold the chain lock for one short append, so a wait this long means something is stuck.
-inline constexpr int POSTGRES_LOCK_TIMEOUT_SECONDS = 30;
-
 // How often PostgresTransaction runs a body that the server keeps asking to run again.
 inline constexpr int POSTGRES_TRANSACTION_TRIES = 8;
 
 using PostgresBody = std::function<PostgresOutcome(PostgresConnection&, std::string& error)>;
 
 // Runs `body` in a transaction (READ COMMITTED: after waiting for a lock a statement sees what
-// the holder committed) and commits it. When the body or the commit is answered kRetry it is
+// the holder committed) whose lock waits end after the connection's lockTimeoutMs (kBusy), and
+// commits it. When the body or the commit is answered kRetry it is
 // rolled back and run again after a short random pause, at most POSTGRES_TRANSACTION_TRIES
 // times; any other failure is rolled back and returned. kLost comes back as it is: the caller
 // connects again and runs it again, and since a commit whose answer was lost may have
@@ -29,8 +26,8 @@ using PostgresBody = std::function<PostgresOutcome(PostgresConnection&, std::str
 PostgresOutcome PostgresTransaction(PostgresConnection& connection, const PostgresBody& body,
                                     std::string& error);
 
-// Takes the advisory lock `key` for the rest of the transaction, waiting at most
-// POSTGRES_LOCK_TIMEOUT_SECONDS. The server lets it go at commit or rollback, or when the
+// Takes the advisory lock `key` for the rest of the transaction, waiting at most the
+// transaction's lock timeout (then kBusy). The server lets it go at commit or rollback, or when the
 // connection is lost, so no crash leaves it held.
 PostgresOutcome PostgresLockUntilEnd(PostgresConnection& connection, std::int64_t key,
                                      std::string& error);

@@ -90,7 +90,7 @@ TEST_F(StatementTest, FailuresAreSortedByWhatToDoNext) {
       {"SELECT 1 / 0", PostgresOutcome::kFailed, "22012"},
       {serialization.c_str(), PostgresOutcome::kRetry, "40001"},
       {deadlock.c_str(), PostgresOutcome::kRetry, "40P01"},
-      {lockTimeout.c_str(), PostgresOutcome::kRetry, "55P03"},
+      {lockTimeout.c_str(), PostgresOutcome::kBusy, "55P03"},
       {shutdown.c_str(), PostgresOutcome::kLost, "57P01"},
   };
   for (const FailureCase& c : cases) {

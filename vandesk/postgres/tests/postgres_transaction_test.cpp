@@ -103,6 +103,26 @@ TEST_F(TransactionTest, TheLockIsHeldUntilTheTransactionEnds) {
   EXPECT_EQ(Value(tryLock), "t");  // the rollback let it go
 }
 
+TEST_F(TransactionTest, ALockWaitEndsAfterTheTimeoutWithoutRunningAgain) {
+  PostgresConnection holder, desk;
+  std::string error;
+  ASSERT_TRUE(PostgresConnect(server_.uri, holder, error)) << error;
+  ASSERT_TRUE(PostgresConnect(server_.uri, desk, error)) << error;
+  ASSERT_EQ(PostgresRun(holder, "SELECT pg_advisory_lock($1::bigint)", {IntParam(kChainLock)},
+                        error),
+            PostgresOutcome::kOk)
+      << error;
+  desk.lockTimeoutMs = 100;
+  int runs = 0;
+  const auto lock = [&](PostgresConnection& c, std::string& e) {
+    ++runs;
+    return PostgresLockUntilEnd(c, kChainLock, e);
+  };
+  EXPECT_EQ(PostgresTransaction(desk, lock, error), PostgresOutcome::kBusy);
+  EXPECT_NE(error.find("lock timeout"), std::string::npos) << error;
+  EXPECT_EQ(runs, 1);
+}
+
 // One link of a chain: each row carries the digest of the row before it, as the archive's
 // records do; the tip is read after the lock is taken.
 PostgresOutcome AppendLink(PostgresConnection& c, std::size_t writer, int n, std::string& e) {
