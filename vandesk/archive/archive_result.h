@@ -14,6 +14,7 @@ enum ArchiveResult : int16_t {
   ARCHIVE_DAMAGED = 7,     // not an archive's database, or one damaged
   ARCHIVE_TOO_NEW = 8,     // made by a later version of the archive's schema
   ARCHIVE_NAME_TAKEN = 9,  // every numbered variant of a name is taken
+  ARCHIVE_UNREACHABLE = 10,  // the archive's server does not answer, or the connection was lost
 };
 
 struct ArchiveMessage {
