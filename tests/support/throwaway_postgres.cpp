@@ -112,4 +112,16 @@ std::string ServerUri(const ServerDatabase& server, const std::string& user,
   return "postgresql://" + credentials + "@" + server.host + "/" + database;
 }
 
+bool HaltServer(const ServerDatabase& server, std::string& error) {
+  const Outcome halted = RunScript({"halt", server.folder});
+  error = FirstLine(halted.err);
+  return halted.exitCode == 0;
+}
+
+bool ResumeServer(const ServerDatabase& server, std::string& error) {
+  const Outcome resumed = RunScript({"resume", server.folder});
+  error = FirstLine(resumed.err);
+  return resumed.exitCode == 0;
+}
+
 }  // namespace testsupport

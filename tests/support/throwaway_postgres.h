@@ -32,4 +32,9 @@ ServerDatabase FreshServerDatabase();
 std::string ServerUri(const ServerDatabase& server, const std::string& user,
                       const std::string& password, const std::string& database);
 
+// Stops the program's server and starts it again with its data, as a restart of a shared server
+// in the middle of a run would; false with the script's message.
+bool HaltServer(const ServerDatabase& server, std::string& error);
+bool ResumeServer(const ServerDatabase& server, std::string& error);
+
 }  // namespace testsupport
