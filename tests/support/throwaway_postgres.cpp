@@ -17,10 +17,14 @@ namespace {
 // The script's exit code when PostgreSQL is not installed.
 constexpr int kNotInstalledExit = 3;
 
-std::string Script() { return VANTOR_THROWAWAY_POSTGRES; }
+std::string Script() {
+  return VANTOR_THROWAWAY_POSTGRES;
+}
 
 // The first line of a command's output.
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+std::string FirstLine(const std::string& text) {
+  return text.substr(0, text.find('\n'));
+}
 
 // Runs the script with `args`; a loaded machine may take a while to start a cluster.
 Outcome RunScript(const std::vector<std::string>& args) {
@@ -61,8 +65,7 @@ bool StartOnce(ProgramServer& server) {
   if (started.exitCode != 0) {
     const bool missing = started.exitCode == kNotInstalledExit;
     const bool required = getenv("VANTOR_REQUIRE_POSTGRES") != nullptr;
-    server.status =
-        missing && !required ? ServerStatus::kNotInstalled : ServerStatus::kFailed;
+    server.status = missing && !required ? ServerStatus::kNotInstalled : ServerStatus::kFailed;
     server.message = "no throwaway PostgreSQL server: " + FirstLine(started.err);
     return false;
   }

@@ -1,8 +1,8 @@
 // The archive of a returns desk: a folder with every download's files and one SQLite database of
 // their records, or one PostgreSQL database on a server that holds both (the archive named by a
-// postgresql:// or postgres:// URI). This is the room's interface: open and close, archive a download (its files first,
-// then its record, which is the point of truth), list, show and export records. Checking the
-// whole archive is in archive_verify.h.
+// postgresql:// or postgres:// URI). This is the room's interface: open and close, archive a
+// download (its files first, then its record, which is the point of truth), list, show and export
+// records. Checking the whole archive is in archive_verify.h.
 #pragma once
 
 #include <cstddef>

@@ -120,9 +120,10 @@ int16_t ClaimName(Download& download, const char* name, char (&claimed)[RECORD_N
 }
 
 // Gives the record each file's name and SHA-256.
-void DescribeFiles(const DownloadFile* files, int32_t count,
-                   const char (*named)[RECORD_NAME_SIZE], MissionRecord& record) {
-  for (int kind = 0; kind < FILE_KINDS; ++kind) RecordFile(record, kind) = ArchiveFile{};
+void DescribeFiles(const DownloadFile* files, int32_t count, const char (*named)[RECORD_NAME_SIZE],
+                   MissionRecord& record) {
+  for (int kind = 0; kind < FILE_KINDS; ++kind)
+    RecordFile(record, kind) = ArchiveFile{};
   for (int32_t i = 0; i < count; ++i) {
     const DownloadFile& file = files[i];
     ArchiveFile& entry = RecordFile(record, file.kind);
@@ -190,9 +191,8 @@ int16_t ArchiveInFolder(Archive& archive, const char* name, const DownloadFile* 
 // The files and the record into the backend's database in one transaction: the first of name,
 // name-2 ... that no record holds, again with the next number when another desk took the name
 // in the meantime.
-int16_t ArchiveInStore(Archive& archive, const char* name, const DownloadFile* files,
-                       int32_t count, MissionRecord& record, const char* key,
-                       ArchiveMessage& message) {
+int16_t ArchiveInStore(Archive& archive, const char* name, const DownloadFile* files, int32_t count,
+                       MissionRecord& record, const char* key, ArchiveMessage& message) {
   char claimed[RECORD_NAME_SIZE];
   char named[FILE_KINDS][RECORD_NAME_SIZE] = {};
   for (int32_t number = 1; number <= NAME_NUMBERS_MAX + 1; ++number) {

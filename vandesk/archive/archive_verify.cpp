@@ -73,8 +73,8 @@ FileRead HashFolderFile(const Archive& archive, const char* name, char (&digest)
 
 // The bytes the backend keeps, which must match the SHA-256 kept beside them as well as the
 // record's; `why` then holds the one kept beside them.
-FileRead HashStoredFile(const Archive& archive, const char* name,
-                        char (&digest)[DIGEST_TEXT_SIZE], std::string& why) {
+FileRead HashStoredFile(const Archive& archive, const char* name, char (&digest)[DIGEST_TEXT_SIZE],
+                        std::string& why) {
   std::string bytes;
   char stored[DIGEST_TEXT_SIZE] = {};
   ArchiveMessage message{};
@@ -103,7 +103,8 @@ void CheckFile(Check& check, const MissionRecord& record, const ArchiveFile& fil
                             ? HashStoredFile(check.archive, file.name, digest, why)
                             : HashFolderFile(check.archive, file.name, digest, why);
   if (read == FileRead::kMissing) {
-    Note(check, record.id, FINDING_FILE_MISSING, 1, "record %lld: file %s is missing", id, file.name);
+    Note(check, record.id, FINDING_FILE_MISSING, 1, "record %lld: file %s is missing", id,
+         file.name);
     return;
   }
   if (read == FileRead::kNotRegular) {
@@ -190,9 +191,9 @@ int16_t VerifyArchive(Archive& archive, const VerifyOptions& options, VerifyVisi
   // A server archive has no folder, and a download that did not commit leaves nothing there.
   int16_t result = ARCHIVE_OK;
   if (archive.folderFd >= 0) {
-    result = FindLeftovers(archive.folderFd, *archive.backend, archive.store,
-                           options.removeLeftovers, NoteLeftover, &leftovers, summary.leftovers,
-                           message);
+    result =
+        FindLeftovers(archive.folderFd, *archive.backend, archive.store, options.removeLeftovers,
+                      NoteLeftover, &leftovers, summary.leftovers, message);
   }
   if (result != ARCHIVE_OK) return result;
   ChainHead before{}, after{};

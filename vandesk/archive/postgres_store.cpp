@@ -22,7 +22,9 @@ struct PostgresStore {
   PostgresConnection connection;
 };
 
-PostgresStore& Own(StoreHandle* store) { return *reinterpret_cast<PostgresStore*>(store); }
+PostgresStore& Own(StoreHandle* store) {
+  return *reinterpret_cast<PostgresStore*>(store);
+}
 
 // ---- Faults -------------------------------------------------------------------------------
 
@@ -39,8 +41,8 @@ int16_t ServerFault(const PostgresConnection& connection, PostgresOutcome outcom
     case PostgresOutcome::kOk:
       return ARCHIVE_OK;
     case PostgresOutcome::kLost:
-      return ArchiveFault(message, ARCHIVE_UNREACHABLE,
-                          "lost the archive's server (%s): %s", doing, error.c_str());
+      return ArchiveFault(message, ARCHIVE_UNREACHABLE, "lost the archive's server (%s): %s", doing,
+                          error.c_str());
     case PostgresOutcome::kBusy:
       return ArchiveFault(message, ARCHIVE_LOCKED,
                           "the archive is locked by another desk (%s, waited %ld ms); nothing was "
@@ -307,8 +309,7 @@ int16_t PgAppendDownload(StoreHandle* store, MissionRecord& record, const Downlo
   return AppendWith(Own(store), &record, 1, AppendExtras{files, count, key}, message);
 }
 
-int16_t PgNameTaken(StoreHandle* store, const char* name, int16_t& taken,
-                    ArchiveMessage& message) {
+int16_t PgNameTaken(StoreHandle* store, const char* name, int16_t& taken, ArchiveMessage& message) {
   PostgresRows rows;
   const int16_t result =
       QueryRow(Own(store), SQL_NAME_TAKEN, {TextParam(name)}, rows, message, "looking up a name");
@@ -316,8 +317,8 @@ int16_t PgNameTaken(StoreHandle* store, const char* name, int16_t& taken,
   return result == ARCHIVE_NOT_FOUND ? static_cast<int16_t>(ARCHIVE_OK) : result;
 }
 
-int16_t PgList(StoreHandle* store, const RecordFilter& filter, RecordVisitor visit,
-               void* context, ArchiveMessage& message) {
+int16_t PgList(StoreHandle* store, const RecordFilter& filter, RecordVisitor visit, void* context,
+               ArchiveMessage& message) {
   // The parameters in the order ListRecordsSql numbers them.
   std::vector<PostgresParam> params;
   if (filter.serial[0] != '\0') params.push_back(TextParam(filter.serial));
@@ -348,10 +349,13 @@ int16_t PgHead(StoreHandle* store, ChainHead& head, ArchiveMessage& message) {
   PostgresRows rows;
   const int16_t result =
       QueryRow(Own(store), SQL_READ_HEAD, {}, rows, message, "reading the chain's end");
-  if (result == ARCHIVE_NOT_FOUND || (result == ARCHIVE_OK && !PostgresInt(rows, 0, 0, head.lastId))) {
-    return ArchiveFault(message, ARCHIVE_DAMAGED, "the archive's database has lost its chain's end");
+  if (result == ARCHIVE_NOT_FOUND ||
+      (result == ARCHIVE_OK && !PostgresInt(rows, 0, 0, head.lastId))) {
+    return ArchiveFault(message, ARCHIVE_DAMAGED,
+                        "the archive's database has lost its chain's end");
   }
-  if (result == ARCHIVE_OK) CopyText(PostgresText(rows, 0, 1), head.lastDigest, sizeof head.lastDigest);
+  if (result == ARCHIVE_OK)
+    CopyText(PostgresText(rows, 0, 1), head.lastDigest, sizeof head.lastDigest);
   return result;
 }
 
@@ -378,14 +382,15 @@ int16_t PgReadFile(StoreHandle* store, const char* name, std::string& bytes,
 }
 
 constexpr StoreBackend POSTGRES_BACKEND = {
-    "postgresql", PgOpen,   PgClose, PgAppend, PgNameTaken,      PgList,
-    PgGet,        PgWalk,   PgHead,  1,        PgAppendDownload, PgFindDownload,
-    PgReadFile,
+    "postgresql", PgOpen, PgClose, PgAppend,         PgNameTaken,    PgList,     PgGet,
+    PgWalk,       PgHead, 1,       PgAppendDownload, PgFindDownload, PgReadFile,
 };
 
 }  // namespace
 
-const StoreBackend& PostgresBackend() { return POSTGRES_BACKEND; }
+const StoreBackend& PostgresBackend() {
+  return POSTGRES_BACKEND;
+}
 
 int16_t MigratePostgresSchema(PostgresConnection& connection, const SchemaStep* steps,
                               int32_t count, ArchiveMessage& message) {
@@ -394,13 +399,14 @@ int16_t MigratePostgresSchema(PostgresConnection& connection, const SchemaStep* 
   const auto body = [&](PostgresConnection& c, std::string& e) {
     // Read again under the lock: another desk may have upgraded it meanwhile.
     PostgresOutcome outcome = PostgresLockUntilEnd(c, POSTGRES_SCHEMA_LOCK, e);
-    if (outcome == PostgresOutcome::kOk) outcome = PostgresRunScript(c, SQL_CREATE_VERSION_TABLE, e);
+    if (outcome == PostgresOutcome::kOk)
+      outcome = PostgresRunScript(c, SQL_CREATE_VERSION_TABLE, e);
     if (outcome == PostgresOutcome::kOk) outcome = ReadVersion(c, found, e);
     if (outcome != PostgresOutcome::kOk || found >= target) return outcome;
     outcome = ApplySteps(c, steps, count, found < 0 ? 0 : found, e);
     if (outcome != PostgresOutcome::kOk) return outcome;
-    return PostgresRun(c, found >= 0 ? SQL_UPDATE_VERSION : SQL_INSERT_VERSION,
-                       {IntParam(target)}, e);
+    return PostgresRun(c, found >= 0 ? SQL_UPDATE_VERSION : SQL_INSERT_VERSION, {IntParam(target)},
+                       e);
   };
   std::string error;
   const PostgresOutcome outcome = PostgresTransaction(connection, body, error);

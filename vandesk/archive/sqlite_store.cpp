@@ -351,8 +351,18 @@ int16_t SqliteHead(StoreHandle* store, ChainHead& head, ArchiveMessage& message)
 
 // The files are the folder's, so the backend reads none.
 constexpr StoreBackend SQLITE_BACKEND = {
-    "sqlite",   SqliteOpen, SqliteClose, SqliteAppend, SqliteNameTaken,      SqliteList,
-    SqliteGet,  SqliteWalk, SqliteHead,  0,            SqliteAppendDownload, SqliteFindDownload,
+    "sqlite",
+    SqliteOpen,
+    SqliteClose,
+    SqliteAppend,
+    SqliteNameTaken,
+    SqliteList,
+    SqliteGet,
+    SqliteWalk,
+    SqliteHead,
+    0,
+    SqliteAppendDownload,
+    SqliteFindDownload,
     nullptr,
 };
 

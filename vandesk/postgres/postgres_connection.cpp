@@ -10,7 +10,9 @@
 
 #include "vandesk/postgres/postgres_uri.h"
 
-void PostgresClose::operator()(PGconn* handle) const { PQfinish(handle); }
+void PostgresClose::operator()(PGconn* handle) const {
+  PQfinish(handle);
+}
 
 namespace {
 
@@ -24,7 +26,8 @@ std::string OneLine(const char* text) {
       line += *c;
     }
   }
-  while (!line.empty() && (line.back() == ' ' || line.back() == ';')) line.pop_back();
+  while (!line.empty() && (line.back() == ' ' || line.back() == ';'))
+    line.pop_back();
   return line;
 }
 

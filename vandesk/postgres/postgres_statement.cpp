@@ -6,12 +6,22 @@
 
 #include <charconv>
 
-void PostgresClear::operator()(PGresult* result) const { PQclear(result); }
+void PostgresClear::operator()(PGresult* result) const {
+  PQclear(result);
+}
 
-PostgresParam TextParam(std::string_view text) { return {std::string(text), false, false}; }
-PostgresParam BytesParam(std::string_view bytes) { return {std::string(bytes), true, false}; }
-PostgresParam IntParam(std::int64_t number) { return {std::to_string(number), false, false}; }
-PostgresParam NullParam() { return {std::string(), false, true}; }
+PostgresParam TextParam(std::string_view text) {
+  return {std::string(text), false, false};
+}
+PostgresParam BytesParam(std::string_view bytes) {
+  return {std::string(bytes), true, false};
+}
+PostgresParam IntParam(std::int64_t number) {
+  return {std::to_string(number), false, false};
+}
+PostgresParam NullParam() {
+  return {std::string(), false, true};
+}
 
 namespace {
 
@@ -33,7 +43,8 @@ PostgresOutcome Sort(PostgresConnection& connection, const PGresult* result, std
   const std::string_view state = connection.lastState;
   if (PostgresLost(connection) || SessionEnded(state)) return PostgresOutcome::kLost;
   if (state == "23505") return PostgresOutcome::kDuplicate;
-  if (state == "40001" || state == "40P01") return PostgresOutcome::kRetry;  // serialization, deadlock
+  if (state == "40001" || state == "40P01")
+    return PostgresOutcome::kRetry;                     // serialization, deadlock
   if (state == "55P03") return PostgresOutcome::kBusy;  // lock_not_available: lock_timeout ran out
   return PostgresOutcome::kFailed;
 }

@@ -27,8 +27,8 @@ PostgresOutcome RunOnce(PostgresConnection& connection, const PostgresBody& body
                         std::string& error) {
   // lock_timeout 0 would mean no limit at all.
   const std::int32_t timeout = connection.lockTimeoutMs > 0 ? connection.lockTimeoutMs : 1;
-  const std::string begin = "BEGIN ISOLATION LEVEL READ COMMITTED; SET LOCAL lock_timeout = " +
-                            std::to_string(timeout);
+  const std::string begin =
+      "BEGIN ISOLATION LEVEL READ COMMITTED; SET LOCAL lock_timeout = " + std::to_string(timeout);
   PostgresOutcome outcome = PostgresRunScript(connection, begin, error);
   if (outcome != PostgresOutcome::kOk) {
     RollBack(connection);
@@ -62,8 +62,10 @@ PostgresOutcome PostgresLockUntilEnd(PostgresConnection& connection, std::int64_
                      error);
 }
 
-std::chrono::milliseconds PostgresBackoff(std::uint32_t attempt, std::chrono::milliseconds longest) {
+std::chrono::milliseconds PostgresBackoff(std::uint32_t attempt,
+                                          std::chrono::milliseconds longest) {
   std::chrono::milliseconds pause(200);
-  for (std::uint32_t i = 0; i < attempt && pause < longest; ++i) pause *= 2;
+  for (std::uint32_t i = 0; i < attempt && pause < longest; ++i)
+    pause *= 2;
   return pause < longest ? pause : longest;
 }

@@ -74,7 +74,9 @@ std::vector<Span> PasswordSpans(std::string_view uri) {
 
 }  // namespace
 
-bool IsPostgresUri(std::string_view archive) { return SchemeLength(archive) != 0; }
+bool IsPostgresUri(std::string_view archive) {
+  return SchemeLength(archive) != 0;
+}
 
 std::string MaskPassword(std::string_view uri) {
   std::string masked;

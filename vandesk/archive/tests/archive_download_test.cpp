@@ -290,7 +290,8 @@ TEST_P(StoreDownload, DesksArchivingAtOnceKeepOneChainAndTheirNames) {
       &names, t.message);
   std::vector<std::string> expected;
   for (int desk = 0; desk < DESKS; ++desk) {
-    for (int i = 0; i < DOWNLOADS; ++i) expected.push_back(name(desk, i));
+    for (int i = 0; i < DOWNLOADS; ++i)
+      expected.push_back(name(desk, i));
   }
   std::sort(names.begin(), names.end());
   std::sort(expected.begin(), expected.end());

@@ -191,7 +191,8 @@ TEST_P(StoreVerify, NamesEveryFileRemovedOrChanged) {
        {3, FINDING_FILE_CHANGED},
        nullptr},
   };
-  for (const FileCase& c : cases) ExpectFileFindings(c, GetParam());
+  for (const FileCase& c : cases)
+    ExpectFileFindings(c, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreVerify, EVERY_BACKEND);
@@ -212,14 +213,14 @@ TEST(ArchiveVerify, AFileSwappedForALinkIsNotTrusted) {
 TEST(ArchiveVerify, ServerFilesMustMatchTheDigestKeptWithThem) {
   TestArchive probe(Backend::kPostgres);
   REQUIRE_BACKEND(probe);
-  ExpectFileFindings({"the SHA-256 kept with the bytes changed",
-                      [](TestArchive& t) {
-                        t.Sql("UPDATE archive_files SET sha256 = 'ab' WHERE name = '" +
-                              Report3() + "'");
-                      },
-                      {3, FINDING_FILE_CHANGED},
-                      nullptr},
-                     Backend::kPostgres);
+  ExpectFileFindings(
+      {"the SHA-256 kept with the bytes changed",
+       [](TestArchive& t) {
+         t.Sql("UPDATE archive_files SET sha256 = 'ab' WHERE name = '" + Report3() + "'");
+       },
+       {3, FINDING_FILE_CHANGED},
+       nullptr},
+      Backend::kPostgres);
 }
 
 TEST(RecordDigest, CoversEveryColumn) {

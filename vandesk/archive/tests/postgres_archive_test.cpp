@@ -3,8 +3,8 @@
 // a run, and desks that open a new archive at the same moment.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,7 +56,8 @@ TEST_F(ServerArchive, OpeningSaysWhatIsThere) {
 
 TEST_F(ServerArchive, APasswordInTheUriShowsInNoMessage) {
   constexpr const char* kPassword = "Ch41nL1nk";
-  t.Sql("CREATE ROLE desk LOGIN PASSWORD '" + std::string(kPassword) + "';"
+  t.Sql("CREATE ROLE desk LOGIN PASSWORD '" + std::string(kPassword) +
+        "';"
         "GRANT ALL ON SCHEMA public TO desk");
   const std::string uri = t.location();
   const std::string host = uri.substr(uri.find('@') + 1);  // "%2F…:5432/test_N"
@@ -156,7 +157,8 @@ TEST_F(ServerArchive, DesksOpeningANewArchiveAtOnceMakeItOnce) {
       CloseArchive(archive);
     });
   }
-  for (std::thread& desk : desks) desk.join();
+  for (std::thread& desk : desks)
+    desk.join();
   for (std::size_t desk = 0; desk < kDesks; ++desk) {
     EXPECT_EQ(results[desk], ARCHIVE_OK) << messages[desk];
   }

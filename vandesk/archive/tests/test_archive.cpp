@@ -57,7 +57,8 @@ PostgresConnection& TestArchive::Server() {
 void TestArchive::Sql(const std::string& sql) {
   if (backend == Backend::kPostgres) {
     std::string error;
-    EXPECT_EQ(PostgresRunScript(Server(), sql, error), PostgresOutcome::kOk) << sql << ": " << error;
+    EXPECT_EQ(PostgresRunScript(Server(), sql, error), PostgresOutcome::kOk)
+        << sql << ": " << error;
     return;
   }
   sqlite3* db = nullptr;

@@ -27,10 +27,10 @@ void PrintTo(Backend backend, std::ostream* out);
 
 // Skips the test where its backend cannot be had (PostgreSQL not installed), fails it where
 // it should be there and is not.
-#define REQUIRE_BACKEND(t)                                      \
-  do {                                                          \
-    if (!(t).skipped().empty()) GTEST_SKIP() << (t).skipped();  \
-    ASSERT_EQ((t).problem(), "") << "no archive for the test";  \
+#define REQUIRE_BACKEND(t)                                     \
+  do {                                                         \
+    if (!(t).skipped().empty()) GTEST_SKIP() << (t).skipped(); \
+    ASSERT_EQ((t).problem(), "") << "no archive for the test"; \
   } while (0)
 
 class TestArchive {

@@ -18,8 +18,9 @@ TEST_F(ConnectionTest, ASessionEndedByTheServerIsLostUntilConnectedAgain) {
   PostgresConnection desk;
   std::string error;
   ASSERT_TRUE(PostgresConnect(server_.uri, desk, error)) << error;
-  const std::string pid = Value("SELECT pid FROM pg_stat_activity WHERE pid <> pg_backend_pid() "
-                                "AND datname = current_database()");
+  const std::string pid = Value(
+      "SELECT pid FROM pg_stat_activity WHERE pid <> pg_backend_pid() "
+      "AND datname = current_database()");
   ASSERT_FALSE(pid.empty());
   // With a timeout the call returns once the session has gone, so no statement slips in first.
   ASSERT_EQ(Value("SELECT pg_terminate_backend(" + pid + ", 60000)"), "t");
@@ -39,7 +40,8 @@ TEST_F(ConnectionTest, NoServerAtTheSocketFailsAtOnceWithOneLine) {
   testsupport::TempDir empty("no-server");
   ASSERT_TRUE(empty.ok());
   std::string host;
-  for (char c : empty.path()) host += c == '/' ? std::string("%2F") : std::string(1, c);
+  for (char c : empty.path())
+    host += c == '/' ? std::string("%2F") : std::string(1, c);
   PostgresConnection desk;
   std::string error;
   EXPECT_FALSE(PostgresConnect("postgresql://postgres@" + host + "/archive", desk, error));

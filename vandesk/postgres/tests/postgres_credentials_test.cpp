@@ -22,9 +22,9 @@ namespace {
 constexpr const char* kPassword = "Wh1sk3rPa55";
 
 // The variables libpq reads, cleared for each case so that the machine's own do not answer.
-const char* const kLibpqVariables[] = {"PGHOST",     "PGPORT",        "PGUSER",  "PGDATABASE",
-                                       "PGPASSWORD", "PGPASSFILE",    "PGSERVICE",
-                                       "PGSERVICEFILE", "PGSYSCONFDIR", "HOME"};
+const char* const kLibpqVariables[] = {"PGHOST",       "PGPORT",     "PGUSER",    "PGDATABASE",
+                                       "PGPASSWORD",   "PGPASSFILE", "PGSERVICE", "PGSERVICEFILE",
+                                       "PGSYSCONFDIR", "HOME"};
 
 // The cases below set up each their own way, so what they use is public.
 class CredentialsTest : public ServerTest {
@@ -36,7 +36,8 @@ class CredentialsTest : public ServerTest {
     if (IsSkipped() || HasFatalFailure()) return;
     role_ = server_.name + "_desk";
     Sql("CREATE ROLE " + role_ + " LOGIN PASSWORD '" + kPassword + "'");
-    for (const char* name : kLibpqVariables) cleared_.emplace_back(new ScopedEnv(name));
+    for (const char* name : kLibpqVariables)
+      cleared_.emplace_back(new ScopedEnv(name));
     ASSERT_TRUE(home_.ok());
   }
 
@@ -50,9 +51,9 @@ class CredentialsTest : public ServerTest {
   }
 
   std::string ServiceFile() {
-    return Write("services.conf", "[desks]\nhost=" + server_.folder + "\nport=5432\ndbname=" +
-                                      server_.name + "\nuser=" + role_ + "\npassword=" +
-                                      kPassword + "\n");
+    return Write("services.conf", "[desks]\nhost=" + server_.folder +
+                                      "\nport=5432\ndbname=" + server_.name + "\nuser=" + role_ +
+                                      "\npassword=" + kPassword + "\n");
   }
 
   std::string role_;
@@ -133,9 +134,9 @@ TEST_F(CredentialsTest, AMissingOrWrongPasswordIsRefused) {
   EXPECT_FALSE(
       PostgresConnect(testsupport::ServerUri(server_, role_, "", server_.name), desk, error));
   EXPECT_NE(error.find("password"), std::string::npos) << error;
-  EXPECT_FALSE(PostgresConnect(testsupport::ServerUri(server_, role_, "not" + std::string(kPassword),
-                                                      server_.name),
-                               desk, error));
+  EXPECT_FALSE(PostgresConnect(
+      testsupport::ServerUri(server_, role_, "not" + std::string(kPassword), server_.name), desk,
+      error));
   EXPECT_NE(error.find("password authentication failed"), std::string::npos) << error;
   EXPECT_EQ(error.find(kPassword), std::string::npos) << error;
 }
@@ -150,7 +151,7 @@ TEST_F(CredentialsTest, APasswordInTheUriShowsInNoMessageOrOutput) {
   const std::string db = server_.name;
   const std::string nowhere = "%2Fnonexistent%2Fdesk:5432";
   const std::vector<std::string> uris = {
-      "postgresql://" + role_ + ":" + secret + "@" + host + "/" + db,  // wrong password
+      "postgresql://" + role_ + ":" + secret + "@" + host + "/" + db,     // wrong password
       "postgresql://" + role_ + ":" + secret + "@" + nowhere + "/" + db,  // no server there
       "postgresql://" + role_ + "@" + host + "/" + db + "?password=" + secret,
       "postgresql://" + role_ + ":" + secret + "%zz@" + host + "/" + db,  // broken escape
@@ -178,8 +179,8 @@ TEST_F(CredentialsTest, APasswordInTheUriShowsInNoMessageOrOutput) {
 TEST_F(CredentialsTest, AConnectionShowsItsUriMasked) {
   PostgresConnection desk;
   std::string error;
-  ASSERT_TRUE(PostgresConnect(testsupport::ServerUri(server_, role_, kPassword, server_.name),
-                              desk, error))
+  ASSERT_TRUE(
+      PostgresConnect(testsupport::ServerUri(server_, role_, kPassword, server_.name), desk, error))
       << error;
   EXPECT_EQ(desk.where, testsupport::ServerUri(server_, role_, "***", server_.name));
   // A failing statement's message names the connection the same way.

@@ -28,7 +28,8 @@ TEST_F(StatementTest, BytesComeBackAsTheyWentIn) {
   Sql("CREATE TABLE files (content bytea)");
   std::string every;
   for (int round = 0; round < 4; ++round) {
-    for (int b = 0; b < 256; ++b) every += static_cast<char>(b);
+    for (int b = 0; b < 256; ++b)
+      every += static_cast<char>(b);
   }
   const std::string large(900 * 1024, '\0');  // as large as a printed report gets
   for (const std::string& content : {every, large, std::string()}) {

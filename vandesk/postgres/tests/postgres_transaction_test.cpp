@@ -90,7 +90,8 @@ TEST_F(TransactionTest, TheLockIsHeldUntilTheTransactionEnds) {
   PostgresConnection desk;
   std::string error;
   ASSERT_TRUE(PostgresConnect(server_.uri, desk, error)) << error;
-  const std::string tryLock = "SELECT pg_try_advisory_xact_lock(" + std::to_string(kChainLock) + ")";
+  const std::string tryLock =
+      "SELECT pg_try_advisory_xact_lock(" + std::to_string(kChainLock) + ")";
   std::string whileHeld;
   const auto lockThenFail = [&](PostgresConnection& c, std::string& e) {
     const PostgresOutcome locked = PostgresLockUntilEnd(c, kChainLock, e);
@@ -108,9 +109,9 @@ TEST_F(TransactionTest, ALockWaitEndsAfterTheTimeoutWithoutRunningAgain) {
   std::string error;
   ASSERT_TRUE(PostgresConnect(server_.uri, holder, error)) << error;
   ASSERT_TRUE(PostgresConnect(server_.uri, desk, error)) << error;
-  ASSERT_EQ(PostgresRun(holder, "SELECT pg_advisory_lock($1::bigint)", {IntParam(kChainLock)},
-                        error),
-            PostgresOutcome::kOk)
+  ASSERT_EQ(
+      PostgresRun(holder, "SELECT pg_advisory_lock($1::bigint)", {IntParam(kChainLock)}, error),
+      PostgresOutcome::kOk)
       << error;
   desk.lockTimeoutMs = 100;
   int runs = 0;
@@ -168,8 +169,10 @@ TEST_F(TransactionTest, WritersOnManyConnectionsKeepOneChain) {
       }
     });
   }
-  for (std::thread& writer : writers) writer.join();
-  for (const auto& failed : failures) EXPECT_TRUE(failed.empty()) << failed.front();
+  for (std::thread& writer : writers)
+    writer.join();
+  for (const auto& failed : failures)
+    EXPECT_TRUE(failed.empty()) << failed.front();
   EXPECT_EQ(Value("SELECT count(*) FROM chain"), std::to_string(kWriters * std::size_t{kLinks}));
   EXPECT_EQ(Value("SELECT max(seq) FROM chain"), std::to_string(kWriters * std::size_t{kLinks}));
   // Every link names the one before it: no two writers read the same tip.

@@ -21,7 +21,8 @@ void ServerTest::Sql(const std::string& sql) {
 std::string ServerTest::Value(const std::string& sql) {
   PostgresRows rows;
   std::string error;
-  EXPECT_EQ(PostgresRun(admin_, sql, {}, rows, error), PostgresOutcome::kOk) << sql << ": " << error;
+  EXPECT_EQ(PostgresRun(admin_, sql, {}, rows, error), PostgresOutcome::kOk)
+      << sql << ": " << error;
   return std::string(PostgresText(rows, 0, 0));
 }
 
