@@ -14,6 +14,7 @@ namespace {
 // The name a download will most likely get: the first numbered variant whose report file is
 // not there, so the PDF and the JSON can name their report. The archive has the last word.
 std::string LikelyName(const Archive& archive, const char* base) {
+  if (archive.folderFd < 0) return base;  // a server's archive: the name is its database's
   char name[RECORD_NAME_SIZE];
   for (int32_t number = 1; NumberedName(base, number, name, sizeof name); ++number) {
     const std::string report = std::string(name) + FILE_EXTENSIONS[FILE_REPORT];
@@ -29,12 +30,26 @@ std::string BaseName(const std::string& name) {
 
 }  // namespace
 
-bool OpenArchiveAt(const ArchiveLocation& location, bool create, Archive& archive,
-                   std::string& why, int32_t busyTimeoutMs) {
-  if (location.kind != ARCHIVE_DIRECTORY) {
-    why = location.text + ": this build keeps archives in a directory only";
+bool ArchiveOnce(Archive& archive, const std::string& name, const DownloadFile (&files)[3],
+                 MissionRecord& record, std::string& why) {
+  constexpr int ATTEMPTS = 3;
+  char key[DOWNLOAD_KEY_SIZE];
+  if (!NewDownloadKey(key)) {
+    why = "the system gives no randomness for the download's key";
     return false;
   }
+  ArchiveMessage message{};
+  int16_t result = ARCHIVE_UNREACHABLE;
+  for (int attempt = 0; attempt < ATTEMPTS && result == ARCHIVE_UNREACHABLE; ++attempt)
+    result = ArchiveDownloadOnce(archive, key, name.c_str(), files, 3, record, message);
+  if (result == ARCHIVE_OK) return true;
+  why = message.text;
+  return false;
+}
+
+
+bool OpenArchiveAt(const ArchiveLocation& location, bool create, Archive& archive,
+                   std::string& why, int32_t busyTimeoutMs) {
   ArchiveOptions options;
   options.create = create ? 1 : 0;
   options.busyTimeoutMs = busyTimeoutMs;
@@ -49,8 +64,10 @@ bool OpenArchiveAt(const ArchiveLocation& location, bool create, Archive& archiv
 bool OpenKeeping(const ArchiveLocation& location, const std::string& pattern,
                  DownloadKeeping& keeping, std::string& why, int32_t busyTimeoutMs) {
   keeping.pattern = pattern;
-  keeping.shownFolder = location.text;
-  return OpenArchiveAt(location, true, keeping.archive, why, busyTimeoutMs);
+  if (!OpenArchiveAt(location, true, keeping.archive, why, busyTimeoutMs)) return false;
+  // A folder as the user named it; a server's URI as the archive shows it, its password masked.
+  keeping.shownFolder = location.kind == ARCHIVE_DIRECTORY ? location.text : keeping.archive.folder;
+  return true;
 }
 
 void CloseKeeping(DownloadKeeping& keeping) {
@@ -84,11 +101,7 @@ bool KeepDownload(void* context, const LoggerDownload& download, std::string& li
       {FILE_PDF, outputs.pdf.data(), outputs.pdf.size()},
       {FILE_JSON, outputs.json.data(), outputs.json.size()},
   };
-  ArchiveMessage message{};
-  if (ArchiveDownload(keeping.archive, name.c_str(), files, 3, record, message) != ARCHIVE_OK) {
-    why = message.text;
-    return false;
-  }
+  if (!ArchiveOnce(keeping.archive, name, files, record, why)) return false;
   line = FormatDeskLine(outputs.report, outputs.stats,
                         keeping.shownFolder + "/" + record.report.name);
   return true;

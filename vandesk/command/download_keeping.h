@@ -24,6 +24,12 @@ void CloseKeeping(DownloadKeeping& keeping);
 bool KeepDownload(void* context, const LoggerDownload& download, std::string& line,
                   std::string& why);
 
+// Archives a download's three files and record under a key of its own, asked again while a
+// server's answer is lost, so that it is recorded once however the connection fares. False with
+// one line in `why`.
+bool ArchiveOnce(Archive& archive, const std::string& name, const DownloadFile (&files)[3],
+                 MissionRecord& record, std::string& why);
+
 // The archive opened as a command that reads or adds records opens it (`create` for import);
 // false with one line in `why`.
 bool OpenArchiveAt(const ArchiveLocation& location, bool create, Archive& archive,

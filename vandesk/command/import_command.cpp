@@ -70,9 +70,8 @@ bool ArchiveImport(DownloadKeeping& keeping, ImportedReport& report, std::string
       {FILE_PDF, outputs.pdf.data(), outputs.pdf.size()},
       {FILE_JSON, outputs.json.data(), outputs.json.size()},
   };
-  ArchiveMessage message{};
-  if (ArchiveDownload(keeping.archive, name, files, 3, record, message) != ARCHIVE_OK) {
-    why = report.path + ": " + message.text;
+  if (!ArchiveOnce(keeping.archive, name, files, record, why)) {
+    why = report.path + ": " + why;
     return false;
   }
   line = FormatDeskLine(outputs.report, outputs.stats,
