@@ -179,12 +179,24 @@ TEST_F(VanfetchRun, AConsoleThatCannotBeWrittenIsNoSuccess) {
   EXPECT_EQ(run.exitCode, 1);
 }
 
-TEST_F(VanfetchRun, AnAbsolutePathIsAFileName) {
-  const std::string path = bench.dir() + "/mission.txt";  // begins with "/"
-  const ProgramRun run = bench.Run(VANFETCH, {path, "/D"});
-  EXPECT_EQ(run.exitCode, 0) << run.out;
-  EXPECT_NE(run.out.find("File '" + path + "' closed.\nEnd program normally\n"), std::string::npos);
-  EXPECT_EQ(MaskPcTime(ReadFile(path)), SampleReport(0, 1));
+// Every argument that begins with "/" is an option, an absolute path too: it is ignored, opens
+// no file and does not replace a file name given before it.
+TEST_F(VanfetchRun, AnAbsolutePathIsIgnored) {
+  // Into the test's own folder; "/." keeps the character after the slash off F and D wherever
+  // the temporary folders are.
+  const std::string path = "/." + bench.dir() + "/absolute.txt";
+  const ProgramRun console = bench.Run(VANFETCH, {path, "/D"});
+  EXPECT_EQ(console.exitCode, 0) << console.out;
+  EXPECT_EQ(MaskPcTime(After(console.out, Before(console.out))),
+            DOWNLOAD_PROGRESS + SampleReport(0, 1) + "End program normally\n");
+
+  const ProgramRun named = bench.Run(VANFETCH, {"mission.txt", path});
+  EXPECT_EQ(named.exitCode, 0) << named.out;
+  EXPECT_EQ(After(named.out, "\n\n\n"), "File 'mission.txt' opened to write mission results.\n" +
+                                            DOWNLOAD_PROGRESS +
+                                            "File 'mission.txt' closed.\nEnd program normally\n");
+  EXPECT_EQ(MaskPcTime(ReadFile(bench.dir() + "/mission.txt")), SampleReport(0, 0));
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(VanfetchRun, AFileThatCannotBeOpenedEndsBeforeTheDownload) {
