@@ -172,6 +172,27 @@ TEST_F(WatchFaults, AnArchiveThatCannotTakeTheFilesLeavesTheLoggerUntouched) {
   EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 2) << list.out;
 }
 
+TEST_F(WatchFaults, AWritePastTheFileSizeLimitLeavesTheLoggerUntouched) {
+  const std::string profile = WriteText("desk.profile", CELSIUS_PROFILE);
+  ASSERT_EQ(Desk({"watch", archive(), "--once"}).exitCode, 0);
+  const std::string memory = Memory("0", "0x1800");
+  testsupport::Child child;
+  child.argv = {VANDESK, "watch", archive(), "--once", "--rearm", profile};
+  child.directory = bench.dir();
+  child.setEnv = Env();
+  // Room for the database as it is and its shared memory, not for the files of a download.
+  child.fileSizeLimit = 40000;
+  const testsupport::Outcome run = testsupport::RunChild(child);
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_TRUE(OneLine(run.err)) << run.err;
+  EXPECT_NE(run.err.find("not archived"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(Memory("0", "0x1800"), memory);
+  EXPECT_EQ(ArchiveFiles(".txt").size(), 1u);
+  const ProgramRun verify = Desk({"verify", archive()});
+  EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
+}
+
 TEST_F(WatchFaults, VerifyNamesAFileRemovedAndAFileChanged) {
   ASSERT_EQ(Desk({"watch", archive(), "--once"}).exitCode, 0);
   ASSERT_EQ(Desk({"verify", archive()}).exitCode, 0);
