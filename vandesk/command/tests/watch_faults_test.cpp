@@ -186,6 +186,9 @@ TEST_F(WatchFaults, AWritePastTheFileSizeLimitLeavesTheLoggerUntouched) {
   EXPECT_EQ(run.exitCode, 1) << run.err;
   EXPECT_TRUE(OneLine(run.err)) << run.err;
   EXPECT_NE(run.err.find("not archived"), std::string::npos) << run.err;
+  // The file that could not be written is named.
+  EXPECT_NE(run.err.find("cannot write " + std::string(SAMPLE_SERIAL) + "/"), std::string::npos)
+      << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(Memory("0", "0x1800"), memory);
   EXPECT_EQ(ArchiveFiles(".txt").size(), 1u);
