@@ -100,20 +100,19 @@ int RunWatchCommand(int argc, char** argv, int first) {
   WatchRequest request;
   std::string why;
   if (!ReadWatchRequest(argc, argv, first, request, why)) return CommandFailure("watch", why);
+  // Caught before the console's own handlers, which restore the terminal and hand on to these.
+  CatchStopSignals();
+  ConsoleStart();
+  // The bench first: without drivers there is nothing to archive, and no archive is made.
+  if (!StartBench()) return 1;
   DownloadKeeping keeping;
   if (!OpenKeeping(request.archive, request.pattern, keeping, why)) {
     return CommandFailure("watch", why);
   }
-  // Caught before the console's own handlers, which restore the terminal and hand on to these.
-  CatchStopSignals();
-  ConsoleStart();
-  int exitCode = 1;
-  if (StartBench()) {
-    request.options.keep = KeepDownload;
-    request.options.keepContext = &keeping;
-    if (request.rearm) request.options.rearm = &request.profile;
-    exitCode = RunWatch(request.options);
-  }
+  request.options.keep = KeepDownload;
+  request.options.keepContext = &keeping;
+  if (request.rearm) request.options.rearm = &request.profile;
+  const int exitCode = RunWatch(request.options);
   CloseKeeping(keeping);
   return exitCode;
 }
