@@ -26,11 +26,11 @@
 #include <vector>
 
 #include "tests/perf/process_run.h"
-#include "vandesk/archive/archive.h"
-#include "vandesk/archive/record_digest.h"
 #include "vanchart/outputs/pdf_report.h"
 #include "vanchart/outputs/report_digest.h"
 #include "vanchart/report/report_reader.h"
+#include "vandesk/archive/archive.h"
+#include "vandesk/archive/record_digest.h"
 
 namespace {
 
@@ -66,7 +66,8 @@ std::map<std::string, double> Stats(const Paths& p, const std::string& bench) {
   std::string line;
   while (std::getline(lines, line)) {
     const std::size_t colon = line.find(": ");
-    if (colon != std::string::npos) figures[line.substr(0, colon)] = std::atof(line.c_str() + colon + 2);
+    if (colon != std::string::npos)
+      figures[line.substr(0, colon)] = std::atof(line.c_str() + colon + 2);
   }
   return figures;
 }
@@ -194,8 +195,8 @@ void RealtimeTray(const Paths& p) {
       desk.NextLine();
       const double seconds = Since(inserted);
       Sim(p, bench, {"remove"});
-      std::printf("%s  %8.1f  %8.1f  %10.3f  %7.1f  %10.1f %%\n", serials[i].c_str(),
-                  wire[i] * 1e3, seconds * 1e3, seconds / wire[i], pdf[i] * 1e3,
+      std::printf("%s  %8.1f  %8.1f  %10.3f  %7.1f  %10.1f %%\n", serials[i].c_str(), wire[i] * 1e3,
+                  seconds * 1e3, seconds / wire[i], pdf[i] * 1e3,
                   (seconds - wire[i]) / wire[i] * 100);
     }
   }
@@ -226,9 +227,10 @@ void InstantDownloads(const Paths& p, int downloads) {
   const double perLogger = total / downloads;
   const double vanfetch = bare[bare.size() / 2];
   std::printf("An instant bench, %d downloads archived by one desk\n\n", downloads);
-  std::printf("  per logger %.1f ms (strandsim's insert and remove included); one bare vanfetch "
-              "%.1f ms (median of 25); desk / vanfetch = %.1f\n\n",
-              perLogger * 1e3, vanfetch * 1e3, perLogger / vanfetch);
+  std::printf(
+      "  per logger %.1f ms (strandsim's insert and remove included); one bare vanfetch "
+      "%.1f ms (median of 25); desk / vanfetch = %.1f\n\n",
+      perLogger * 1e3, vanfetch * 1e3, perLogger / vanfetch);
 }
 
 // An archive of `count` records made directly, each with a small report file of its own.
@@ -272,15 +274,16 @@ void MakeArchive(const std::string& folder, int count) {
 
 void ArchiveScaling(const Paths& p, int largest) {
   std::printf("vandesk list and verify on archives made directly\n\n");
-  std::printf("records        list ms  us/record   list --json ms  us/record   verify ms  "
-              "us/record\n");
+  std::printf(
+      "records        list ms  us/record   list --json ms  us/record   verify ms  "
+      "us/record\n");
   for (int count : {largest / 10, largest / 3, largest}) {
     const std::string folder = p.work + "/archive-" + std::to_string(count);
     MakeArchive(folder, count);
     double seconds[3];
-    const std::vector<std::vector<std::string>> commands = {
-        {p.vandesk, "list", folder}, {p.vandesk, "list", folder, "--json"},
-        {p.vandesk, "verify", folder}};
+    const std::vector<std::vector<std::string>> commands = {{p.vandesk, "list", folder},
+                                                            {p.vandesk, "list", folder, "--json"},
+                                                            {p.vandesk, "verify", folder}};
     for (std::size_t i = 0; i < commands.size(); ++i) {
       const RunResult run = RunProgram(commands[i], "", false);
       if (run.exitCode != 0) Fail(commands[i][1] + " failed on " + folder);

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <ctime>
 
-#include "vandesk/archive/mission_record.h"
-#include "vandesk/naming/file_name_pattern.h"
 #include "vanchart/report/chart_report.h"
 #include "vanchart/statistics/mission_statistics.h"
+#include "vandesk/archive/mission_record.h"
+#include "vandesk/naming/file_name_pattern.h"
 
 // When the download was made: the PC's clock, and the logger's (local seconds since 1970, as
 // the logger keeps them; 0 when not known).

@@ -47,9 +47,8 @@ bool ArchiveOnce(Archive& archive, const std::string& name, const DownloadFile (
   return false;
 }
 
-
-bool OpenArchiveAt(const ArchiveLocation& location, bool create, Archive& archive,
-                   std::string& why, int32_t busyTimeoutMs) {
+bool OpenArchiveAt(const ArchiveLocation& location, bool create, Archive& archive, std::string& why,
+                   int32_t busyTimeoutMs) {
   ArchiveOptions options;
   options.create = create ? 1 : 0;
   options.busyTimeoutMs = busyTimeoutMs;
@@ -102,7 +101,7 @@ bool KeepDownload(void* context, const LoggerDownload& download, std::string& li
       {FILE_JSON, outputs.json.data(), outputs.json.size()},
   };
   if (!ArchiveOnce(keeping.archive, name, files, record, why)) return false;
-  line = FormatDeskLine(outputs.report, outputs.stats,
-                        keeping.shownFolder + "/" + record.report.name);
+  line =
+      FormatDeskLine(outputs.report, outputs.stats, keeping.shownFolder + "/" + record.report.name);
   return true;
 }

@@ -32,5 +32,5 @@ bool ArchiveOnce(Archive& archive, const std::string& name, const DownloadFile (
 
 // The archive opened as a command that reads or adds records opens it (`create` for import);
 // false with one line in `why`.
-bool OpenArchiveAt(const ArchiveLocation& location, bool create, Archive& archive,
-                   std::string& why, int32_t busyTimeoutMs = DEFAULT_BUSY_TIMEOUT_MS);
+bool OpenArchiveAt(const ArchiveLocation& location, bool create, Archive& archive, std::string& why,
+                   int32_t busyTimeoutMs = DEFAULT_BUSY_TIMEOUT_MS);

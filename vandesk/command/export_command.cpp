@@ -27,8 +27,7 @@ bool WriteRows(Archive& archive, std::FILE* out, std::string& why) {
   char header[2048];
   FormatCsvHeader(header, sizeof header);
   ArchiveMessage message{};
-  if (std::fputs(header, out) < 0 ||
-      ExportRecords(archive, WriteRow, out, message) != ARCHIVE_OK) {
+  if (std::fputs(header, out) < 0 || ExportRecords(archive, WriteRow, out, message) != ARCHIVE_OK) {
     why = message.text[0] != '\0' ? message.text : "the rows could not be written";
     return false;
   }

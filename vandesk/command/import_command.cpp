@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "vanchart/report/report_input.h"
 #include "vandesk/archive/archive.h"
 #include "vandesk/command/archive_commands.h"
 #include "vandesk/command/command_failure.h"
@@ -15,7 +16,6 @@
 #include "vandesk/command/download_facts.h"
 #include "vandesk/command/download_keeping.h"
 #include "vandesk/command/mission_outputs.h"
-#include "vanchart/report/report_input.h"
 
 namespace {
 
@@ -74,8 +74,8 @@ bool ArchiveImport(DownloadKeeping& keeping, ImportedReport& report, std::string
     why = report.path + ": " + why;
     return false;
   }
-  line = FormatDeskLine(outputs.report, outputs.stats,
-                        keeping.shownFolder + "/" + record.report.name);
+  line =
+      FormatDeskLine(outputs.report, outputs.stats, keeping.shownFolder + "/" + record.report.name);
   return true;
 }
 

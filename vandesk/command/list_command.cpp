@@ -19,8 +19,8 @@ namespace {
 enum ListOption { OPT_SERIAL, OPT_SINCE, OPT_UNTIL, OPT_EXCURSIONS, OPT_CSV, OPT_JSON };
 
 const std::vector<OptionSpec> LIST_OPTIONS = {
-    {"--serial", true}, {"--since", true}, {"--until", true},
-    {"--excursions", false}, {"--csv", false}, {"--json", false},
+    {"--serial", true},      {"--since", true}, {"--until", true},
+    {"--excursions", false}, {"--csv", false},  {"--json", false},
 };
 
 enum ListForm : uint8_t { FORM_TABLE, FORM_TABBED, FORM_CSV, FORM_JSON };
@@ -44,8 +44,8 @@ int16_t VisitRecord(const MissionRecord& record, void* context) {
     FormatCsvRow(record, row, sizeof row);
     written = std::fputs(row, stdout) >= 0;
   } else {
-    written = std::printf("%s  %s", listing.count == 0 ? "[\n" : ",\n",
-                          RecordJson(record).c_str()) >= 0;
+    written =
+        std::printf("%s  %s", listing.count == 0 ? "[\n" : ",\n", RecordJson(record).c_str()) >= 0;
   }
   ++listing.count;
   listing.failed = !written;
@@ -99,8 +99,7 @@ int RunListCommand(int argc, char** argv, int first) {
   }
   RecordFilter filter{};
   ArchiveLocation location{};
-  if (!ReadFilter(parsed, filter, why) ||
-      !ReadArchiveLocation(parsed.operands[0], location, why)) {
+  if (!ReadFilter(parsed, filter, why) || !ReadArchiveLocation(parsed.operands[0], location, why)) {
     return CommandFailure("list", why);
   }
   Listing listing;

@@ -26,8 +26,8 @@ bool ReadLocalDate(const std::string& text, std::time_t& start, int64_t& span) {
     }
     if (text.size() != static_cast<std::size_t>(10 + 6 + (span == 1 ? 3 : 0))) return false;
   }
-  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 ||
-      second > 59 || year < 1970) {
+  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59 ||
+      year < 1970) {
     return false;
   }
   std::tm local{};
@@ -40,8 +40,7 @@ bool ReadLocalDate(const std::string& text, std::time_t& start, int64_t& span) {
   local.tm_isdst = -1;
   start = std::mktime(&local);
   // mktime moves a day that does not exist (February 30) into the next month: refused.
-  return start != static_cast<std::time_t>(-1) && local.tm_mday == day &&
-         local.tm_mon == month - 1;
+  return start != static_cast<std::time_t>(-1) && local.tm_mday == day && local.tm_mon == month - 1;
 }
 
 bool DateFailure(const char* option, const std::string& text, std::string& why) {

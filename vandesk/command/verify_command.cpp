@@ -30,8 +30,8 @@ int RunVerifyCommand(int argc, char** argv, int first) {
   }
   VerifySummary summary{};
   ArchiveMessage message{};
-  const int16_t result = VerifyArchive(archive, VerifyOptions{}, PrintNote, nullptr, summary,
-                                       message);
+  const int16_t result =
+      VerifyArchive(archive, VerifyOptions{}, PrintNote, nullptr, summary, message);
   CloseArchive(archive);
   if (result != ARCHIVE_OK) return CommandFailure("verify", message.text);
   std::printf("%" PRId64 " records, %" PRId64 " files checked, %" PRId64 " leftovers removed\n",

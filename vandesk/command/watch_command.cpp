@@ -11,8 +11,8 @@
 #include "platform/console.h"
 #include "platform/resident.h"
 #include "vandesk/command/archive_location.h"
-#include "vandesk/command/command_line.h"
 #include "vandesk/command/command_failure.h"
+#include "vandesk/command/command_line.h"
 #include "vandesk/command/download_keeping.h"
 #include "vandesk/desk/desk_stop.h"
 #include "vandesk/desk/desk_watch.h"
@@ -24,7 +24,7 @@ namespace {
 enum WatchOption { OPT_NAME, OPT_REARM, OPT_ONCE, OPT_TIMEOUT, OPT_FAHRENHEIT, OPT_DUMP };
 
 const std::vector<OptionSpec> WATCH_OPTIONS = {
-    {"--name", true}, {"--rearm", true},      {"--once", false},
+    {"--name", true},    {"--rearm", true},       {"--once", false},
     {"--timeout", true}, {"--fahrenheit", false}, {"--dump", false},
 };
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 
 enum DeskStop : uint8_t {
-  DESK_GO_ON = 0,       // nothing asks the script to stop
-  DESK_STOP_TIMEOUT,    // the deadline of a wait has passed
-  DESK_STOP_SIGNAL,     // SIGINT or SIGTERM arrived
-  DESK_STOP_KEY,        // a key was pressed (taken by TakeStopKey)
+  DESK_GO_ON = 0,     // nothing asks the script to stop
+  DESK_STOP_TIMEOUT,  // the deadline of a wait has passed
+  DESK_STOP_SIGNAL,   // SIGINT or SIGTERM arrived
+  DESK_STOP_KEY,      // a key was pressed (taken by TakeStopKey)
 };
 
 // Catches SIGINT and SIGTERM into a flag (a signal ignored at start stays ignored). Call it

@@ -173,8 +173,8 @@ bool Rearm(Watch& watch, const char* serial) {
   StopWaitClock();
   if (result == REARM_DONE) return true;
   if (LastStop() == DESK_STOP_KEY) TakeStopKey();
-  const char* state = missionScriptBegan ? "it may be cleared without a mission"
-                                         : "nothing was written to it";
+  const char* state =
+      missionScriptBegan ? "it may be cleared without a mission" : "nothing was written to it";
   if (result == REARM_OTHER_LOGGER) {
     PrintNotice("%s left the reader before its re-arm: not re-armed", serial);
   } else if (result == REARM_STOPPED) {
@@ -193,8 +193,8 @@ bool TakeLogger(Watch& watch) {
   watch.downloading = true;
   ResetProgress(watch.progress, nullptr);
   LoggerDownload download;
-  const uint8_t result = DownloadLogger(options.fahrenheit, options.debugDump,
-                                        watch.progressStream, watch.progress, download);
+  const uint8_t result = DownloadLogger(options.fahrenheit, options.debugDump, watch.progressStream,
+                                        watch.progress, download);
   StopWaitClock();
   if (result == DOWNLOAD_STOPPED) {
     if (!AfterStoppedDownload(watch)) return false;
@@ -214,8 +214,7 @@ bool TakeLogger(Watch& watch) {
   std::string line;
   std::string why;
   if (!options.keep(options.keepContext, download, line, why)) {
-    PrintNotice("%s: not archived: %s; the logger is left as it is", download.serial,
-                why.c_str());
+    PrintNotice("%s: not archived: %s; the logger is left as it is", download.serial, why.c_str());
     watch.exitCode = WATCH_FAILED;
     return false;
   }

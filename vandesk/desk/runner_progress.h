@@ -17,11 +17,11 @@ enum RunnerWait : uint8_t {
 };
 
 struct RunnerProgress {
-  int rowsStarted;                          // row descriptions printed in this script
-  char row[STEP_DESCRIPTION_SIZE];          // the last one
-  char serial[DESK_SERIAL_SIZE];            // from "Vantor found: ", or given beforehand
-  char lastResult[STEP_TEXT_SIZE];          // the last result text printed
-  uint8_t waiting;                          // RunnerWait
+  int rowsStarted;                  // row descriptions printed in this script
+  char row[STEP_DESCRIPTION_SIZE];  // the last one
+  char serial[DESK_SERIAL_SIZE];    // from "Vantor found: ", or given beforehand
+  char lastResult[STEP_TEXT_SIZE];  // the last result text printed
+  uint8_t waiting;                  // RunnerWait
 };
 
 // Called whenever the row or the waiting state changes.

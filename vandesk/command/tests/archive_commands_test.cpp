@@ -21,8 +21,8 @@ class ArchiveCommands : public DeskFixture {
     VanfetchReport({});
     std::filesystem::rename(bench.dir() + "/fetched.txt", bench.dir() + "/celsius.txt");
     VanfetchReport({"/F"});
-    const ProgramRun run = Desk({"import", archive(), bench.dir() + "/celsius.txt",
-                                 bench.dir() + "/fetched.txt"});
+    const ProgramRun run =
+        Desk({"import", archive(), bench.dir() + "/celsius.txt", bench.dir() + "/fetched.txt"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
   }
@@ -48,8 +48,7 @@ TEST_F(ArchiveCommands, ImportsReportsMarkedAsImportedWithTheirDocuments) {
 TEST_F(ArchiveCommands, AnImportThatCannotReadOneReportArchivesNone) {
   VanfetchReport({});
   const std::string notReport = WriteText("notes.txt", "Mission State\nnothing here\n");
-  const ProgramRun run =
-      Desk({"import", archive(), bench.dir() + "/fetched.txt", notReport});
+  const ProgramRun run = Desk({"import", archive(), bench.dir() + "/fetched.txt", notReport});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(OneLine(run.err)) << run.err;
   EXPECT_NE(run.err.find("notes.txt"), std::string::npos) << run.err;

@@ -26,8 +26,8 @@ std::string Describe(const ParsedCommand& parsed) {
     text += operand + " ";
   text += "|";
   for (const ParsedOption& option : parsed.options)
-    text += std::string(TABLE[static_cast<std::size_t>(option.index)].name) + "=" + option.value +
-            ",";
+    text +=
+        std::string(TABLE[static_cast<std::size_t>(option.index)].name) + "=" + option.value + ",";
   return text;
 }
 
@@ -48,8 +48,8 @@ TEST(CommandLine, ReadsOptionsAndOperandsByTheTable) {
       argv.push_back(arg.data());
     ParsedCommand parsed;
     std::string why;
-    const bool ok = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), 0, TABLE, parsed,
-                                     why);
+    const bool ok =
+        ParseCommandLine(static_cast<int>(argv.size()), argv.data(), 0, TABLE, parsed, why);
     EXPECT_EQ(ok, line.ok) << line.expect;
     EXPECT_EQ(ok ? Describe(parsed) : why, line.expect);
   }

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "vandesk/archive/durable_files.h"
-#include "vandesk/naming/file_name_pattern.h"
 #include "vandesk/command/tests/desk_fixture.h"
+#include "vandesk/naming/file_name_pattern.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 #include <sstream>
-#include <thread>
-#include <chrono>
 #include <string>
+#include <thread>
 
 #include "vandesk/command/tests/desk_fixture.h"
 #include "vandesk/command/tests/desk_process.h"

@@ -44,8 +44,7 @@ class WatchTerminal : public DeskFixture {
       close(master_);
       close(terminal_);
       putenv(const_cast<char*>(environment.c_str()));
-      execl(VANDESK.c_str(), VANDESK.c_str(), "watch", folder.c_str(),
-            static_cast<char*>(nullptr));
+      execl(VANDESK.c_str(), VANDESK.c_str(), "watch", folder.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
   }

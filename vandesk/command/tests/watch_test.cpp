@@ -139,7 +139,8 @@ TEST_F(Watch, RefusesBadInputWithOneLineAndTouchesNothing) {
   const std::string memory = Memory("0", "0x1800");
   for (const std::vector<std::string>& args : cases) {
     std::string what;
-    for (const std::string& arg : args) what += arg + " ";
+    for (const std::string& arg : args)
+      what += arg + " ";
     const ProgramRun run = Desk(args);
     EXPECT_EQ(run.exitCode, 1) << what;
     EXPECT_TRUE(OneLine(run.err)) << what << ": " << run.err;

@@ -29,8 +29,9 @@ std::string Entry(int32_t value, std::size_t maxChars) {
 }
 
 std::string DialogueKeys(const MissionProfile& a) {
-  return "0" + Entry(a.startDelay, 5) + Entry(a.sampleRate, 3) + (a.rollOverEnabled != 0 ? "0" : "1") +
-         Entry(a.highThreshold, 3) + Entry(a.lowThreshold, 3);
+  return "0" + Entry(a.startDelay, 5) + Entry(a.sampleRate, 3) +
+         (a.rollOverEnabled != 0 ? "0" : "1") + Entry(a.highThreshold, 3) +
+         Entry(a.lowThreshold, 3);
 }
 
 class LoggerRearmTest : public DeskBench {
@@ -60,10 +61,10 @@ TEST_F(LoggerRearmTest, WritesTheLoggerAsVanstartDoesWithTheSameAnswers) {
   for (const MissionProfile& answers : cases) {
     const std::string what = DialogueKeys(answers);
     Reload();
-    const ProgramRun run =
-        bench.Run(VANSTART, answers.fahrenheit != 0 ? std::vector<std::string>{"/F"}
-                                                    : std::vector<std::string>{},
-                  DialogueKeys(answers));
+    const ProgramRun run = bench.Run(
+        VANSTART,
+        answers.fahrenheit != 0 ? std::vector<std::string>{"/F"} : std::vector<std::string>{},
+        DialogueKeys(answers));
     ASSERT_EQ(run.exitCode, 0) << what << run.out;
     const std::vector<int> started = Memory();
 
@@ -78,9 +79,9 @@ TEST_F(LoggerRearmTest, WritesTheLoggerAsVanstartDoesWithTheSameAnswers) {
     ASSERT_EQ(rearmed.size(), started.size());
     EXPECT_EQ(rearmed[0x20D], answers.sampleRate) << what;  // the mission was started
     // The time stamp follows the clock: it is compared when both starts fell in one minute.
-    const bool sameMinute = std::equal(started.begin() + CLOCK_FIRST + 1,
-                                       started.begin() + CLOCK_LAST + 1,
-                                       rearmed.begin() + CLOCK_FIRST + 1);
+    const bool sameMinute =
+        std::equal(started.begin() + CLOCK_FIRST + 1, started.begin() + CLOCK_LAST + 1,
+                   rearmed.begin() + CLOCK_FIRST + 1);
     for (std::size_t address = 0; address < started.size(); ++address) {
       if (address >= CLOCK_FIRST && address <= CLOCK_LAST) continue;
       if (!sameMinute && address >= STAMP_FIRST && address <= STAMP_LAST) continue;
