@@ -18,6 +18,20 @@ std::string Local(int64_t seconds) {
   return text;
 }
 
+// "YYYY-MM-DD HH:MM:SS +HHMM": the download's time at the zone offset recorded with it.
+std::string PcTimeThen(const MissionRecord& record) {
+  const std::time_t when = static_cast<std::time_t>(record.downloadedAt + record.zoneOffset);
+  std::tm broken{};
+  gmtime_r(&when, &broken);
+  char text[48];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &broken);
+  const int32_t offset = record.zoneOffset < 0 ? -record.zoneOffset : record.zoneOffset;
+  char zone[16];
+  std::snprintf(zone, sizeof zone, " %c%02d%02d", record.zoneOffset < 0 ? '-' : '+',
+                static_cast<int>(offset / 3600), static_cast<int>(offset % 3600 / 60));
+  return std::string(text) + zone;
+}
+
 std::string Temperature(const MissionRecord& record, double value) {
   if (record.samples == 0) return "na";
   char text[32];
@@ -107,7 +121,10 @@ std::string RecordInFull(const MissionRecord& record) {
   for (int i = 0; i < RECORD_COLUMN_COUNT; ++i) {
     const RecordColumn& column = RECORD_COLUMNS[i];
     const std::string name = std::string(column.name) + ":";
-    text += name + std::string(width + 2 - name.size(), ' ') + Column(record, column) + "\n";
+    text += name + std::string(width + 2 - name.size(), ' ') + Column(record, column);
+    // The download's moment also as the desk's PC read it then, with its zone.
+    if (std::strcmp(column.name, "downloaded_at") == 0) text += " (" + PcTimeThen(record) + ")";
+    text += "\n";
   }
   return text;
 }
