@@ -1,0 +1,58 @@
+// Wording and number formats shared by the pages.
+#include "vandesk/web/page_text.h"
+
+#include <cstdio>
+
+std::string DecimalText(double value, int decimals) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::string TemperatureText(double value, char unit) {
+  return DecimalText(value, 1) + " \u00b0" + std::string(1, unit);
+}
+
+const char* VerifyText(VerifyState state) {
+  switch (state) {
+    case VerifyState::kHolds:
+      return "holds";
+    case VerifyState::kFails:
+      return "fails";
+    case VerifyState::kNotChecked:
+      break;
+  }
+  return "not checked";
+}
+
+const char* VerifyClass(VerifyState state) {
+  switch (state) {
+    case VerifyState::kHolds:
+      return "holds";
+    case VerifyState::kFails:
+      return "fails";
+    case VerifyState::kNotChecked:
+      break;
+  }
+  return "unchecked";
+}
+
+const char* FileLabel(FileKind kind) {
+  switch (kind) {
+    case FileKind::kReport:
+      return "Report";
+    case FileKind::kPdf:
+      return "PDF";
+    case FileKind::kJson:
+      return "JSON";
+  }
+  return "Report";
+}
+
+const char* AlarmSideText(char side) {
+  return side == 'L' ? "below low" : "above high";
+}
+
+double InCelsius(double value, char unit) {
+  return unit == 'F' ? (value - 32.0) * 5.0 / 9.0 : value;
+}
