@@ -17,6 +17,12 @@ WebServer::WebServer(WebSource& source, const ListenAddress& address, AccessGate
   context_.log = std::move(log);
   InstallRoutes(server_, context_);
   server_.set_address_family(address.ipv6 ? AF_INET6 : AF_INET);
+  // The library's default adds SO_REUSEPORT, with which a second server (anyone's) could bind
+  // the same port and take a share of the requests; a port in use must be refused instead.
+  server_.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   server_.set_keep_alive_max_count(static_cast<std::size_t>(limits.requestsPerConnection));
 }
 
