@@ -61,9 +61,9 @@ PageData FileList(std::int64_t id, const std::vector<ArchivedFile>& files) {
   return list;
 }
 
-PageData AlarmList(const std::vector<AlarmPeriod>& alarms) {
+PageData AlarmList(const std::vector<AlarmRow>& alarms) {
   PageData list = PageList();
-  for (const AlarmPeriod& alarm : alarms) {
+  for (const AlarmRow& alarm : alarms) {
     PageData item = PageObject();
     item.set("side", AlarmSideText(alarm.side));
     item.set("begin", alarm.begin);

@@ -60,7 +60,7 @@ SourceResult MemorySource::ShowMission(std::int64_t id, MissionDetail& detail, s
   return SourceResult::kOk;
 }
 
-SourceResult MemorySource::ReadFile(std::int64_t id, FileKind kind, ArchivedFile& file,
+SourceResult MemorySource::ReadFile(std::int64_t id, ServedFile kind, ArchivedFile& file,
                                     std::string& bytes, std::string& error) {
   if (Failing(error)) return SourceResult::kFailed;
   const MemoryMission* mission = Find(id);

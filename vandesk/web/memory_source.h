@@ -13,7 +13,7 @@
 // One mission with its files' bytes and its chart, as a test plants it.
 struct MemoryMission {
   MissionDetail detail;
-  std::map<FileKind, std::string> fileBytes;  // by kind; a file without bytes reads as missing
+  std::map<ServedFile, std::string> fileBytes;  // by kind; a file without bytes reads as missing
   std::string chartSvg;
 };
 
@@ -30,7 +30,7 @@ class MemorySource : public WebSource {
   SourceResult ListMissions(const MissionFilter& filter, std::vector<MissionRow>& rows, bool& more,
                             std::string& error) override;
   SourceResult ShowMission(std::int64_t id, MissionDetail& detail, std::string& error) override;
-  SourceResult ReadFile(std::int64_t id, FileKind kind, ArchivedFile& file, std::string& bytes,
+  SourceResult ReadFile(std::int64_t id, ServedFile kind, ArchivedFile& file, std::string& bytes,
                         std::string& error) override;
   SourceResult DrawChart(std::int64_t id, std::string& svg, std::string& error) override;
   SourceResult LoggerHistory(const std::string& serial, std::vector<MissionRow>& rows,

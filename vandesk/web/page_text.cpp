@@ -37,13 +37,13 @@ const char* VerifyClass(VerifyState state) {
   return "unchecked";
 }
 
-const char* FileLabel(FileKind kind) {
+const char* FileLabel(ServedFile kind) {
   switch (kind) {
-    case FileKind::kReport:
+    case ServedFile::kReport:
       return "Report";
-    case FileKind::kPdf:
+    case ServedFile::kPdf:
       return "PDF";
-    case FileKind::kJson:
+    case ServedFile::kJson:
       return "JSON";
   }
   return "Report";

@@ -17,7 +17,7 @@ const char* VerifyText(VerifyState state);
 const char* VerifyClass(VerifyState state);
 
 // "Report", "PDF", "JSON".
-const char* FileLabel(FileKind kind);
+const char* FileLabel(ServedFile kind);
 
 // "below low", "above high".
 const char* AlarmSideText(char side);

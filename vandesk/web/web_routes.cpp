@@ -20,13 +20,13 @@ using httplib::Response;
 // The chart is cairo's SVG, shown through <img>: its own styles, nothing else.
 constexpr const char* kChartPolicy = "default-src 'none'; style-src 'unsafe-inline'; img-src data:";
 
-const char* FileType(FileKind kind) {
+const char* FileType(ServedFile kind) {
   switch (kind) {
-    case FileKind::kPdf:
+    case ServedFile::kPdf:
       return "application/pdf";
-    case FileKind::kJson:
+    case ServedFile::kJson:
       return "application/json";
-    case FileKind::kReport:
+    case ServedFile::kReport:
       break;
   }
   return TEXT_TYPE;
@@ -215,9 +215,9 @@ void Routes::File(const Request& request, Response& response) const {
     return;
   }
   const std::string suffix = request.matches[2];
-  const FileKind kind = suffix == "pdf"    ? FileKind::kPdf
-                        : suffix == "json" ? FileKind::kJson
-                                           : FileKind::kReport;
+  const ServedFile kind = suffix == "pdf"    ? ServedFile::kPdf
+                        : suffix == "json" ? ServedFile::kJson
+                                           : ServedFile::kReport;
   ArchivedFile file;
   std::string bytes;
   std::string error;

@@ -43,7 +43,7 @@ struct MissionFilter {
 };
 
 // One alarm period as the logger recorded it.
-struct AlarmPeriod {
+struct AlarmRow {
   char side = 'H';  // 'L' below the low threshold, 'H' above the high one
   std::string begin;
   std::string end;
@@ -52,10 +52,10 @@ struct AlarmPeriod {
 
 // The files archived for one mission; their bytes are read by the mission's id and `kind`,
 // never by a name.
-enum class FileKind : std::uint8_t { kReport, kPdf, kJson };
+enum class ServedFile : std::uint8_t { kReport, kPdf, kJson };
 
 struct ArchivedFile {
-  FileKind kind = FileKind::kReport;
+  ServedFile kind = ServedFile::kReport;
   std::string name;    // as archived, relative to the archive: shown, never opened from a request
   std::string sha256;  // 64 lowercase hexadecimal digits
   std::int64_t bytes = 0;
@@ -73,7 +73,7 @@ struct MissionDetail {
   MissionRow row;
   std::vector<Fact> statistics;
   std::vector<Fact> download;
-  std::vector<AlarmPeriod> alarms;
+  std::vector<AlarmRow> alarms;
   std::vector<ArchivedFile> files;
   VerifyState verify = VerifyState::kNotChecked;  // checked now, for this page
   std::vector<std::string> problems;              // what verify found, one line each
@@ -103,7 +103,7 @@ class WebSource {
   virtual SourceResult ShowMission(std::int64_t id, MissionDetail& detail, std::string& error) = 0;
 
   // The bytes of one archived file of a mission, and its record (name, SHA-256).
-  virtual SourceResult ReadFile(std::int64_t id, FileKind kind, ArchivedFile& file,
+  virtual SourceResult ReadFile(std::int64_t id, ServedFile kind, ArchivedFile& file,
                                 std::string& bytes, std::string& error) = 0;
 
   // The mission's chart, one SVG document drawn from its report.

@@ -102,19 +102,19 @@ std::string ChartUrl(std::int64_t id) {
   return MissionUrl(id) + "/chart.svg";
 }
 
-const char* FileUrlName(FileKind kind) {
+const char* FileUrlName(ServedFile kind) {
   switch (kind) {
-    case FileKind::kReport:
+    case ServedFile::kReport:
       return "report.txt";
-    case FileKind::kPdf:
+    case ServedFile::kPdf:
       return "report.pdf";
-    case FileKind::kJson:
+    case ServedFile::kJson:
       return "report.json";
   }
   return "report.txt";
 }
 
-std::string FileUrl(std::int64_t id, FileKind kind) {
+std::string FileUrl(std::int64_t id, ServedFile kind) {
   return MissionUrl(id) + "/" + FileUrlName(kind);
 }
 

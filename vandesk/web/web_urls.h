@@ -23,11 +23,11 @@ bool ParseSerial(const std::string& text, std::string& serial);  // upper case o
 std::string MissionsUrl(const MissionFilter& filter);
 std::string MissionUrl(std::int64_t id);
 std::string ChartUrl(std::int64_t id);
-std::string FileUrl(std::int64_t id, FileKind kind);
+std::string FileUrl(std::int64_t id, ServedFile kind);
 std::string LoggerUrl(const std::string& serial);
 
 // "report.txt", "report.pdf", "report.json": the last part of a file's URL.
-const char* FileUrlName(FileKind kind);
+const char* FileUrlName(ServedFile kind);
 
 // `text` with every byte but unreserved ones percent-encoded.
 std::string PercentEncoded(const std::string& text);

@@ -7,7 +7,7 @@
 
 namespace {
 
-void AddFile(MemoryMission& mission, FileKind kind, const std::string& name,
+void AddFile(MemoryMission& mission, ServedFile kind, const std::string& name,
              const std::string& bytes) {
   mission.detail.files.push_back(
       {kind, name, Sha256Hex(bytes), static_cast<std::int64_t>(bytes.size())});
@@ -36,10 +36,10 @@ MemoryMission SampleMission(std::int64_t id, const std::string& serial, const st
   row.kineticMean = (minimum + maximum) / 2 + 0.3;
   row.excursions = excursions;
   const std::string base = serial + "/" + serial + "_" + std::to_string(id);
-  AddFile(mission, FileKind::kReport, base + ".txt", "Mission report " + std::to_string(id) + "\n");
-  AddFile(mission, FileKind::kPdf, base + ".pdf",
+  AddFile(mission, ServedFile::kReport, base + ".txt", "Mission report " + std::to_string(id) + "\n");
+  AddFile(mission, ServedFile::kPdf, base + ".pdf",
           "%PDF-1.5\n% sample " + std::to_string(id) + "\n");
-  AddFile(mission, FileKind::kJson, base + ".json", "{\"mission\": " + std::to_string(id) + "}\n");
+  AddFile(mission, ServedFile::kJson, base + ".json", "{\"mission\": " + std::to_string(id) + "}\n");
   mission.detail.statistics = {{"Samples", "420"}, {"Mean", "5.1 \u00b0C"}};
   mission.detail.download = {{"Downloaded", row.downloadedAt}, {"Logger clock", "+12 s"}};
   for (std::int32_t each = 0; each < excursions; ++each) {
