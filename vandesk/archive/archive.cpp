@@ -53,7 +53,7 @@ int16_t OpenArchive(const char* folder, const ArchiveOptions& options, Archive& 
                         std::strerror(errno));
   }
   const StoreBackend& backend = SqliteBackend();
-  const StoreOptions store{options.create, options.busyTimeoutMs};
+  const StoreOptions store{options.create, options.busyTimeoutMs, options.readOnly};
   StoreHandle* handle = nullptr;
   const int16_t opened = backend.open(folder, store, &handle, message);
   if (opened != ARCHIVE_OK) {

@@ -24,6 +24,9 @@ struct Archive {
 struct ArchiveOptions {
   int16_t create = 0;  // make the folder and the database when they are not there
   int32_t busyTimeoutMs = DEFAULT_BUSY_TIMEOUT_MS;
+  // Open the database read-only (a reader such as the web view): nothing can be written through
+  // it, and the schema must be the current one, since a reader does not upgrade it.
+  int16_t readOnly = 0;
 };
 
 int16_t OpenArchive(const char* folder, const ArchiveOptions& options, Archive& archive,

@@ -30,7 +30,7 @@ PageData RowData(const MissionRow& row) {
   data.set("maximum", TemperatureText(row.maximum, row.unit));
   data.set("kineticMean", TemperatureText(row.kineticMean, row.unit));
   data.set("excursions", std::to_string(row.excursions));
-  data.set("hasExcursions", row.excursions > 0);
+  data.set("hasExcursions", row.excursion);
   data.set("verify", VerifyText(row.verify));
   data.set("verifyClass", VerifyClass(row.verify));
   return data;

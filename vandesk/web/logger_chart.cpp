@@ -76,7 +76,7 @@ LoggerChart LayOutLoggerChart(const std::vector<MissionRow>& rows) {
     column.yMinimum = place(InUnit(row.minimum, row.unit, chart.unit));
     column.yMaximum = place(InUnit(row.maximum, row.unit, chart.unit));
     column.yKineticMean = place(InUnit(row.kineticMean, row.unit, chart.unit));
-    column.excursions = row.excursions > 0;
+    column.excursions = row.excursion;
     column.tip = ColumnTip(row);
     chart.columns.push_back(column);
   }

@@ -5,10 +5,10 @@
 
 bool MissionMatches(const MissionRow& row, const MissionFilter& filter) {
   if (!filter.serial.empty() && row.serial != filter.serial) return false;
-  const std::string day = row.missionStart.substr(0, 10);
+  const std::string day = row.downloadedAt.substr(0, 10);
   if (!filter.since.empty() && day < filter.since) return false;
   if (!filter.until.empty() && day > filter.until) return false;
-  return !filter.excursionsOnly || row.excursions > 0;
+  return !filter.excursionsOnly || row.excursion;
 }
 
 void MemorySource::Add(MemoryMission mission) {
@@ -91,9 +91,5 @@ SourceResult MemorySource::LoggerHistory(const std::string& serial, std::vector<
   for (const MemoryMission& mission : missions_) {
     if (mission.detail.row.serial == serial) rows.push_back(mission.detail.row);
   }
-  if (rows.empty()) return SourceResult::kNotFound;
-  std::stable_sort(rows.begin(), rows.end(), [](const MissionRow& a, const MissionRow& b) {
-    return a.missionStart < b.missionStart;
-  });
-  return SourceResult::kOk;
+  return rows.empty() ? SourceResult::kNotFound : SourceResult::kOk;
 }

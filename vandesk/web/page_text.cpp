@@ -15,6 +15,8 @@ std::string TemperatureText(double value, char unit) {
 
 const char* VerifyText(VerifyState state) {
   switch (state) {
+    case VerifyState::kRecordHolds:
+      return "record holds";
     case VerifyState::kHolds:
       return "holds";
     case VerifyState::kFails:
@@ -27,6 +29,7 @@ const char* VerifyText(VerifyState state) {
 
 const char* VerifyClass(VerifyState state) {
   switch (state) {
+    case VerifyState::kRecordHolds:
     case VerifyState::kHolds:
       return "holds";
     case VerifyState::kFails:

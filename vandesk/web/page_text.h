@@ -12,7 +12,7 @@ std::string TemperatureText(double value, char unit);
 // A number with `decimals` decimals ("%.*f"), for coordinates and values alike.
 std::string DecimalText(double value, int decimals);
 
-// "holds", "fails", "not checked", and the stylesheet's class for each.
+// "record holds", "holds", "fails", "not checked", and the stylesheet's class for each.
 const char* VerifyText(VerifyState state);
 const char* VerifyClass(VerifyState state);
 

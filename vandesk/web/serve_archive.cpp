@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "vandesk/web/access_token.h"
+#include "vandesk/web/archive_source.h"
 #include "vandesk/web/web_server.h"
 
 namespace {
@@ -107,4 +108,14 @@ int ServeSource(const ServeOptions& options, WebSource& source, std::FILE* out, 
     return 1;
   }
   return 0;
+}
+
+int ServeArchive(const ServeOptions& options, std::FILE* out, std::FILE* err) {
+  std::string error;
+  std::unique_ptr<ArchiveSource> source = ArchiveSource::Open(options.archive, error);
+  if (!source) {
+    std::fprintf(err, "vandesk: %s\n", error.c_str());
+    return 1;
+  }
+  return ServeSource(options, *source, out, err);
 }

@@ -19,3 +19,7 @@ struct ServeOptions {
 // server stopped as asked has done its work). Prints the address, and with a token the
 // one-time sign-in link, on `out`; a reason it cannot start as one line on `err`, and 1.
 int ServeSource(const ServeOptions& options, WebSource& source, std::FILE* out, std::FILE* err);
+
+// `vandesk serve`: opens options.archive read-only and serves it as ServeSource does; an archive
+// that cannot be opened is one line on `err` and 1.
+int ServeArchive(const ServeOptions& options, std::FILE* out, std::FILE* err);

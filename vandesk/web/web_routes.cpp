@@ -5,9 +5,9 @@
 #include <exception>
 #include <vector>
 
+#include "vandesk/archive/record_digest.h"
 #include "vandesk/web/html_pages.h"
 #include "vandesk/web/listen_address.h"
-#include "vandesk/web/sha256_text.h"
 #include "vandesk/web/web_assets.h"
 #include "vandesk/web/web_responses.h"
 #include "vandesk/web/web_urls.h"
@@ -30,6 +30,12 @@ const char* FileType(ServedFile kind) {
       break;
   }
   return TEXT_TYPE;
+}
+
+std::string DigestOf(const std::string& bytes) {
+  char digest[DIGEST_TEXT_SIZE] = {};
+  if (!Sha256Text(bytes, digest)) return "";
+  return digest;
 }
 
 QueryParameters QueryOf(const Request& request) {
@@ -216,8 +222,8 @@ void Routes::File(const Request& request, Response& response) const {
   }
   const std::string suffix = request.matches[2];
   const ServedFile kind = suffix == "pdf"    ? ServedFile::kPdf
-                        : suffix == "json" ? ServedFile::kJson
-                                           : ServedFile::kReport;
+                          : suffix == "json" ? ServedFile::kJson
+                                             : ServedFile::kReport;
   ArchivedFile file;
   std::string bytes;
   std::string error;
@@ -227,7 +233,7 @@ void Routes::File(const Request& request, Response& response) const {
                       std::string(FileUrlName(kind)) + " of mission " + std::to_string(id), error);
     return;
   }
-  if (Sha256Hex(bytes) != file.sha256) {
+  if (DigestOf(bytes) != file.sha256) {
     Log(file.name + " no longer matches the SHA-256 of its record");
     SendErrorPage(response, 409, "File changed",
                   file.name +

@@ -9,9 +9,10 @@
 
 // Whether a mission's files and record still hold what was archived.
 enum class VerifyState : std::uint8_t {
-  kNotChecked,  // the list does not re-hash files; the mission page does
-  kHolds,       // every file matches its SHA-256 and the record its chain
-  kFails,       // something does not match: `problems` says what
+  kNotChecked,
+  kRecordHolds,  // the list's check: the record matches its digest and its files are there
+  kHolds,        // the mission page's: every file matches its SHA-256, the record its chain
+  kFails,        // something does not match: `problems` says what
 };
 
 // One line of the missions table. Times are the archive's own text (local, as the report and
@@ -27,12 +28,13 @@ struct MissionRow {
   double kineticMean = 0;  // mean kinetic temperature
   char unit = 'C';
   std::int32_t excursions = 0;  // alarm periods, below and above together
+  bool excursion = false;       // any alarm period or any time beyond a threshold
   VerifyState verify = VerifyState::kNotChecked;
 };
 
-// Which missions a page shows. Empty texts filter nothing; dates are YYYY-MM-DD and bound the
-// mission start, both ends included. Keyset paging: only ids below `beforeId` (0: from the
-// newest), newest first, at most `limit` rows.
+// Which missions a page shows, as `vandesk list` selects them. Empty texts filter nothing; dates
+// are YYYY-MM-DD and bound the local day of the download, both ends included. Keyset paging:
+// only ids below `beforeId` (0: from the newest), newest first, at most `limit` rows.
 struct MissionFilter {
   std::string serial;
   std::string since;
@@ -109,7 +111,7 @@ class WebSource {
   // The mission's chart, one SVG document drawn from its report.
   virtual SourceResult DrawChart(std::int64_t id, std::string& svg, std::string& error) = 0;
 
-  // Every mission of one logger, oldest first.
+  // Every mission of one logger, in the order archived (oldest first).
   virtual SourceResult LoggerHistory(const std::string& serial, std::vector<MissionRow>& rows,
                                      std::string& error) = 0;
 };

@@ -3,14 +3,20 @@
 
 #include <cstdio>
 
-#include "vandesk/web/sha256_text.h"
+#include "vandesk/archive/record_digest.h"
 
 namespace {
+
+std::string DigestOf(const std::string& bytes) {
+  char digest[DIGEST_TEXT_SIZE] = {};
+  Sha256Text(bytes, digest);
+  return digest;
+}
 
 void AddFile(MemoryMission& mission, ServedFile kind, const std::string& name,
              const std::string& bytes) {
   mission.detail.files.push_back(
-      {kind, name, Sha256Hex(bytes), static_cast<std::int64_t>(bytes.size())});
+      {kind, name, DigestOf(bytes), static_cast<std::int64_t>(bytes.size())});
   mission.fileBytes[kind] = bytes;
 }
 
@@ -29,17 +35,20 @@ MemoryMission SampleMission(std::int64_t id, const std::string& serial, const st
   row.id = id;
   row.serial = serial;
   row.missionStart = start;
-  row.downloadedAt = start.substr(0, 10) + "T17:30:00+01:00";
+  row.downloadedAt = start.substr(0, 10) + " 17:30 +01:00";
   row.samples = 420;
   row.minimum = minimum;
   row.maximum = maximum;
   row.kineticMean = (minimum + maximum) / 2 + 0.3;
   row.excursions = excursions;
+  row.excursion = excursions > 0;
   const std::string base = serial + "/" + serial + "_" + std::to_string(id);
-  AddFile(mission, ServedFile::kReport, base + ".txt", "Mission report " + std::to_string(id) + "\n");
+  AddFile(mission, ServedFile::kReport, base + ".txt",
+          "Mission report " + std::to_string(id) + "\n");
   AddFile(mission, ServedFile::kPdf, base + ".pdf",
           "%PDF-1.5\n% sample " + std::to_string(id) + "\n");
-  AddFile(mission, ServedFile::kJson, base + ".json", "{\"mission\": " + std::to_string(id) + "}\n");
+  AddFile(mission, ServedFile::kJson, base + ".json",
+          "{\"mission\": " + std::to_string(id) + "}\n");
   mission.detail.statistics = {{"Samples", "420"}, {"Mean", "5.1 \u00b0C"}};
   mission.detail.download = {{"Downloaded", row.downloadedAt}, {"Logger clock", "+12 s"}};
   for (std::int32_t each = 0; each < excursions; ++each) {
