@@ -25,7 +25,7 @@ inline constexpr const char* DESK_HOSTILE_NAME = "27000000A1B2C321/<script>alert
 // logger's four, each warmer than the one before, the last two with excursions.
 std::vector<DeskMission> DeskMissions();
 
-// Makes an archive in `folder` (which must not hold one) with `missions`, in order; false with
+// Archives `missions`, in order, in the archive in `folder` (made when there is none); false with
 // the reason.
 bool MakeDeskArchive(const std::string& folder, const std::vector<DeskMission>& missions,
                      std::string& error);
