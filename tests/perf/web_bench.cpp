@@ -53,6 +53,7 @@ double PagesPerSecond(std::uint16_t port, const std::string& path, int clients, 
     threads.emplace_back([&, c] {
       httplib::Client client("127.0.0.1", port);
       client.set_keep_alive(true);
+      client.set_tcp_nodelay(true);
       for (int r = 0; r < requests; ++r) {
         auto answer = client.Get(path.c_str());
         if (!answer || answer->status != 200) {
@@ -63,7 +64,8 @@ double PagesPerSecond(std::uint16_t port, const std::string& path, int clients, 
       }
     });
   }
-  for (std::thread& thread : threads) thread.join();
+  for (std::thread& thread : threads)
+    thread.join();
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   bytes = sizes[0];
   return clients * requests / seconds;
@@ -87,7 +89,8 @@ bool MakeArchive(const std::string& folder, std::int64_t records) {
 
 int RunProgram(const std::vector<std::string>& args) {
   std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  for (const std::string& arg : args)
+    argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   pid_t child = 0;
   if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
@@ -136,6 +139,7 @@ int main(int argc, char** argv) {
   const std::string page = probe.Get("/missions")->body;
   std::ofstream(work + "/static.html") << page;
   httplib::Server files;
+  files.set_tcp_nodelay(true);
   files.set_mount_point("/", work);
   const int filesPort = files.bind_to_any_port("127.0.0.1");
   std::thread filing([&] { files.listen_after_bind(); });
@@ -176,10 +180,10 @@ int main(int argc, char** argv) {
   const std::string missionPath = "/missions/" + std::to_string(last);
   httplib::Client client("127.0.0.1", port);
   client.set_keep_alive(true);
+  client.set_tcp_nodelay(true);
   const double pageMs = TimeMs(runs, [&] { client.Get(missionPath.c_str()); });
   const double chartMs = TimeMs(runs, [&] { client.Get((missionPath + "/chart.svg").c_str()); });
-  const double vanchartMs =
-      TimeMs(runs, [&] { RunProgram({vanchart, report, "-o", svg}); });
+  const double vanchartMs = TimeMs(runs, [&] { RunProgram({vanchart, report, "-o", svg}); });
   std::printf("%-40s %10s\n", "one mission (433 samples)", "ms");
   std::printf("%-40s %10.2f\n", "GET /missions/ID (page, files re-hashed)", pageMs);
   std::printf("%-40s %10.2f\n", "GET /missions/ID/chart.svg", chartMs);

@@ -23,6 +23,9 @@ WebServer::WebServer(WebSource& source, const ListenAddress& address, AccessGate
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
+  // A page is written as headers, then body: without this, the body waits for the client's
+  // delayed acknowledgement of the headers (tens of milliseconds on every kept-alive request).
+  server_.set_tcp_nodelay(true);
   server_.set_keep_alive_max_count(static_cast<std::size_t>(limits.requestsPerConnection));
 }
 
