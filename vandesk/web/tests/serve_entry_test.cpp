@@ -7,9 +7,11 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "tests/support/temp_dir.h"
+#include "vandesk/web/tests/desk_archive.h"
 #include "vandesk/web/tests/serving_process.h"
 
 namespace {
@@ -92,6 +94,46 @@ TEST(ServeEntry, PortInUseIsOneLine) {
   EXPECT_EQ(second.Wait(), 1);
   EXPECT_NE(second.err().find("cannot listen on 127.0.0.1:"), std::string::npos) << second.err();
   EXPECT_EQ(first.Stop(SIGTERM), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The vandesk program itself on a real archive: the command's words, the archive served
+// read-only, and its end.
+TEST(VandeskServe, ServesAnArchiveUntilSigterm) {
+  testsupport::TempDir dir("serve");
+  ASSERT_TRUE(dir.ok());
+  std::string error;
+  ASSERT_TRUE(MakeDeskArchive(dir.Join("archive"), DeskMissions(), error)) << error;
+  ServingProcess serving({VANDESK_PROGRAM, "serve", dir.Join("archive"), "--listen=127.0.0.1:0"});
+  ASSERT_NE(serving.port(), 0) << serving.out();
+  EXPECT_EQ(Status(serving.port(), "/missions/6"), 200);
+  EXPECT_EQ(Status(serving.port(), "/missions/6/report.pdf"), 200);
+  EXPECT_EQ(serving.Stop(SIGTERM), 0);
+  EXPECT_EQ(serving.err(), "");
+
+  struct Refused {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Refused refused[] = {
+      {{"serve"}, "needs the archive"},
+      {{"serve", dir.Join("none")}, "cannot open the archive"},
+      {{"serve", dir.Join("archive"), "--listen"}, "--listen needs a value"},
+      {{"serve", dir.Join("archive"), "--port", "80"}, "unknown option --port"},
+      {{"serve", dir.Join("archive"), dir.Join("other")}, "one archive"},
+      {{"serve", dir.Join("archive"), "--listen", "0.0.0.0:0"}, "--token-file"},
+  };
+  for (const Refused& each : refused) {
+    std::vector<std::string> argv = {VANDESK_PROGRAM};
+    argv.insert(argv.end(), each.args.begin(), each.args.end());
+    ServingProcess run(argv);
+    EXPECT_EQ(run.Wait(), 1) << each.says;
+    EXPECT_NE(run.err().find(each.says), std::string::npos) << run.err();
+    EXPECT_EQ(std::count(run.err().begin(), run.err().end(), '\n'), 1) << run.err();
+  }
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ ServerLimits Tight() {
   limits.threads = 1;
   limits.waiting = 2;
   limits.idleMilliseconds = 500;
-  limits.requestMilliseconds = 1000;
+  limits.requestMilliseconds = 2000;
   limits.responseMilliseconds = 5000;
   limits.requestBytes = 4096;
   return limits;
