@@ -25,10 +25,13 @@ std::string DigestOf(const std::string& bytes) {
 }
 
 // The list's check, cheap enough for every row of a page: the record matches its digest and
-// each of its files is there. The mission page re-hashes the files and checks the chain.
-bool LooksWhole(int folderFd, const MissionRecord& record) {
+// each of its files is there (a server archive keeps them in the record's own transaction).
+// The mission page re-hashes the files and checks the chain.
+bool LooksWhole(const Archive& archive, const MissionRecord& record) {
   char digest[DIGEST_TEXT_SIZE] = {};
   if (!RecordDigest(record, digest) || std::string(digest) != record.recordDigest) return false;
+  if (archive.backend->keepsFiles != 0) return true;
+  const int folderFd = archive.folderFd;
   for (int kind = 0; kind < FILE_KINDS; ++kind) {
     const ArchiveFile& file = RecordFile(record, kind);
     if (file.name[0] != '\0' && !ArchivedFileIsThere(folderFd, file.name)) return false;
@@ -44,7 +47,7 @@ SourceResult Failed(const ArchiveMessage& message, std::string& error) {
 }  // namespace
 
 std::unique_ptr<ArchiveSource> ArchiveSource::Open(const std::string& folder, std::string& error) {
-  std::unique_ptr<ArchiveSource> source(new ArchiveSource(folder));
+  std::unique_ptr<ArchiveSource> source(new ArchiveSource());
   ArchiveOptions options;
   options.readOnly = 1;
   ArchiveMessage message{};
@@ -52,6 +55,7 @@ std::unique_ptr<ArchiveSource> ArchiveSource::Open(const std::string& folder, st
     error = message.text;
     return nullptr;
   }
+  source->name_ = source->archive_.folder;
   return source;
 }
 
@@ -68,9 +72,18 @@ SourceResult ArchiveSource::Record(std::int64_t id, MissionRecord& record, std::
   return SourceResult::kOk;
 }
 
-bool ArchiveSource::ReadRecordFile(const ArchiveFile& file, std::string& bytes,
-                                   std::string& why) const {
-  return ReadArchivedFile(archive_.folderFd, file.name, bytes, why);
+bool ArchiveSource::ReadRecordFile(const ArchiveFile& file, std::string& bytes, std::string& why) {
+  if (archive_.backend->keepsFiles == 0) {
+    return ReadArchivedFile(archive_.folderFd, file.name, bytes, why);
+  }
+  char stored[DIGEST_TEXT_SIZE] = {};
+  ArchiveMessage message{};
+  std::lock_guard<std::mutex> lock(storeLock_);
+  const int16_t result =
+      archive_.backend->readFile(archive_.store, file.name, bytes, stored, message);
+  if (result == ARCHIVE_OK) return true;
+  why = result == ARCHIVE_NOT_FOUND ? "is missing" : std::string("cannot be read: ") + message.text;
+  return false;
 }
 
 SourceResult ArchiveSource::ListMissions(const MissionFilter& filter, std::vector<MissionRow>& rows,
@@ -97,8 +110,7 @@ SourceResult ArchiveSource::ListMissions(const MissionFilter& filter, std::vecto
   rows.clear();
   for (const MissionRecord& record : records) {
     MissionRow row = RowOfRecord(record);
-    row.verify =
-        LooksWhole(archive_.folderFd, record) ? VerifyState::kRecordHolds : VerifyState::kFails;
+    row.verify = LooksWhole(archive_, record) ? VerifyState::kRecordHolds : VerifyState::kFails;
     rows.push_back(row);
   }
   return SourceResult::kOk;
@@ -204,8 +216,7 @@ SourceResult ArchiveSource::LoggerHistory(const std::string& serial, std::vector
   rows.clear();
   for (auto record = records.rbegin(); record != records.rend(); ++record) {
     MissionRow row = RowOfRecord(*record);
-    row.verify =
-        LooksWhole(archive_.folderFd, *record) ? VerifyState::kRecordHolds : VerifyState::kFails;
+    row.verify = LooksWhole(archive_, *record) ? VerifyState::kRecordHolds : VerifyState::kFails;
     rows.push_back(row);
   }
   return rows.empty() ? SourceResult::kNotFound : SourceResult::kOk;

@@ -13,7 +13,8 @@
 
 class ArchiveSource : public WebSource {
  public:
-  // Opens the archive in `folder` read-only; null with a one-line reason in `error`.
+  // Opens the archive in `folder`, or on the server a URI names, read-only; null with a
+  // one-line reason in `error`. Its name is the folder, or the URI with its password masked.
   static std::unique_ptr<ArchiveSource> Open(const std::string& folder, std::string& error);
   ~ArchiveSource() override;
   ArchiveSource(const ArchiveSource&) = delete;
@@ -33,12 +34,13 @@ class ArchiveSource : public WebSource {
   Archive& archive() { return archive_; }
 
  private:
-  explicit ArchiveSource(std::string name) : name_(std::move(name)) {}
+  ArchiveSource() = default;
 
   // One record under the store's lock.
   SourceResult Record(std::int64_t id, MissionRecord& record, std::string& error);
-  // The bytes of one of the record's files; false with the reason (a problem line).
-  bool ReadRecordFile(const ArchiveFile& file, std::string& bytes, std::string& why) const;
+  // The bytes of one of the record's files, from the archive's folder or, for a server
+  // archive, from its database; false with the reason (the rest of a problem line).
+  bool ReadRecordFile(const ArchiveFile& file, std::string& bytes, std::string& why);
 
   std::string name_;
   Archive archive_{};

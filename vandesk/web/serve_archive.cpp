@@ -40,10 +40,11 @@ bool MakeGate(const ServeOptions& options, const ListenAddress& address,
   return true;
 }
 
-void PrintStart(std::FILE* out, const ServeOptions& options, const ListenAddress& address,
+// The archive is named as the source names it: a server archive's URI without its password.
+void PrintStart(std::FILE* out, const std::string& archive, const ListenAddress& address,
                 const AccessGate& gate) {
   const std::string base = "http://" + address.Authority();
-  std::fprintf(out, "Serving %s at %s/\n", options.archive.c_str(), base.c_str());
+  std::fprintf(out, "Serving %s at %s/\n", archive.c_str(), base.c_str());
   if (gate.guarded()) {
     std::fprintf(out, "Sign in once at %s/login?code=%s (or send Authorization: Bearer TOKEN)\n",
                  base.c_str(), gate.signInCode().c_str());
@@ -96,7 +97,7 @@ int ServeSource(const ServeOptions& options, WebSource& source, std::FILE* out, 
   pthread_sigmask(SIG_BLOCK, &signals, &previous);
   std::atomic<bool> done{false};
   std::thread waiter(WaitForSignal, std::cref(signals), std::ref(server), std::cref(done));
-  PrintStart(out, options, address, *gate);
+  PrintStart(out, source.Name(), address, *gate);
   const bool served = server.Run();
   done.store(true);
   pthread_kill(waiter.native_handle(), SIGTERM);
