@@ -27,8 +27,10 @@ const char* const USAGE_TEXT =
     "      re-hash every file, check the chain of records; names each problem (exit 1)\n"
     "  export ARCHIVE --csv FILE|-\n"
     "      one row per mission\n"
-    "  import ARCHIVE REPORT...\n"
+    "  import ARCHIVE [--name PATTERN] REPORT...\n"
     "      archive reports that vanfetch wrote earlier, marked as imported\n"
+    "  serve ARCHIVE [--listen ADDRESS:PORT] [--token-file FILE]\n"
+    "      read-only web pages of the archive (vandesk serve --help)\n"
     "\n"
     "Exit 0; 1 with one line on standard error; 2 when watch gave up waiting; 130 or 143 after\n"
     "SIGINT or SIGTERM (the logger in hand archived whole or not at all).\n";

@@ -8,6 +8,7 @@
 #include "vandesk/command/command_failure.h"
 #include "vandesk/command/usage_text.h"
 #include "vandesk/command/watch_command.h"
+#include "vandesk/web/serve_command.h"
 
 namespace {
 
@@ -21,7 +22,13 @@ struct Command {
 constexpr Command COMMANDS[] = {
     {"watch", RunWatchCommand},   {"list", RunListCommand},     {"show", RunShowCommand},
     {"verify", RunVerifyCommand}, {"export", RunExportCommand}, {"import", RunImportCommand},
+    {"serve", RunServe},
 };
+
+// vandesk serve, the web view's entry, with the arguments after its name.
+int RunServe(int argc, char** argv, int first) {
+  return RunServeCommand(argc - first, argv + first, stdout, stderr);
+}
 
 int Print(const char* text) {
   return std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0 ? 1 : 0;
@@ -32,7 +39,9 @@ int Print(const char* text) {
 int main(int argc, char** argv) {
   // Before anything is opened: a closed standard stream must not lend its number to a file.
   if (!OpenStandardStreams()) return 1;
-  for (int i = 1; i < argc; ++i) {
+  // serve answers its own --help (vandesk serve --help).
+  const bool serving = argc > 1 && std::strcmp(argv[1], "serve") == 0;
+  for (int i = 1; i < argc && !serving; ++i) {
     if (std::strcmp(argv[i], "--") == 0) break;
     if (std::strcmp(argv[i], "--help") == 0) return Print(USAGE_TEXT);
     if (std::strcmp(argv[i], "--version") == 0) {
