@@ -14,6 +14,11 @@ namespace {
 
 using CommandFunction = int (*)(int argc, char** argv, int first);
 
+// vandesk serve, the web view's entry, with the arguments after its name.
+int RunServe(int argc, char** argv, int first) {
+  return RunServeCommand(argc - first, argv + first, stdout, stderr);
+}
+
 struct Command {
   const char* name;
   CommandFunction run;
@@ -24,11 +29,6 @@ constexpr Command COMMANDS[] = {
     {"verify", RunVerifyCommand}, {"export", RunExportCommand}, {"import", RunImportCommand},
     {"serve", RunServe},
 };
-
-// vandesk serve, the web view's entry, with the arguments after its name.
-int RunServe(int argc, char** argv, int first) {
-  return RunServeCommand(argc - first, argv + first, stdout, stderr);
-}
 
 int Print(const char* text) {
   return std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0 ? 1 : 0;
