@@ -32,5 +32,6 @@ const char* const USAGE_TEXT =
     "  serve ARCHIVE [--listen ADDRESS:PORT] [--token-file FILE]\n"
     "      read-only web pages of the archive (vandesk serve --help)\n"
     "\n"
-    "Exit 0; 1 with one line on standard error; 2 when watch gave up waiting; 130 or 143 after\n"
-    "SIGINT or SIGTERM (the logger in hand archived whole or not at all).\n";
+    "Exit 0; 1 with one line on standard error; 2 when watch gave up waiting; 130 or 143 when\n"
+    "SIGINT or SIGTERM ends watch (the logger in hand archived whole or not at all), 0 when\n"
+    "they end serve.\n";
