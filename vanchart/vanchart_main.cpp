@@ -17,6 +17,7 @@
 #include "vanchart/report_input.h"
 #include "vanchart/report_reader.h"
 #include "vanchart/standard_descriptors.h"
+#include "vanchart/valid_utf8.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ bool ReadMission(int input, const ChartOptions& options, MissionRecord& mission,
     return false;
   }
   mission.stats = ComputeStatistics(mission.report, options.activationEnergy);
-  mission.source.name = name;
+  // The name as every output shows it: a file name's bytes that are not UTF-8 become U+FFFD.
+  mission.source.name = ValidUtf8(name);
   if (!Sha256Hex(text, mission.source.sha256)) {
     error = "cannot compute the SHA-256 of " + name;
     return false;
