@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "vanchart/chart_outputs.h"
-#include "vanchart/report_digest.h"
-#include "vanchart/report_reader.h"
+#include "vanchart/command/chart_outputs.h"
+#include "vanchart/outputs/report_digest.h"
+#include "vanchart/report/report_reader.h"
 
 extern char** environ;
 

@@ -1,0 +1,233 @@
+// The vanchart program as a user runs it: every output from one reading, nothing written for a
+// report that does not read or an output that cannot be made, one line on standard error and
+// the exit codes; what it writes to and refuses; input beyond the longest report; started with
+// standard descriptors closed.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "vanchart/outputs/tests/temp_dir.h"
+#include "vanchart/outputs/tests/tool_run.h"
+#include "vanchart/report/tests/fixture_file.h"
+#include "vanchart/report/tests/report_text.h"
+
+namespace {
+
+// Runs vanchart with `arguments` (a shell command line) in `dir`, standard output into out.txt
+// and standard error into err.txt unless the arguments redirect them; gives its exit code.
+int RunVanchart(const TempDir& dir, const std::string& arguments) {
+  return RunShell("cd " + ShellQuoted(dir.path()) + " && exec >out.txt 2>err.txt && '" +
+                  VANCHART_PROGRAM "' " + arguments);
+}
+
+std::string Err(const TempDir& dir) {
+  return ReadFile(dir.Path("err.txt"));
+}
+
+bool OneLine(const std::string& text) {
+  return !text.empty() && text.find('\n') == text.size() - 1;
+}
+
+class VanchartProgram : public ::testing::Test {
+ protected:
+  void SetUp() override { WriteFile(dir_.Path("report.txt"), FixtureText("mission_celsius.txt")); }
+  TempDir dir_;
+};
+
+TEST_F(VanchartProgram, WritesEveryOutputFromOneReading) {
+  ASSERT_EQ(RunVanchart(dir_,
+                        "report.txt -o m.svg --png m.png --pdf m.pdf --json m.json --summary s.txt"
+                        " --alarms=a.csv --histogram h.csv --csv -"),
+            0)
+      << Err(dir_);
+  EXPECT_TRUE(ReadFile(dir_.Path("m.svg")).starts_with("<?xml"));
+  EXPECT_TRUE(ReadFile(dir_.Path("m.png")).starts_with("\x89PNG\r\n"));
+  EXPECT_TRUE(ReadFile(dir_.Path("m.pdf")).starts_with("%PDF-"));
+  EXPECT_TRUE(ReadFile(dir_.Path("m.json"))
+                  .starts_with("{\n  \"source\": {\n    \"file\": "
+                               "\"report.txt\""));
+  EXPECT_TRUE(ReadFile(dir_.Path("s.txt")).starts_with("Device:"));
+  EXPECT_TRUE(ReadFile(dir_.Path("a.csv")).starts_with("alarm,begin,end\nHIGH,"));
+  EXPECT_TRUE(ReadFile(dir_.Path("h.csv")).starts_with("low,high,count,unit\n"));
+  EXPECT_TRUE(
+      ReadFile(dir_.Path("out.txt")).starts_with("time,temperature,unit\n2001-03-14T09:30,"));
+  EXPECT_EQ(Err(dir_), "");
+  EXPECT_EQ(FilesIn(dir_.path()), 10);  // the report, seven outputs, out.txt and err.txt
+}
+
+TEST_F(VanchartProgram, ReadsStandardInputAndTakesTheActivationEnergy) {
+  ASSERT_EQ(RunVanchart(dir_, "--activation-energy 60 --summary - <report.txt"), 0) << Err(dir_);
+  const std::string summary = ReadFile(dir_.Path("out.txt"));
+  EXPECT_NE(summary.find("Activation energy:        60 kJ/mol\n"), std::string::npos) << summary;
+  ASSERT_EQ(RunVanchart(dir_, "--json - <report.txt"), 0);
+  EXPECT_NE(ReadFile(dir_.Path("out.txt")).find("\"file\": \"standard input\""), std::string::npos);
+}
+
+TEST_F(VanchartProgram, AReportThatDoesNotReadWritesNothingAndNamesTheLine) {
+  const std::string fixture = FixtureText("mission_celsius.txt");
+  const int cut = LineNumberOf(fixture, "03/14/2001  10:00 ,  25.0");
+  WriteFile(dir_.Path("report.txt"), FirstLines(fixture, cut));
+  WriteFile(dir_.Path("m.svg"), "kept\n");
+  EXPECT_EQ(RunVanchart(dir_,
+                        "report.txt -o m.svg --png m.png --pdf m.pdf --json m.json --summary s.txt"
+                        " --csv l.csv --alarms a.csv --histogram h.csv"),
+            1);
+  EXPECT_EQ(Err(dir_), "vanchart: report.txt: line " + std::to_string(cut + 1) +
+                           ": the report is cut short here (expected log sample 5 of 6)\n");
+  EXPECT_EQ(ReadFile(dir_.Path("m.svg")), "kept\n");
+  EXPECT_EQ(FilesIn(dir_.path()), 4);  // report.txt, m.svg, out.txt, err.txt
+}
+
+TEST_F(VanchartProgram, ExitCodesOfTheCommandLine) {
+  struct Case {
+    const char* arguments;
+    int exitCode;
+    const char* stdoutText;  // the whole of it, or its start for the usage
+    const char* stderrStart;
+  };
+  const Case cases[] = {
+      {"--help", 0, "usage: vanchart", ""},
+      {"--version", 0, "vanchart 1.03\n", ""},
+      {"report.txt", 1, "", "vanchart: nothing to write"},
+      {"report.txt --csv", 1, "", "vanchart: --csv needs a file name"},
+      {"report.txt --pdf=", 1, "", "vanchart: --pdf needs a file name"},
+      {"report.txt --csv - --png -", 1, "", "vanchart: only one output can go to standard output"},
+      {"report.txt other.txt --csv x.csv", 1, "", "vanchart: only one report can be read"},
+      {"report.txt --bogus x", 1, "", "vanchart: unknown option --bogus"},
+      {"missing.txt --csv x.csv", 1, "", "vanchart: cannot read missing.txt: No such file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(RunVanchart(dir_, c.arguments), c.exitCode);
+    const std::string out = ReadFile(dir_.Path("out.txt"));
+    EXPECT_TRUE(out.starts_with(c.stdoutText)) << out;
+    if (std::string(c.stdoutText).ends_with("\n")) {
+      EXPECT_EQ(out, c.stdoutText);
+    }
+    EXPECT_TRUE(Err(dir_).starts_with(c.stderrStart)) << Err(dir_);
+    if (c.exitCode != 0) {
+      EXPECT_TRUE(OneLine(Err(dir_))) << Err(dir_);
+    }
+  }
+  for (const char* energy : {"0", "-5", "abc", "1001", "nan", "60x"}) {
+    SCOPED_TRACE(energy);
+    EXPECT_EQ(
+        RunVanchart(dir_, std::string("report.txt --summary - --activation-energy ") + energy), 1);
+    EXPECT_TRUE(Err(dir_).starts_with("vanchart: --activation-energy needs a number")) << Err(dir_);
+  }
+  EXPECT_EQ(FilesIn(dir_.path()), 3);
+}
+
+TEST_F(VanchartProgram, AnOutputThatIsTheReportIsRefusedBeforeItIsRead) {
+  ASSERT_EQ(symlink("report.txt", dir_.Path("alias.txt").c_str()), 0);
+  for (const char* arguments : {"report.txt --csv report.txt", "report.txt --pdf alias.txt",
+                                "--csv report.txt <report.txt", "- --json alias.txt <report.txt"}) {
+    SCOPED_TRACE(arguments);
+    EXPECT_EQ(RunVanchart(dir_, arguments), 1);
+    EXPECT_TRUE(Err(dir_).ends_with(": it is the report being read\n")) << Err(dir_);
+    EXPECT_TRUE(OneLine(Err(dir_)));
+    EXPECT_EQ(ReadFile(dir_.Path("report.txt")), FixtureText("mission_celsius.txt"));
+  }
+}
+
+TEST_F(VanchartProgram, ADirectoryAmongTheOutputsChangesNoOutputInEitherOrder) {
+  WriteFile(dir_.Path("a.csv"), "old\n");
+  ASSERT_EQ(mkdir(dir_.Path("adir").c_str(), 0755), 0);
+  for (const char* arguments :
+       {"report.txt --csv a.csv --alarms adir", "report.txt --alarms adir --csv a.csv",
+        "report.txt --pdf a.csv --png adir"}) {
+    SCOPED_TRACE(arguments);
+    EXPECT_EQ(RunVanchart(dir_, arguments), 1);
+    EXPECT_EQ(Err(dir_), "vanchart: cannot write adir: Is a directory\n");
+    EXPECT_EQ(ReadFile(dir_.Path("a.csv")), "old\n");
+  }
+  EXPECT_EQ(FilesIn(dir_.path()), 5);
+}
+
+TEST_F(VanchartProgram, AFifoOutputIsWrittenInPlace) {
+  ASSERT_EQ(mkfifo(dir_.Path("fifo").c_str(), 0600), 0);
+  // The reader gives up after a while, so that a vanchart that replaced the FIFO fails the test
+  // instead of hanging it.
+  ASSERT_EQ(RunShell("cd " + ShellQuoted(dir_.path()) +
+                     " && { timeout 20 cat fifo >got.txt & } && '" VANCHART_PROGRAM
+                     "' report.txt --alarms fifo 2>err.txt; status=$?; wait; exit $status"),
+            0)
+      << Err(dir_);
+  struct stat status {};
+  ASSERT_EQ(lstat(dir_.Path("fifo").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
+  EXPECT_TRUE(ReadFile(dir_.Path("got.txt")).starts_with("alarm,begin,end\n"));
+}
+
+TEST_F(VanchartProgram, InputLongerThanAnyReportIsRefusedAtTheBound) {
+  // 2 MiB of "y" lines, as `yes` would give without end.
+  std::string lines;
+  for (int i = 0; i < 1024 * 1024; ++i)
+    lines += "y\n";
+  WriteFile(dir_.Path("yes.txt"), lines);
+  for (const char* arguments : {"--csv t.csv <yes.txt", "yes.txt --pdf t.pdf"}) {
+    SCOPED_TRACE(arguments);
+    EXPECT_EQ(RunVanchart(dir_, arguments), 1);
+    EXPECT_TRUE(
+        Err(dir_).ends_with(": longer than any report (more than 1048576 bytes), not "
+                            "read further\n"))
+        << Err(dir_);
+    EXPECT_TRUE(OneLine(Err(dir_)));
+  }
+  // The longest report there is, dump and DOS line ends included, is well within the bound.
+  ReportPlan longest;
+  longest.debugDump = true;
+  longest.consoleCapture = true;
+  longest.samples = std::vector<double>(2048, -40.0);
+  longest.alarms.assign(24, {true, "03/14/2001  09:30", "03/14/2001  09:30"});
+  std::string text;
+  for (const char c : MakeReportText(longest)) {
+    if (c == '\n') text += '\r';
+    text += c;
+  }
+  WriteFile(dir_.Path("long.txt"), text);
+  EXPECT_EQ(RunVanchart(dir_, "long.txt --csv l.csv"), 0) << Err(dir_);
+  EXPECT_EQ(FilesIn(dir_.path()), 6);  // report, yes and long texts, out.txt, err.txt, l.csv
+}
+
+TEST_F(VanchartProgram, StartedWithStandardDescriptorsClosedItLendsNoneOfTheirNumbers) {
+  // With standard output closed, the temporary file of a.csv would take its number, and the log
+  // meant for standard output would land in it.
+  ASSERT_EQ(RunShell("cd " + ShellQuoted(dir_.path()) +
+                     " && '" VANCHART_PROGRAM "' report.txt --csv - --alarms a.csv >&- 2>err.txt"),
+            0)
+      << Err(dir_);
+  EXPECT_TRUE(ReadFile(dir_.Path("a.csv")).starts_with("alarm,begin,end\n"));
+  EXPECT_EQ(ReadFile(dir_.Path("a.csv")).find("time,temperature"), std::string::npos);
+  // With standard error closed, a failure's line goes nowhere, and into no file.
+  EXPECT_EQ(
+      RunShell("cd " + ShellQuoted(dir_.path()) +
+               " && '" VANCHART_PROGRAM "' report.txt --histogram h.csv --csv missing/l.csv 2>&-"),
+      1);
+  EXPECT_EQ(FilesIn(dir_.path()), 3);  // report.txt, err.txt, a.csv
+}
+
+TEST_F(VanchartProgram, RunningOutOfMemoryIsOneLineAndExitCodeOne) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than any limit here leaves";
+#endif
+  // A report's worth of empty lines: splitting them into lines takes some 16 MiB.
+  WriteFile(dir_.Path("empty.txt"), std::string(1024 * 1024, '\n'));
+  int outOfMemory = 0;
+  for (int megabytes = 8; megabytes <= 128; megabytes += 4) {
+    SCOPED_TRACE(std::to_string(megabytes) + " MiB of address space");
+    const int status = RunShell(
+        "cd " + ShellQuoted(dir_.path()) + " && ulimit -v " + std::to_string(megabytes * 1024) +
+        " && exec '" VANCHART_PROGRAM "' empty.txt --csv log.csv >out.txt 2>err.txt");
+    const std::string err = Err(dir_);
+    if (err.find("error while loading shared libraries") != std::string::npos) continue;
+    EXPECT_EQ(status, 1) << err;
+    EXPECT_TRUE(OneLine(err)) << err;
+    outOfMemory += err == "vanchart: out of memory\n" ? 1 : 0;
+  }
+  EXPECT_GT(outOfMemory, 0) << "no limit tried made an allocation fail";
+  EXPECT_EQ(FilesIn(dir_.path()), 4);  // report.txt, empty.txt, out.txt, err.txt
+}
+
+}  // namespace

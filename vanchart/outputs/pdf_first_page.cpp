@@ -1,0 +1,76 @@
+// Page 1 of the printed report above its chart: the title, the mission settings with the alarm
+// summary below them on the left, the statistics on the right.
+#include <algorithm>
+#include <vector>
+
+#include "vanchart/outputs/pdf_pages.h"
+#include "vanchart/report/text_join.h"
+#include "vanchart/statistics/statistics_rows.h"
+
+namespace {
+
+constexpr double kColumnGap = 18;
+constexpr double kNameGap = 8;
+constexpr double kRowGap = 1.6;
+
+// A heading and its rows of name and value, the values aligned after the widest name and
+// wrapped within the column. Gives the bottom of the table.
+double Table(Canvas& canvas, const std::string& heading, const std::vector<NamedValue>& rows,
+             double left, double top, double width, bool draw) {
+  if (draw) ShowText(canvas, PdfHeadingStyle(), left, top, heading);
+  double y = top + MeasureText(canvas, PdfHeadingStyle(), heading).height + 3;
+  double nameWidth = 0;
+  for (const NamedValue& row : rows)
+    nameWidth = std::max(nameWidth, MeasureText(canvas, PdfNameStyle(), row.name).width);
+  const double valueLeft = left + nameWidth + kNameGap;
+  const double valueWidth = std::max(left + width - valueLeft, width / 3);
+  for (const NamedValue& row : rows) {
+    const double nameHeight = MeasureText(canvas, PdfNameStyle(), row.name).height;
+    const double valueHeight = MeasureText(canvas, PdfValueStyle(), row.value, valueWidth).height;
+    if (draw) {
+      ShowText(canvas, PdfNameStyle(), left, y, row.name);
+      ShowText(canvas, PdfValueStyle(), valueLeft, y, row.value, valueWidth);
+    }
+    y += std::max(nameHeight, valueHeight) + kRowGap;
+  }
+  return y;
+}
+
+// The width a table takes with no value wrapped.
+double NaturalWidth(Canvas& canvas, const std::vector<NamedValue>& rows) {
+  double names = 0;
+  double values = 0;
+  for (const NamedValue& row : rows) {
+    names = std::max(names, MeasureText(canvas, PdfNameStyle(), row.name).width);
+    values = std::max(values, MeasureText(canvas, PdfValueStyle(), row.value).width);
+  }
+  return names + kNameGap + values;
+}
+
+}  // namespace
+
+double FirstPageTop(Canvas& canvas, const ChartReport& report, const MissionStatistics& stats,
+                    bool draw) {
+  const double left = PDF_MARGIN;
+  const double width = A4_WIDTH - 2 * PDF_MARGIN;
+  const std::string title =
+      Joined({"VX7140 ", report.serialNumber,
+              report.missionInProgress ? ": mission in progress" : ": mission ended"});
+  if (draw) ShowText(canvas, PdfTitleStyle(), left, PDF_MARGIN, title);
+  const double tablesTop =
+      PDF_MARGIN + MeasureText(canvas, PdfTitleStyle(), title, width).height + 12;
+  // The left column as wide as its tables need (up to half), the statistics the rest.
+  const std::vector<NamedValue> settings = MissionSettingsRows(report);
+  const std::vector<NamedValue> alarms = AlarmSummaryRows(stats);
+  const double column =
+      std::min(std::max(NaturalWidth(canvas, settings), NaturalWidth(canvas, alarms)),
+               (width - kColumnGap) / 2);
+  const double settingsBottom =
+      Table(canvas, "Mission settings", settings, left, tablesTop, column, draw);
+  const double alarmsBottom =
+      Table(canvas, "Alarm summary", alarms, left, settingsBottom + 8, column, draw);
+  const double statisticsBottom =
+      Table(canvas, "Statistics of the log", LogStatisticsRows(report, stats),
+            left + column + kColumnGap, tablesTop, width - column - kColumnGap, draw);
+  return std::max(alarmsBottom, statisticsBottom);
+}

@@ -1,0 +1,55 @@
+// The parts of the printed report that pdf_report.cpp puts together: the looks and lengths of a
+// page, page 1 and the table pages. Each part is laid out by the same code that
+// draws it (with `draw` false it only measures), so that plan and pages cannot disagree.
+#pragma once
+
+#include <string>
+
+#include "vanchart/drawing/chart_style.h"
+#include "vanchart/outputs/pdf_page_flow.h"
+#include "vanchart/outputs/pdf_report.h"
+
+inline constexpr double PDF_MARGIN = 40;
+inline constexpr double PDF_FOOTER_HEIGHT = 24;  // below the footer rule
+inline constexpr double PDF_CHART_FONT = 7.5;
+
+inline TextStyle PdfTitleStyle() {
+  return {15, TextFace::kSansBold, COLOUR_TEXT};
+}
+inline TextStyle PdfHeadingStyle() {
+  return {10, TextFace::kSansBold, COLOUR_TEXT};
+}
+inline TextStyle PdfNameStyle() {
+  return {8, TextFace::kSans, COLOUR_QUIET_TEXT};
+}
+inline TextStyle PdfValueStyle() {
+  return {8, TextFace::kSans, COLOUR_TEXT};
+}
+inline TextStyle PdfColumnStyle() {
+  return {7.5, TextFace::kSansBold, COLOUR_TEXT};
+}
+inline TextStyle PdfRowStyle() {
+  return {7.5, TextFace::kMono, COLOUR_TEXT};
+}
+inline TextStyle PdfFooterStyle() {
+  return {7, TextFace::kSans, COLOUR_QUIET_TEXT};
+}
+inline TextStyle PdfDigestStyle() {
+  return {7, TextFace::kMono, COLOUR_QUIET_TEXT};
+}
+
+// The lowest a table row may reach: above the footer.
+inline double PdfBodyBottom() {
+  return A4_HEIGHT - PDF_MARGIN - PDF_FOOTER_HEIGHT - 8;
+}
+
+// Page 1 above the chart: title, settings, alarm summary and statistics. Gives the bottom of
+// what it laid out.
+double FirstPageTop(Canvas& canvas, const ChartReport& report, const MissionStatistics& stats,
+                    bool draw);
+
+// The line at the top of every page after the first.
+std::string TablePagesHeader(const ChartReport& report);
+
+// From the cursor on: the alarm periods, then every sample, turning pages as they need.
+void FlowTablePages(PdfFlow& flow, const ChartReport& report, const PdfPlan& plan);

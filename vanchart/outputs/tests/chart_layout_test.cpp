@@ -1,0 +1,177 @@
+// LayoutChart for missions of every shape, in the picture's frame and in the printed page's:
+// no two texts overlap, every text lies within the chart, none lies under the log line, the
+// ticks fall on round values in both units and both panels, and every sample is a point of the
+// log panel.
+#include "vanchart/drawing/chart_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <tuple>
+
+#include "vanchart/outputs/chart_pictures.h"
+#include "vanchart/outputs/pdf_report.h"
+#include "vanchart/report/tests/chart_samples.h"
+
+namespace {
+
+class MeasuringCanvas {
+ public:
+  MeasuringCanvas() { EXPECT_TRUE(OpenMeasuringCanvas(canvas_)); }
+  ~MeasuringCanvas() { CloseCanvas(canvas_); }
+  MeasuringCanvas(const MeasuringCanvas&) = delete;
+  MeasuringCanvas& operator=(const MeasuringCanvas&) = delete;
+  Canvas& canvas() { return canvas_; }
+
+ private:
+  Canvas canvas_{};
+};
+
+// The printed page's chart frame for this report.
+ChartFrame PageFrame(Canvas& measure, const ChartReport& report) {
+  return PlanPdf(measure, report, ComputeStatistics(report, DEFAULT_ACTIVATION_ENERGY)).chart;
+}
+
+bool IsRoundStep(double step) {
+  const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+  return std::fabs(mantissa - 1) < 1e-9 || std::fabs(mantissa - 2) < 1e-9 ||
+         std::fabs(mantissa - 5) < 1e-9;
+}
+
+void ExpectRoundTicks(const std::vector<double>& ticks, double step, const char* axis) {
+  EXPECT_TRUE(IsRoundStep(step)) << axis << " step " << step;
+  EXPECT_GE(ticks.size(), 2u) << axis;
+  for (const double tick : ticks)
+    EXPECT_NEAR(tick / step, std::round(tick / step), 1e-6) << axis << " tick " << tick;
+}
+
+std::string Describe(const ChartText& text) {
+  return "\"" + text.text + "\"";
+}
+
+class ChartLayouts : public ::testing::TestWithParam<std::tuple<std::size_t, bool>> {};
+
+TEST_P(ChartLayouts, TextsApartWithinTheChartAndOffTheLogLineTicksRound) {
+  const auto [index, printed] = GetParam();
+  const ChartCase chartCase = ChartCases()[index];
+  const ChartReport report = ReadPlan(chartCase.plan);
+  MeasuringCanvas measure;
+  const ChartFrame frame = printed ? PageFrame(measure.canvas(), report) : PictureFrame();
+  const ChartLayout layout = LayoutChart(measure.canvas(), report, frame);
+
+  for (std::size_t i = 0; i < layout.texts.size(); ++i) {
+    const ChartText& text = layout.texts[i];
+    EXPECT_TRUE(BoxInside(text.box, frame.box)) << Describe(text) << " leaves the chart";
+    EXPECT_FALSE(text.halo) << Describe(text) << " found no free place";
+    EXPECT_FALSE(LineCrossesBox(layout.log.points, text.box)) << Describe(text) << " on the log";
+    for (std::size_t j = 0; j < i; ++j) {
+      EXPECT_FALSE(BoxesOverlap(text.box, layout.texts[j].box))
+          << Describe(text) << " overlaps " << Describe(layout.texts[j]);
+    }
+  }
+  ASSERT_EQ(layout.log.points.size(), report.log.size());
+  for (const Point& point : layout.log.points)
+    EXPECT_TRUE(BoxInside({point.x, point.y, point.x, point.y}, layout.log.area));
+  for (std::size_t i = 1; i < layout.log.points.size(); ++i)
+    EXPECT_GT(layout.log.points[i].x, layout.log.points[i - 1].x);
+  if (!report.log.empty()) {
+    EXPECT_GE(layout.log.timeTicks.size(), 2u);
+  }
+
+  ExpectRoundTicks(layout.log.temperatureTicks, layout.log.temperatureStep, "log temperature");
+  ExpectRoundTicks(layout.histogram.temperatureTicks, layout.histogram.temperatureStep,
+                   "histogram temperature");
+  ExpectRoundTicks(layout.histogram.countTicks,
+                   layout.histogram.countTicks.size() > 1
+                       ? layout.histogram.countTicks[1] - layout.histogram.countTicks[0]
+                       : 0,
+                   "histogram count");
+}
+
+INSTANTIATE_TEST_SUITE_P(, ChartLayouts,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, ChartCases().size()),
+                                            ::testing::Bool()),
+                         [](const auto& test) {
+                           return ChartCases()[std::get<0>(test.param)].name +
+                                  (std::get<1>(test.param) ? "OnThePage" : "InThePicture");
+                         });
+
+const ChartText* TextStartingWith(const ChartLayout& layout, const std::string& start) {
+  for (const ChartText& text : layout.texts) {
+    if (text.text.starts_with(start)) return &text;
+  }
+  return nullptr;
+}
+
+TEST(ChartLayout, AThresholdLabelMovesOffTheLogLine) {
+  // The log runs just above the high threshold over the last third, where the label's first
+  // place (the right end, above its line) lies.
+  ReportPlan plan;
+  plan.fahrenheit = true;
+  plan.samples = std::vector<double>(60, 60.0);
+  plan.samples.insert(plan.samples.end(), 30, 80.6);
+  plan.lowThreshold = 39.2;
+  plan.highThreshold = 78.8;
+  RecordAlarmsAndHistogram(plan);
+  const ChartReport report = ReadPlan(plan);
+  MeasuringCanvas measure;
+  const ChartLayout layout = LayoutChart(measure.canvas(), report, PictureFrame());
+  const ChartText* label = TextStartingWith(layout, "high threshold 78.8");
+  ASSERT_NE(label, nullptr);
+
+  const double f = layout.fontSize;
+  const double width = label->box.right - label->box.left;
+  const double height = label->box.bottom - label->box.top;
+  const double y = ScaleAt(layout.log.temperature, 78.8);
+  const Box firstPlace = {layout.log.area.right - 0.5 * f - width, y - 0.3 * f - height,
+                          layout.log.area.right - 0.5 * f, y - 0.3 * f};
+  ASSERT_TRUE(LineCrossesBox(layout.log.points, firstPlace)) << "the fixture misses its mark";
+  EXPECT_FALSE(LineCrossesBox(layout.log.points, Grown(label->box, 0.25 * f)));
+  EXPECT_FALSE(label->halo);
+}
+
+TEST(ChartLayout, ALabelWithNoFreePlaceLiesOnALightGround) {
+  // Every sample alternates between the ends of the range, and the chart is too narrow for a
+  // label between them.
+  ReportPlan plan;
+  for (int i = 0; i < 2048; ++i)
+    plan.samples.push_back(i % 2 == 0 ? 0.0 : 40.0);
+  plan.lowThreshold = 10;
+  plan.highThreshold = 30;
+  RecordAlarmsAndHistogram(plan);
+  MeasuringCanvas measure;
+  const ChartLayout layout =
+      LayoutChart(measure.canvas(), ReadPlan(plan), {{0, 0, 180, 300}, 12, false});
+  const ChartText* label = TextStartingWith(layout, "high threshold 30.0");
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->halo);
+}
+
+TEST(ChartLayout, FahrenheitTicksAreRoundNotConvertedBinEdges) {
+  // Bins are 2 C wide: their edges in Fahrenheit run 39.2, 42.8, 46.4 ...
+  const ChartReport report = ReadPlan(ChartCasePlan("Fahrenheit"));
+  MeasuringCanvas measure;
+  const ChartLayout layout = LayoutChart(measure.canvas(), report, PictureFrame());
+  ASSERT_GE(layout.histogram.temperatureTicks.size(), 3u);
+  for (const double tick : layout.histogram.temperatureTicks)
+    EXPECT_NEAR(tick, std::round(tick), 1e-9) << "tick " << tick;
+  const ChartText* tick = TextStartingWith(layout, "39.2");
+  EXPECT_EQ(tick, nullptr);
+}
+
+TEST(ChartLayout, AFarThresholdIsNamedAtTheEdgeInsteadOfDrawn) {
+  MeasuringCanvas measure;
+  const ChartLayout layout =
+      LayoutChart(measure.canvas(), ReadPlan(ChartCasePlan("FarThresholds")), PictureFrame());
+  EXPECT_FALSE(layout.log.showHigh);
+  EXPECT_FALSE(layout.log.showLow);
+  const ChartText* high = TextStartingWith(layout, "high threshold 85.0");
+  ASSERT_NE(high, nullptr);
+  EXPECT_EQ(high->text,
+            "high threshold 85.0 \xC2\xB0"
+            "C, above the chart");
+  // The samples keep the panel's height: their axis spans a few degrees, not 125.
+  EXPECT_LT(layout.log.temperature.high - layout.log.temperature.low, 10);
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// The outputs are written to what the user named, all or nothing: regular files replaced whole,
+// symbolic links followed, FIFOs, character devices and descriptors written in place, the input
+// and doubly named files refused, and every rename undone when a later step fails. Special files
+// are made inside the test's own directory; where that is not permitted the test is skipped.
+#include "vanchart/outputs/output_files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "vanchart/outputs/tests/temp_dir.h"
+
+namespace {
+
+mode_t ModeOf(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+  return status.st_mode;
+}
+
+// A character device node in `dir` with the numbers of the kernel's null (1, 3) or full (1, 7)
+// device; false where nodes cannot be made or opened there.
+bool MakeDevice(const std::string& path, unsigned minor) {
+  if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, minor)) != 0) return false;
+  const int fd = open(path.c_str(), O_WRONLY);
+  if (fd < 0) return false;  // a file system mounted without devices
+  close(fd);
+  return true;
+}
+
+TEST(OutputFiles, WritesEveryFileAndLeavesNoTemporaryBehind) {
+  TempDir dir;
+  WriteFile(dir.Path("old.csv"), "stale\n");
+  chmod(dir.Path("old.csv").c_str(), 0640);
+  std::string error;
+  ASSERT_TRUE(
+      WriteOutputs({dir.Path("a.svg"), dir.Path("old.csv")}, {"<svg/>\n", "fresh\n"}, error))
+      << error;
+  EXPECT_EQ(ReadFile(dir.Path("a.svg")), "<svg/>\n");
+  EXPECT_EQ(ReadFile(dir.Path("old.csv")), "fresh\n");
+  EXPECT_EQ(ModeOf(dir.Path("old.csv")) & 0777, 0640u) << "a replaced file keeps its permissions";
+  EXPECT_EQ(FilesIn(dir.path()), 2);
+}
+
+TEST(OutputFiles, AnOutputThatCannotBeWrittenChangesNoFileInEitherOrder) {
+  for (const bool directoryFirst : {false, true}) {
+    SCOPED_TRACE(directoryFirst ? "directory first" : "directory last");
+    TempDir dir;
+    WriteFile(dir.Path("a.csv"), "old\n");
+    ASSERT_EQ(mkdir(dir.Path("adir").c_str(), 0755), 0);
+    std::vector<std::string> named = {dir.Path("a.csv"), dir.Path("new.svg"), dir.Path("adir")};
+    if (directoryFirst) std::rotate(named.begin(), named.begin() + 2, named.end());
+    std::string error;
+    EXPECT_FALSE(WriteOutputs(named, {"x\n", "y\n", "z\n"}, error));
+    EXPECT_EQ(error, "cannot write " + dir.Path("adir") + ": Is a directory");
+    EXPECT_EQ(ReadFile(dir.Path("a.csv")), "old\n");
+    EXPECT_EQ(FilesIn(dir.path()), 2);  // a.csv and adir, nothing new, nothing temporary
+  }
+  TempDir dir;
+  WriteFile(dir.Path("a.csv"), "old\n");
+  std::string error;
+  EXPECT_FALSE(WriteOutputs({dir.Path("a.csv"), dir.Path("missing/x.csv")}, {"x", "y"}, error));
+  EXPECT_NE(error.find("missing/x.csv: No such file or directory"), std::string::npos) << error;
+  EXPECT_EQ(ReadFile(dir.Path("a.csv")), "old\n");
+  EXPECT_EQ(FilesIn(dir.path()), 1);
+}
+
+TEST(OutputFiles, ASymbolicLinkIsFollowedAndItsTargetReplaced) {
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.Path("real").c_str(), 0755), 0);
+  WriteFile(dir.Path("real/target.csv"), "old\n");
+  ASSERT_EQ(symlink("real/target.csv", dir.Path("link.csv").c_str()), 0);
+  ASSERT_EQ(symlink("link.csv", dir.Path("link-to-link.csv").c_str()), 0);
+  ASSERT_EQ(symlink("real/not-yet.csv", dir.Path("dangling.csv").c_str()), 0);
+  std::string error;
+  ASSERT_TRUE(WriteOutputs({dir.Path("link-to-link.csv"), dir.Path("dangling.csv")},
+                           {"new\n", "made\n"}, error))
+      << error;
+  EXPECT_TRUE(S_ISLNK(ModeOf(dir.Path("link.csv"))));
+  EXPECT_TRUE(S_ISLNK(ModeOf(dir.Path("link-to-link.csv"))));
+  EXPECT_TRUE(S_ISLNK(ModeOf(dir.Path("dangling.csv"))));
+  EXPECT_EQ(ReadFile(dir.Path("real/target.csv")), "new\n");
+  EXPECT_EQ(ReadFile(dir.Path("real/not-yet.csv")), "made\n");
+  EXPECT_EQ(FilesIn(dir.path()), 4);
+  EXPECT_EQ(FilesIn(dir.Path("real")), 2);
+}
+
+TEST(OutputFiles, AFifoIsWrittenInPlace) {
+  TempDir dir;
+  const std::string fifo = dir.Path("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = ReadFile(fifo); });
+  std::string error;
+  const bool written = WriteOutputs({fifo}, {"through the pipe\n"}, error);
+  reader.join();
+  EXPECT_TRUE(written) << error;
+  EXPECT_EQ(received, "through the pipe\n");
+  EXPECT_TRUE(S_ISFIFO(ModeOf(fifo)));
+  EXPECT_EQ(FilesIn(dir.path()), 1);
+}
+
+TEST(OutputFiles, ACharacterDeviceIsWrittenInPlaceNeverReplaced) {
+  TempDir dir;
+  const std::string device = dir.Path("null");
+  if (!MakeDevice(device, 3)) GTEST_SKIP() << "no device nodes can be made here";
+  std::string error;
+  EXPECT_TRUE(WriteOutputs({device, dir.Path("beside.csv")}, {"gone\n", "kept\n"}, error)) << error;
+  EXPECT_TRUE(S_ISCHR(ModeOf(device)));
+  EXPECT_EQ(ReadFile(dir.Path("beside.csv")), "kept\n");
+  EXPECT_EQ(FilesIn(dir.path()), 2);
+}
+
+TEST(OutputFiles, ADeviceThatRefusesTheWritePutsBackTheRenamedFiles) {
+  TempDir dir;
+  const std::string device = dir.Path("full");
+  if (!MakeDevice(device, 7)) GTEST_SKIP() << "no device nodes can be made here";
+  WriteFile(dir.Path("a.csv"), "old\n");
+  std::string error;
+  EXPECT_FALSE(
+      WriteOutputs({dir.Path("a.csv"), dir.Path("b.csv"), device}, {"x", "y", "z"}, error));
+  EXPECT_EQ(error, "cannot write " + device + ": No space left on device");
+  EXPECT_EQ(ReadFile(dir.Path("a.csv")), "old\n");
+  EXPECT_EQ(FilesIn(dir.path()), 2);  // a.csv and the device
+}
+
+TEST(OutputFiles, ADescriptorIsWrittenInPlace) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  std::string error;
+  const bool written =
+      WriteOutputs({"/proc/self/fd/" + std::to_string(ends[1])}, {"to the descriptor\n"}, error);
+  close(ends[1]);
+  char got[64] = {};
+  const ssize_t n = read(ends[0], got, sizeof got - 1);
+  close(ends[0]);
+  EXPECT_TRUE(written) << error;
+  EXPECT_EQ(std::string(got, static_cast<std::size_t>(std::max<ssize_t>(n, 0))),
+            "to the descriptor\n");
+}
+
+TEST(OutputFiles, TheInputAndAFileNamedTwiceAreRefusedBeforeAnythingIsWritten) {
+  TempDir dir;
+  WriteFile(dir.Path("report.txt"), "the report\n");
+  ASSERT_EQ(symlink("report.txt", dir.Path("alias.txt").c_str()), 0);
+  ASSERT_EQ(link(dir.Path("report.txt").c_str(), dir.Path("hard.txt").c_str()), 0);
+  const int input = open(dir.Path("report.txt").c_str(), O_RDONLY);
+  ASSERT_GE(input, 0);
+  for (const char* name : {"report.txt", "alias.txt", "hard.txt"}) {
+    std::vector<OutputTarget> targets;
+    std::string error;
+    EXPECT_FALSE(CheckOutputs({dir.Path("new.csv"), dir.Path(name)}, input, targets, error));
+    EXPECT_EQ(error, "cannot write " + dir.Path(name) + ": it is the report being read");
+  }
+  close(input);
+  WriteFile(dir.Path("a.csv"), "old\n");
+  ASSERT_EQ(symlink("a.csv", dir.Path("b.csv").c_str()), 0);
+  for (const std::vector<std::string>& named :
+       {std::vector<std::string>{dir.Path("a.csv"), dir.Path("b.csv")},
+        std::vector<std::string>{dir.Path("new.csv"), dir.Path("new.csv")},
+        std::vector<std::string>{"-", "/dev/stdout"}}) {
+    std::vector<OutputTarget> targets;
+    std::string error;
+    EXPECT_FALSE(CheckOutputs(named, -1, targets, error));
+    EXPECT_NE(error.find(": the same file as "), std::string::npos) << error;
+  }
+  EXPECT_EQ(ReadFile(dir.Path("report.txt")), "the report\n");
+  EXPECT_EQ(ReadFile(dir.Path("a.csv")), "old\n");
+  EXPECT_EQ(FilesIn(dir.path()), 5);
+}
+
+TEST(OutputFiles, ARenameThatFailsPutsBackWhatTheEarlierOnesReplaced) {
+  TempDir dir;
+  WriteFile(dir.Path("a.csv"), "old a\n");
+  WriteFile(dir.Path("c.csv"), "old c\n");
+  std::vector<OutputTarget> targets;
+  std::vector<StagedOutput> staged;
+  std::string error;
+  ASSERT_TRUE(
+      CheckOutputs({dir.Path("a.csv"), dir.Path("b.csv"), dir.Path("c.csv")}, -1, targets, error));
+  ASSERT_TRUE(StageOutputs(targets, {"new a\n", "new b\n", "new c\n"}, staged, error));
+  // Between staging and renaming, c.csv becomes a directory that no rename can replace.
+  ASSERT_EQ(unlink(dir.Path("c.csv").c_str()), 0);
+  ASSERT_EQ(mkdir(dir.Path("c.csv").c_str(), 0755), 0);
+  WriteFile(dir.Path("c.csv/inside"), "x");
+  EXPECT_FALSE(CommitOutputs(staged, error));
+  EXPECT_NE(error.find("c.csv"), std::string::npos) << error;
+  EXPECT_EQ(ReadFile(dir.Path("a.csv")), "old a\n");
+  EXPECT_EQ(FilesIn(dir.path()), 2) << "b.csv taken back, no temporary left";
+}
+
+}  // namespace
