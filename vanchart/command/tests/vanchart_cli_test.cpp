@@ -180,7 +180,8 @@ TEST_F(VanchartProgram, InputLongerThanAnyReportIsRefusedAtTheBound) {
   longest.debugDump = true;
   longest.consoleCapture = true;
   longest.samples = std::vector<double>(2048, -40.0);
-  longest.alarms.assign(24, {true, "03/14/2001  09:30", "03/14/2001  09:30"});
+  longest.alarms.assign(12, {false, "03/14/2001  09:30", "03/14/2001  09:30"});
+  longest.alarms.resize(24, {true, "03/14/2001  09:30", "03/14/2001  09:30"});
   std::string text;
   for (const char c : MakeReportText(longest)) {
     if (c == '\n') text += '\r';

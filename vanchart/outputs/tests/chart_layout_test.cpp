@@ -108,7 +108,7 @@ TEST(ChartLayout, AThresholdLabelMovesOffTheLogLine) {
   // place (the right end, above its line) lies.
   ReportPlan plan;
   plan.fahrenheit = true;
-  plan.samples = std::vector<double>(60, 60.0);
+  plan.samples = std::vector<double>(60, 59.9);
   plan.samples.insert(plan.samples.end(), 30, 80.6);
   plan.lowThreshold = 39.2;
   plan.highThreshold = 78.8;

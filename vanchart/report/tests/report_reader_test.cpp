@@ -64,7 +64,9 @@ TEST_P(ReportVariants, ReadsTheUnitTheSamplesAndTheDump) {
   plan.fahrenheit = c.fahrenheit;
   plan.debugDump = c.debugDump;
   plan.consoleCapture = c.consoleCapture;
-  plan.samples = Ramp(c.samples, c.fahrenheit ? -40.0 : -40.0, c.fahrenheit ? 189.5 : 87.5);
+  plan.samples = Ramp(c.samples, -40.0, c.fahrenheit ? 189.5 : 87.5, c.fahrenheit);
+  plan.lowThreshold = c.fahrenheit ? 36.5 : 2.5;
+  plan.highThreshold = c.fahrenheit ? 86.0 : 30.0;
   ChartReport report;
   ReadFailure failure;
   ASSERT_TRUE(ReadReport(MakeReportText(plan), report, failure))

@@ -14,10 +14,13 @@
 
 namespace {
 
+// The plan's thresholds, 2.5 and 30 C, in the plan's unit.
 ReportPlan PlanOf(std::vector<double> samples, bool fahrenheit) {
   ReportPlan plan;
   plan.fahrenheit = fahrenheit;
   plan.samples = std::move(samples);
+  plan.lowThreshold = fahrenheit ? 36.5 : 2.5;
+  plan.highThreshold = fahrenheit ? 86.0 : 30.0;
   return plan;
 }
 
@@ -87,19 +90,21 @@ TEST_P(BothUnits, ATwoLevelLogHasTheMktOfTheFormula) {
 }
 
 TEST_P(BothUnits, SamplesStrictlyBeyondTheThresholdsCountTheirTime) {
-  ReportPlan plan = PlanOf({1.5, 2.0, 2.5, 10.0, 30.0, 30.5, 31.0, 2.4}, GetParam());
-  plan.lowThreshold = 2.5;
-  plan.highThreshold = 30.0;
+  // 1.5, 2.0, 2.5, 10.0, 30.0, 30.5, 31.0 and 2.0 C, against thresholds of 2.5 and 30 C.
+  const std::vector<double> samples =
+      GetParam() ? std::vector<double>{34.7, 35.6, 36.5, 50.0, 86.0, 86.9, 87.8, 35.6}
+                 : std::vector<double>{1.5, 2.0, 2.5, 10.0, 30.0, 30.5, 31.0, 2.0};
+  ReportPlan plan = PlanOf(samples, GetParam());
   plan.sampleRate = 15;
   const MissionStatistics stats = ComputeStatistics(ReadPlan(plan), DEFAULT_ACTIVATION_ENERGY);
-  EXPECT_EQ(stats.belowLow.samples, 3);  // 2.5 itself is not below
+  EXPECT_EQ(stats.belowLow.samples, 3);  // 2.5 C itself is not below
   EXPECT_EQ(stats.belowLow.minutes, 45);
   EXPECT_DOUBLE_EQ(stats.belowLow.share, 3.0 / 8);
-  EXPECT_EQ(stats.aboveHigh.samples, 2);  // nor 30.0 above
+  EXPECT_EQ(stats.aboveHigh.samples, 2);  // nor 30.0 C above
   EXPECT_EQ(stats.aboveHigh.minutes, 30);
   EXPECT_DOUBLE_EQ(stats.aboveHigh.share, 2.0 / 8);
-  EXPECT_DOUBLE_EQ(stats.minimum.value, 1.5);
-  EXPECT_DOUBLE_EQ(stats.maximum.value, 31.0);
+  EXPECT_DOUBLE_EQ(stats.minimum.value, samples[0]);
+  EXPECT_DOUBLE_EQ(stats.maximum.value, samples[6]);
 }
 
 INSTANTIATE_TEST_SUITE_P(, BothUnits, ::testing::Bool(), [](const auto& test) {
