@@ -3,7 +3,6 @@
 // everything was written, 1 otherwise, also when memory runs out.
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -14,6 +13,7 @@
 #include "vanchart/command/chart_outputs.h"
 #include "vanchart/outputs/output_files.h"
 #include "vanchart/outputs/report_digest.h"
+#include "vanchart/outputs/stop_signals.h"
 #include "vanchart/report/report_input.h"
 #include "vanchart/report/report_reader.h"
 #include "vanchart/command/standard_descriptors.h"
@@ -95,6 +95,7 @@ int Run(int argc, char** argv) {
   if (!StageOutputs(targets, contents, staged, error) || !CommitOutputs(staged, error)) {
     return Failure(error);
   }
+  HoldStopSignalsToTheEnd();
   return kExitOk;
 }
 
@@ -102,8 +103,7 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (!OpenMissingStandardDescriptors()) return kExitFailure;
-  // A reader that went away is a failed write to report, not a signal to die of halfway.
-  std::signal(SIGPIPE, SIG_IGN);
+  if (!InstallStopSignals()) return Failure("cannot install the handlers of the stop signals");
   try {
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {
