@@ -168,6 +168,60 @@ TEST(MissionStatistics, AMissionLongerThanItsLogTakesTheWholeMissionFromTheHisto
   EXPECT_EQ(first.lastSample, 2048);
 }
 
+// A record of `count` samples, the i-th at values[i % size], as the reader would give it.
+ChartReport RecordOf(const std::vector<double>& values, std::size_t count, bool fahrenheit) {
+  ChartReport report{};
+  report.fahrenheit = fahrenheit;
+  report.sampleRate = 1;
+  report.histogram.assign(63, {0, 0, 0});
+  for (std::size_t i = 0; i < count; ++i) {
+    report.log.push_back({MinuteFromCount(static_cast<int64_t>(i)), values[i % values.size()]});
+  }
+  report.missionSamples = static_cast<long>(count);
+  return report;
+}
+
+TEST(MissionStatistics, EveryFigureIsFiniteAndWithinTheSamplesOverTheWholeRange) {
+  for (const bool fahrenheit : {false, true}) {
+    SCOPED_TRACE(fahrenheit ? "Fahrenheit" : "Celsius");
+    std::vector<double> levels;
+    for (int raw = 0; raw < 256; ++raw)
+      levels.push_back(LoggerValue(raw / 2.0 - 40, false));
+    if (fahrenheit) {
+      for (double& level : levels)
+        level = LoggerValue(level * 9 / 5 + 32, true);
+    }
+    // A full ring at every level the logger has, alone, and both ends of the range together.
+    std::vector<ChartReport> reports;
+    for (const double level : levels)
+      reports.push_back(RecordOf({level}, 2048, fahrenheit));
+    reports.push_back(RecordOf({levels.front(), levels.back()}, 2048, fahrenheit));
+    for (const ChartReport& report : reports) {
+      for (const double energy :
+           {ACTIVATION_ENERGY_LOWEST, DEFAULT_ACTIVATION_ENERGY, ACTIVATION_ENERGY_HIGHEST}) {
+        const MissionStatistics stats = ComputeStatistics(report, energy);
+        ASSERT_TRUE(std::isfinite(stats.mean) && std::isfinite(stats.meanKinetic) &&
+                    std::isfinite(stats.standardDeviation))
+            << report.log.front().temperature << " at " << energy;
+        ASSERT_LE(stats.minimum.value, stats.mean) << report.log.front().temperature;
+        ASSERT_LE(stats.mean, stats.maximum.value) << report.log.front().temperature;
+        ASSERT_LE(stats.minimum.value, stats.meanKinetic) << report.log.front().temperature;
+        ASSERT_LE(stats.meanKinetic, stats.maximum.value) << report.log.front().temperature;
+      }
+    }
+  }
+}
+
+TEST(MissionStatistics, EveryCounterFullAddsUpWithoutOverflow) {
+  ChartReport report = RecordOf({20.0}, 1, false);
+  for (HistogramBin& bin : report.histogram)
+    bin.count = 65535;
+  const MissionStatistics stats = ComputeStatistics(report, DEFAULT_ACTIVATION_ENERGY);
+  EXPECT_EQ(stats.histogram.samples, int64_t{63} * 65535);
+  EXPECT_EQ(stats.histogram.lowestBin, 0);
+  EXPECT_EQ(stats.histogram.highestBin, 62);
+}
+
 TEST(MissionStatistics, AnEmptyLogHasOnlyItsCountsAndTheHistogram) {
   const MissionStatistics stats =
       ComputeStatistics(ReadPlan(PlanOf({}, false)), DEFAULT_ACTIVATION_ENERGY);
