@@ -138,42 +138,58 @@ pid_t StartFullRun(const TempDir& dir, const std::vector<std::string>& outputs) 
                      "--csv", "l.csv"});
 }
 
+// What a run stopped by SIGTERM at some moment left: every output new, or every one old.
+void ExpectAllOrNothing(const TempDir& dir, const std::vector<std::string>& outputs,
+                        const RunEnd& end, int& stopped) {
+  int old = 0;
+  for (const std::string& output : outputs)
+    old += ReadFile(dir.Path(output)) == "old\n" ? 1 : 0;
+  const std::string err = ReadFile(dir.Path("err.txt"));
+  if (end.signalled) {
+    ++stopped;
+    EXPECT_EQ(end.code, SIGTERM);
+    EXPECT_EQ(old, static_cast<int>(outputs.size())) << "stopped, yet an output was replaced";
+    // Before its handler is installed, the signal ends the run at once, with nothing done.
+    EXPECT_TRUE(err.empty() || err == "vanchart: stopped by SIGTERM; outputs rolled back\n")
+        << err;
+  } else {
+    EXPECT_EQ(end.code, 0) << err;
+    EXPECT_EQ(old, 0) << "finished, yet an output was left old";
+  }
+  EXPECT_TRUE(HiddenFiles(dir).empty());
+}
+
 TEST(VanchartStopped, ATermAtAnyMomentLeavesEveryOutputNewOrEveryOneOld) {
   const std::vector<std::string> outputs = {"m.pdf", "a.json", "s.txt", "l.csv"};
-  // How long a whole run takes here; the moments of the signals spread over its second half,
-  // where the outputs are staged and committed.
+  // How long a whole run takes here, at the quicker of two; the signals' moments spread from
+  // the start to past the end.
   const auto began = std::chrono::steady_clock::now();
-  {
+  auto whole = std::chrono::steady_clock::duration::max();
+  for (int i = 0; i < 2; ++i) {
     TempDir dir;
+    const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(EndOf(StartFullRun(dir, outputs)).code, 0);
+    whole = std::min(whole, std::chrono::steady_clock::now() - start);
   }
-  const auto whole = std::chrono::steady_clock::now() - began;
   int stopped = 0;
   for (int i = 0; i < 16 && std::chrono::steady_clock::now() - began < std::chrono::seconds(15);
        ++i) {
-    const auto moment = whole / 2 + whole * i / 24;
+    const auto moment = whole * i / 12;
     SCOPED_TRACE("stopped after " +
                  std::to_string(std::chrono::duration_cast<milliseconds>(moment).count()) + " ms");
     TempDir dir;
     const pid_t run = StartFullRun(dir, outputs);
     std::this_thread::sleep_for(moment);
     kill(run, SIGTERM);
-    const RunEnd end = EndOf(run);
-    int old = 0;
-    for (const std::string& output : outputs)
-      old += ReadFile(dir.Path(output)) == "old\n" ? 1 : 0;
-    const std::string err = ReadFile(dir.Path("err.txt"));
-    if (end.signalled) {
-      ++stopped;
-      EXPECT_EQ(end.code, SIGTERM);
-      EXPECT_EQ(old, 4) << "stopped, yet an output was replaced";
-      EXPECT_EQ(err, "vanchart: stopped by SIGTERM; outputs rolled back\n");
-    } else {
-      EXPECT_EQ(end.code, 0) << err;
-      EXPECT_EQ(old, 0) << "finished, yet an output was left old";
-    }
-    EXPECT_TRUE(HiddenFiles(dir).empty());
+    ExpectAllOrNothing(dir, outputs, EndOf(run), stopped);
   }
+  // And the moment its staging begins, as soon as a file of it shows in the directory.
+  TempDir dir;
+  const pid_t run = StartFullRun(dir, outputs);
+  for (int i = 0; i < 2000000 && HiddenFiles(dir).empty() && !HasEnded(run); ++i) {
+  }
+  kill(run, SIGTERM);
+  ExpectAllOrNothing(dir, outputs, EndOf(run), stopped);
   EXPECT_GT(stopped, 0) << "no run was stopped before it finished";
 }
 
