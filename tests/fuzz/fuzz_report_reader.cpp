@@ -102,8 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   CheckRecord(report);
-  for (const double energy : {ACTIVATION_ENERGY_LOWEST, DEFAULT_ACTIVATION_ENERGY,
-                              ACTIVATION_ENERGY_HIGHEST}) {
+  for (const double energy :
+       {ACTIVATION_ENERGY_LOWEST, DEFAULT_ACTIVATION_ENERGY, ACTIVATION_ENERGY_HIGHEST}) {
     CheckStatistics(report, ComputeStatistics(report, energy));
   }
   const MissionStatistics stats = ComputeStatistics(report, DEFAULT_ACTIVATION_ENERGY);

@@ -11,12 +11,12 @@
 
 #include "vanchart/command/chart_options.h"
 #include "vanchart/command/chart_outputs.h"
+#include "vanchart/command/standard_descriptors.h"
 #include "vanchart/outputs/output_files.h"
 #include "vanchart/outputs/report_digest.h"
 #include "vanchart/outputs/stop_signals.h"
 #include "vanchart/report/report_input.h"
 #include "vanchart/report/report_reader.h"
-#include "vanchart/command/standard_descriptors.h"
 #include "vanchart/report/valid_utf8.h"
 
 namespace {

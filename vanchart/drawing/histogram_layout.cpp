@@ -41,8 +41,7 @@ void ShownBins(const ChartReport& report, HistogramLayout& histogram) {
     last = count - 1;
   }
   for (const double threshold : {report.lowThreshold, report.highThreshold}) {
-    const long b =
-        std::clamp(BinOf(threshold, firstLow, histogram.binWidth, count), 0L, count - 1);
+    const long b = std::clamp(BinOf(threshold, firstLow, histogram.binWidth, count), 0L, count - 1);
     first = std::min(first, b);
     last = std::max(last, b);
   }
@@ -110,8 +109,7 @@ void LayoutCountAxis(const ChartReport& report, const LayoutUnits& units,
   for (const HistogramBin& bin : report.histogram)
     most = std::max(most, static_cast<long>(bin.count));
   const double height = histogram.area.bottom - histogram.area.top;
-  int maxTicks =
-      static_cast<int>(FloorWithin(height / (2.4 * units.textHigh), 1, kCountTicksMax));
+  int maxTicks = static_cast<int>(FloorWithin(height / (2.4 * units.textHigh), 1, kCountTicksMax));
   double step = 1;
   double top = 1;
   for (;; --maxTicks) {

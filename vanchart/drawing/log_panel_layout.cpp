@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "vanchart/drawing/chart_layout_parts.h"
-#include "vanchart/drawing/checked_conversion.h"
 #include "vanchart/drawing/chart_style.h"
+#include "vanchart/drawing/checked_conversion.h"
 #include "vanchart/report/text_join.h"
 
 namespace {

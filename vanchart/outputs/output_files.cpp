@@ -71,8 +71,9 @@ bool OrderLocks(const std::vector<StagedOutput>& staged, std::vector<LockOrder>&
     const OutputTarget& target = staged[i].target;
     if (target.way != OutputWay::kReplaced) continue;
     const std::size_t slash = target.path.rfind('/');
-    const std::string directory =
-        slash == std::string::npos ? "." : slash == 0 ? "/" : target.path.substr(0, slash);
+    const std::string directory = slash == std::string::npos ? "."
+                                  : slash == 0               ? "/"
+                                                             : target.path.substr(0, slash);
     struct stat status {};
     if (stat(directory.c_str(), &status) != 0) return FailedErrno(error, target.named, errno);
     order.push_back({status.st_dev, status.st_ino, target.path.substr(slash + 1), i});

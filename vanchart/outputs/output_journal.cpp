@@ -73,9 +73,8 @@ void ReleaseLock(JournalFile& file) {
   if (file.lockDescriptor < 0) return;
   // A lock only waited for is released only when it turns out to be this run's after all, or
   // free: then its file is a leftover, and is removed.
-  const bool held =
-      file.lockHeld || (flock(file.lockDescriptor, LOCK_EX | LOCK_NB) == 0 &&
-                        DescriptorIsPath(file.lockDescriptor, file.lock));
+  const bool held = file.lockHeld || (flock(file.lockDescriptor, LOCK_EX | LOCK_NB) == 0 &&
+                                      DescriptorIsPath(file.lockDescriptor, file.lock));
   if (held) unlink(file.lock);
   close(file.lockDescriptor);
   file.lockDescriptor = -1;
@@ -138,8 +137,9 @@ JournalFile* AddJournalFile(OutputJournal& journal, const char* target) {
   file.lockDescriptor = -1;
   const std::string_view path = target;
   const std::size_t slash = path.rfind('/');
-  const std::string_view directory =
-      slash == std::string_view::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string_view directory = slash == std::string_view::npos ? "."
+                                     : slash == 0                    ? "/"
+                                                                     : path.substr(0, slash);
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   if (path.size() >= sizeof file.target || !StagingPath(directory, name, kLockSuffix, file.lock) ||
       !StagingPath(directory, name, kNewSuffix, file.temporary) ||

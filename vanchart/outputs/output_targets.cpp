@@ -153,4 +153,3 @@ bool CheckOutputs(const std::vector<std::string>& named, int inputDescriptor,
   }
   return true;
 }
-

@@ -84,8 +84,8 @@ void FlowTable(PdfFlow& flow, const PdfTable& table) {
   Canvas& canvas = *flow.canvas;
   const double rowHeight = RowHeight(canvas);
   if (table.rows.empty()) {
-    const double needed = LineHeight(canvas, PdfHeadingStyle()) + kHeadingGap +
-                          LineHeight(canvas, PdfValueStyle());
+    const double needed =
+        LineHeight(canvas, PdfHeadingStyle()) + kHeadingGap + LineHeight(canvas, PdfValueStyle());
     if (RoomLeft(flow) < needed) TurnPage(flow);
     FlowHeading(flow, table.heading, false);
     if (flow.draw) ShowText(canvas, PdfValueStyle(), PDF_MARGIN, flow.y, table.none);

@@ -14,11 +14,11 @@
 struct PdfFlow {
   Canvas* canvas;
   bool draw;
-  std::string header;           // the line at the top of every page after the first
-  const ReportSource* source;   // for the footers
-  int pages;                    // the count the footers give ("page N of M"), when drawing
-  int page;                     // 1-based
-  double y;                     // where the next thing goes
+  std::string header;          // the line at the top of every page after the first
+  const ReportSource* source;  // for the footers
+  int pages;                   // the count the footers give ("page N of M"), when drawing
+  int page;                    // 1-based
+  double y;                    // where the next thing goes
 };
 
 // A table of text cells under a heading. Each column but the last is as wide as `widths` says;

@@ -47,9 +47,8 @@ PdfPlan PlanPdf(Canvas& measure, const ChartReport& report, const MissionStatist
   plan.blockWidth = MeasureText(measure, PdfRowStyle(), "00/00/0000  00:00 -000.0").width;
   plan.blockGap = kBlockGap;
   const double width = A4_WIDTH - 2 * PDF_MARGIN;
-  plan.blocks =
-      static_cast<int>(FloorWithin((width + plan.blockGap) / (plan.blockWidth + plan.blockGap), 1,
-                                   kBlocksMax));
+  plan.blocks = static_cast<int>(
+      FloorWithin((width + plan.blockGap) / (plan.blockWidth + plan.blockGap), 1, kBlocksMax));
   static const ReportSource kMeasuring{};
   PdfFlow flow = StartFlow(measure, false, TablePagesHeader(report), kMeasuring, 0, 2);
   FlowTablePages(flow, report, plan);

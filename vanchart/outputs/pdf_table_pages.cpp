@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "vanchart/drawing/checked_conversion.h"
-#include "vanchart/statistics/mission_statistics.h"
 #include "vanchart/outputs/pdf_pages.h"
-#include "vanchart/statistics/statistics_rows.h"
 #include "vanchart/report/text_join.h"
+#include "vanchart/statistics/mission_statistics.h"
+#include "vanchart/statistics/statistics_rows.h"
 
 namespace {
 
@@ -63,8 +63,8 @@ void SamplesHead(PdfFlow& flow, const ChartReport& report, const PdfPlan& plan, 
 
 // `count` samples from `first` on, in columns as long as they need to be (a last page that is
 // not full keeps its columns even).
-void SampleColumns(PdfFlow& flow, const ChartReport& report, const PdfPlan& plan,
-                   std::size_t first, std::size_t count) {
+void SampleColumns(PdfFlow& flow, const ChartReport& report, const PdfPlan& plan, std::size_t first,
+                   std::size_t count) {
   const auto blocks = static_cast<std::size_t>(plan.blocks);
   const std::size_t rows = (count + blocks - 1) / blocks;
   for (std::size_t i = 0; flow.draw && i < count; ++i) {
@@ -82,7 +82,8 @@ void FlowSamples(PdfFlow& flow, const ChartReport& report, const PdfPlan& plan) 
   if (report.log.empty()) {
     if (RoomLeft(flow) < SamplesHeadHeight(canvas)) TurnPage(flow);
     FlowHeading(flow, "Samples", false);
-    if (flow.draw) ShowText(canvas, PdfValueStyle(), PDF_MARGIN, flow.y, "The log holds no sample.");
+    if (flow.draw)
+      ShowText(canvas, PdfValueStyle(), PDF_MARGIN, flow.y, "The log holds no sample.");
     flow.y += LineHeight(canvas, PdfValueStyle());
     return;
   }
@@ -92,7 +93,8 @@ void FlowSamples(PdfFlow& flow, const ChartReport& report, const PdfPlan& plan) 
     const bool continued = first > 0;
     if (RoomLeft(flow) < head + kSampleRowsMin * plan.rowHeight) TurnPage(flow);
     SamplesHead(flow, report, plan, continued);
-    const auto rows = static_cast<std::size_t>(FloorWithin(RoomLeft(flow) / plan.rowHeight, 1, kRowsMax));
+    const auto rows =
+        static_cast<std::size_t>(FloorWithin(RoomLeft(flow) / plan.rowHeight, 1, kRowsMax));
     const std::size_t count = std::min(report.log.size() - first, rows * blocks);
     SampleColumns(flow, report, plan, first, count);
     first += count;

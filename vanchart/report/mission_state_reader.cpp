@@ -52,9 +52,8 @@ bool ReadCounterField(ReportLines& lines, std::string_view prefix, std::string_v
 
 bool ReadThreshold(ReportLines& lines, std::string_view prefix, bool fahrenheit, double& value,
                    ReadFailure& failure) {
-  const std::string expected =
-      Joined({"\"", prefix, "\" and a temperature the logger can hold (", LoggerRangeText(fahrenheit),
-              ")"});
+  const std::string expected = Joined({"\"", prefix, "\" and a temperature the logger can hold (",
+                                       LoggerRangeText(fahrenheit), ")"});
   std::string_view rest;
   if (!PrefixedLine(lines, prefix, expected, rest, failure)) return false;
   uint8_t raw = 0;

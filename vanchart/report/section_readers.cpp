@@ -125,9 +125,11 @@ bool ReadAlarms(ReportLines& lines, ChartReport& report, ReadFailure& failure) {
     // twelve entries a side.
     const bool lowAllowed = sides[1] == 0 && sides[0] < kAlarmsPerSide;
     const bool highAllowed = sides[1] < kAlarmsPerSide;
-    const std::string expected = Joined(
-        {lowAllowed ? "a LOW or HIGH" : highAllowed ? "a HIGH" : "no further",
-         " alarm period (times from ", LOGGER_TIME_RANGE, ") or an empty line"});
+    const std::string expected =
+        Joined({lowAllowed    ? "a LOW or HIGH"
+                : highAllowed ? "a HIGH"
+                              : "no further",
+                " alarm period (times from ", LOGGER_TIME_RANGE, ") or an empty line"});
     std::string_view line;
     if (!NextLine(lines, expected, line, failure)) return false;
     if (line.empty()) return true;

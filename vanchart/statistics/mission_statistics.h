@@ -43,7 +43,7 @@ struct AlarmSideSummary {
 // What the histogram says of the whole mission: it counts every sample, not just the log's.
 struct HistogramRange {
   int64_t samples;  // 63 counters of 16 bits add up to well under 2^32
-  int lowestBin;  // index into ChartReport::histogram; -1 when every bin is empty
+  int lowestBin;    // index into ChartReport::histogram; -1 when every bin is empty
   int highestBin;
 };
 

@@ -254,7 +254,8 @@ TEST_F(VanchartProgram, TheWorstReportsAreRefusedAtTheirLineWithinLimits) {
     int line;
   };
   const Worst cases[] = {
-      {"threshold", farThreshold, LineNumberOf(farThreshold, "High Threshold: 10000000000000000.0")},
+      {"threshold", farThreshold,
+       LineNumberOf(farThreshold, "High Threshold: 10000000000000000.0")},
       {"sample", farSample, LineNumberOf(full, middle + ",  15.0")},
       {"year", farYear, LineNumberOf(full, middle + ",  15.0")},
   };
@@ -287,7 +288,8 @@ TEST_F(VanchartProgram, AFilePastItsSizeLimitIsAWriteErrorAndChangesNoOutput) {
             }()));
   WriteFile(dir_.Path("a.json"), "old\n");
   // 20 blocks of the shell's limit: less than the printed report of a full ring.
-  EXPECT_EQ(RunShell("cd " + ShellQuoted(dir_.path()) + " && ulimit -f 20 && exec '" VANCHART_PROGRAM
+  EXPECT_EQ(RunShell("cd " + ShellQuoted(dir_.path()) +
+                     " && ulimit -f 20 && exec '" VANCHART_PROGRAM
                      "' long.txt --json a.json --pdf m.pdf 2>err.txt"),
             1);
   EXPECT_EQ(Err(dir_), "vanchart: cannot write m.pdf: File too large\n");

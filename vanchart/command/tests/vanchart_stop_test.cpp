@@ -44,8 +44,8 @@ pid_t Start(const TempDir& dir, const std::vector<std::string>& arguments,
   launch.error = error;
   std::vector<std::string> argv = {VANCHART_PROGRAM};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  const pid_t pid = testsupport::LaunchChild(argv, testsupport::ChildEnvironment({}, {}),
-                                             dir.path(), launch);
+  const pid_t pid =
+      testsupport::LaunchChild(argv, testsupport::ChildEnvironment({}, {}), dir.path(), launch);
   close(error);
   close(nothing);
   return pid;
@@ -105,15 +105,15 @@ struct StopCase {
 
 TEST(VanchartStopped, AStopSignalWhileAFifoWaitsPutsBackWhatTheRunReplaced) {
   // The shell reports 130, 143 and 129 for these: 128 and the signal that ended the run.
-  for (const StopCase& c : {StopCase{SIGINT, "SIGINT"}, StopCase{SIGTERM, "SIGTERM"},
-                            StopCase{SIGHUP, "SIGHUP"}}) {
+  for (const StopCase& c :
+       {StopCase{SIGINT, "SIGINT"}, StopCase{SIGTERM, "SIGTERM"}, StopCase{SIGHUP, "SIGHUP"}}) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     WriteFile(dir.Path("report.txt"), FixtureText("mission_celsius.txt"));
     WriteFile(dir.Path("a.json"), "old\n");
     ASSERT_EQ(mkfifo(dir.Path("fifo").c_str(), 0600), 0);
-    const pid_t run = Start(dir, {"report.txt", "--json", "a.json", "--summary", "s.txt",
-                                  "--csv", "fifo"});
+    const pid_t run =
+        Start(dir, {"report.txt", "--json", "a.json", "--summary", "s.txt", "--csv", "fifo"});
     ASSERT_GT(run, 0);
     // a.json is replaced before the FIFO is opened, and the FIFO has no reader.
     EXPECT_TRUE(WaitFor([&] { return ReadFile(dir.Path("a.json")) != "old\n"; }));
@@ -150,8 +150,7 @@ void ExpectAllOrNothing(const TempDir& dir, const std::vector<std::string>& outp
     EXPECT_EQ(end.code, SIGTERM);
     EXPECT_EQ(old, static_cast<int>(outputs.size())) << "stopped, yet an output was replaced";
     // Before its handler is installed, the signal ends the run at once, with nothing done.
-    EXPECT_TRUE(err.empty() || err == "vanchart: stopped by SIGTERM; outputs rolled back\n")
-        << err;
+    EXPECT_TRUE(err.empty() || err == "vanchart: stopped by SIGTERM; outputs rolled back\n") << err;
   } else {
     EXPECT_EQ(end.code, 0) << err;
     EXPECT_EQ(old, 0) << "finished, yet an output was left old";
@@ -208,16 +207,16 @@ TEST(VanchartStopped, AKilledRunLeavesOnlyFilesTheNextRunKnowsAndRemoves) {
   EXPECT_TRUE(EndOf(waiting).signalled);
   EXPECT_FALSE(HiddenFiles(dir).empty()) << "a run killed mid-way left nothing to clean up";
   for (int i = 0; i < 10; ++i) {
-    const pid_t run = Start(dir, {"report.txt", "--pdf", "m.pdf", "--json", "a.json",
-                                  "--summary", "s.txt"});
+    const pid_t run =
+        Start(dir, {"report.txt", "--pdf", "m.pdf", "--json", "a.json", "--summary", "s.txt"});
     std::this_thread::sleep_for(milliseconds(i * 15));
     kill(run, SIGKILL);
     EndOf(run);
     for (const std::string& name : HiddenFiles(dir))
       EXPECT_TRUE(std::regex_match(name, known)) << name;
   }
-  const pid_t next = Start(dir, {"report.txt", "--pdf", "m.pdf", "--json", "a.json",
-                                 "--summary", "s.txt"});
+  const pid_t next =
+      Start(dir, {"report.txt", "--pdf", "m.pdf", "--json", "a.json", "--summary", "s.txt"});
   const RunEnd end = EndOf(next);
   EXPECT_FALSE(end.signalled);
   EXPECT_EQ(end.code, 0) << ReadFile(dir.Path("err.txt"));
@@ -269,8 +268,8 @@ TEST(VanchartConcurrent, RunsOnDifferentReportsNamingTheSameOutputsNeverMixThem)
   const std::vector<std::string> outputs = {"a.json", "s.txt", "l.csv"};
   const char* const reports[2] = {"x.txt", "y.txt"};
   const auto arguments = [&](int r) {
-    return std::vector<std::string>{reports[r], "--json", "a.json", "--summary", "s.txt",
-                                    "--csv", "l.csv"};
+    return std::vector<std::string>{reports[r], "--json", "a.json", "--summary",
+                                    "s.txt",    "--csv",  "l.csv"};
   };
   std::vector<std::string> made[2];
   TempDir dir;

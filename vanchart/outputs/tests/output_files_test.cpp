@@ -267,8 +267,9 @@ TEST(OutputFiles, AFileWhoseLockAnotherRunHoldsIsWrittenOnceItIsReleased) {
   ASSERT_EQ(flock(held, LOCK_EX), 0);
   bool written = false;
   std::string error;
-  std::thread run([&] { written = WriteOutputs({dir.Path("a.csv"), dir.Path("b.csv")},
-                                               {"new\n", "b\n"}, error); });
+  std::thread run([&] {
+    written = WriteOutputs({dir.Path("a.csv"), dir.Path("b.csv")}, {"new\n", "b\n"}, error);
+  });
   // However long the other run holds it, nothing is written meanwhile.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(ReadFile(dir.Path("a.csv")), "old\n");
@@ -289,8 +290,7 @@ TEST(OutputFiles, ANameVancharKeepsForItselfIsRefused) {
     std::vector<OutputTarget> targets;
     std::string error;
     EXPECT_FALSE(CheckOutputs({dir.Path(name)}, -1, targets, error)) << name;
-    EXPECT_NE(error.find("vanchart keeps that name for its own temporary files"),
-              std::string::npos)
+    EXPECT_NE(error.find("vanchart keeps that name for its own temporary files"), std::string::npos)
         << error;
   }
   EXPECT_EQ(FilesIn(dir.path()), 0);

@@ -200,7 +200,8 @@ std::vector<std::vector<PageWord>> PageWords(const std::string& pdf) {
     if ((*it)[0].str() == "<page ") {
       pages.emplace_back();
     } else if (!pages.empty()) {
-      pages.back().push_back({(*it)[3].str(), std::stod((*it)[1].str()), std::stod((*it)[2].str())});
+      pages.back().push_back(
+          {(*it)[3].str(), std::stod((*it)[1].str()), std::stod((*it)[2].str())});
     }
   }
   return pages;
@@ -218,8 +219,8 @@ void ExpectNothingPastTheFooter(const std::vector<std::vector<PageWord>>& pages)
       if (word.top < FooterRule()) {
         EXPECT_LE(word.bottom, FooterRule()) << "page " << page + 1 << ": " << word.text;
       } else {
-        EXPECT_TRUE(std::regex_match(word.text, kFooterWord)) << "page " << page + 1 << ": "
-                                                                << word.text;
+        EXPECT_TRUE(std::regex_match(word.text, kFooterWord))
+            << "page " << page + 1 << ": " << word.text;
       }
     }
   }

@@ -110,8 +110,10 @@ TEST(MissionReport, EveryByteTheLoggerStoresReadsInBothUnits) {
     EXPECT_DOUBLE_EQ(report.highThreshold, Printed(RawToTemperature(255, fahrenheit)));
     ASSERT_EQ(report.log.size(), static_cast<std::size_t>(LOG_SAMPLES));
     for (std::size_t i = 0; i < report.log.size(); ++i) {
-      ASSERT_DOUBLE_EQ(report.log[i].temperature,
-                       Printed(RawToTemperature(records.log.logPages[(SAMPLE_MISSION_SAMPLES + i) % LOG_SAMPLES], fahrenheit)))
+      ASSERT_DOUBLE_EQ(
+          report.log[i].temperature,
+          Printed(RawToTemperature(records.log.logPages[(SAMPLE_MISSION_SAMPLES + i) % LOG_SAMPLES],
+                                   fahrenheit)))
           << "sample " << i;
     }
   }

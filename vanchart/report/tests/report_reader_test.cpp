@@ -194,7 +194,8 @@ std::vector<DamageCase> DamageCases() {
 std::string WithAlarms(int low, int high) {
   ReportPlan plan;
   plan.samples = {20.0};
-  plan.alarms.assign(static_cast<std::size_t>(low), {false, "03/14/2001  09:30", "03/14/2001  09:30"});
+  plan.alarms.assign(static_cast<std::size_t>(low),
+                     {false, "03/14/2001  09:30", "03/14/2001  09:30"});
   plan.alarms.resize(static_cast<std::size_t>(low + high),
                      {true, "03/14/2001  09:30", "03/14/2001  09:30"});
   return MakeReportText(plan);
@@ -215,9 +216,11 @@ std::vector<DamageCase> ImpossibleCases() {
        sample4},
       {"SampleAtAbsoluteZero", Replaced(f, sample, "03/14/2001  10:00 ,-273.1"), at(sample),
        "temperature from -40.0 to 87.5 in steps of 0.5"},
-      {"SampleBelowTheRange", Replaced(f, sample, "03/14/2001  10:00 ,-300.0"), at(sample), sample4},
+      {"SampleBelowTheRange", Replaced(f, sample, "03/14/2001  10:00 ,-300.0"), at(sample),
+       sample4},
       {"SampleOf1e300", Replaced(f, sample, "03/14/2001  10:00 ," + huge), at(sample), sample4},
-      {"SampleAboveTheRange", Replaced(f, sample, "03/14/2001  10:00 ,  88.0"), at(sample), sample4},
+      {"SampleAboveTheRange", Replaced(f, sample, "03/14/2001  10:00 ,  88.0"), at(sample),
+       sample4},
       {"SampleBetweenHalfDegrees", Replaced(f, sample, "03/14/2001  10:00 ,  25.3"), at(sample),
        sample4},
       {"SamplePaddedOtherwise", Replaced(f, sample, "03/14/2001  10:00 , 25.0"), at(sample),
@@ -234,9 +237,8 @@ std::vector<DamageCase> ImpossibleCases() {
       {"ThresholdOf1e24",
        Replaced(f, "High Threshold:   24.0", "High Threshold: 999999999999999983222784.0"),
        at("High Threshold:   24.0"), "a temperature the logger can hold"},
-      {"ThresholdBetweenHalfDegrees",
-       Replaced(f, "Low Threshold:   20.0", "Low Threshold:   20.2"), at("Low Threshold:   20.0"),
-       "(-40.0 to 87.5 in steps of 0.5)"},
+      {"ThresholdBetweenHalfDegrees", Replaced(f, "Low Threshold:   20.0", "Low Threshold:   20.2"),
+       at("Low Threshold:   20.0"), "(-40.0 to 87.5 in steps of 0.5)"},
       {"CountPast16Bits", Replaced(f, bin, "  22.0 to   23.5, 65536"), at(bin),
        "COUNT from 0 to 65535"},
       {"CountOfLongMax", Replaced(f, bin, "  22.0 to   23.5, 9223372036854775807"), at(bin),
@@ -245,7 +247,8 @@ std::vector<DamageCase> ImpossibleCases() {
       {"BinOfNoWidth", Replaced(f, bin, "  22.0 to   22.0, 2"), at(bin),
        "\"  22.0 to   23.5, COUNT\""},
       {"BinShifted", Replaced(f, bin, "  22.5 to   24.0, 2"), at(bin), "histogram bin 32"},
-      {"ThirteenLowPeriods", alarms13, LineNumberOf(alarms13, "Format: [(HIGH/LOW), Time/Date Range]") + 13,
+      {"ThirteenLowPeriods", alarms13,
+       LineNumberOf(alarms13, "Format: [(HIGH/LOW), Time/Date Range]") + 13,
        "expected a HIGH alarm period"},
       {"SeventyNineHighPeriods", alarms79,
        LineNumberOf(alarms79, "Format: [(HIGH/LOW), Time/Date Range]") + 13,
@@ -257,16 +260,15 @@ std::vector<DamageCase> ImpossibleCases() {
                 "HIGH ,  03/14/2001  09:50  to   03/14/2001  10:00\n"
                 "LOW  ,  03/14/2001  10:20  to   03/14/2001  10:20\n"),
        at("HIGH ,  03/14/2001  09:50  to   03/14/2001  10:00"), "expected a HIGH alarm period"},
-      {"AlarmBefore1970",
-       Replaced(f, "LOW  ,  03/14/2001  10:20", "LOW  ,  12/31/1969  10:20"),
+      {"AlarmBefore1970", Replaced(f, "LOW  ,  03/14/2001  10:20", "LOW  ,  12/31/1969  10:20"),
        at("LOW  ,  03/14/2001  10:20  to   03/14/2001  10:20"), "times from 01/01/1970  00:00"},
       {"SampleRateOf256", Replaced(f, "Sample rate: 10 ", "Sample rate: 256 "), 6,
        "N from 0 to 255"},
       {"StartDelayPast16Bits",
        Replaced(f, "Mission Start delay: 0 ", "Mission Start delay: 65536 "), 10,
        "N from 0 to 65535"},
-      {"MissionSamplesPast24Bits",
-       Replaced(f, "Mission Samples: 6", "Mission Samples: 16777216"), 11, "N from 0 to 16777215"},
+      {"MissionSamplesPast24Bits", Replaced(f, "Mission Samples: 6", "Mission Samples: 16777216"),
+       11, "N from 0 to 16777215"},
       {"CounterWithALeadingZero", Replaced(f, "Mission Samples: 6", "Mission Samples: 06"), 11,
        "\"Mission Samples: N\""},
       {"MissionStartIn2070",
