@@ -36,8 +36,9 @@ struct StagedOutput {
 };
 
 // Resolves and checks each named output before anything is read: a directory, an output that
-// is the file `inputDescriptor` reads, two outputs naming one file, and a name of the kind
-// vanchart keeps for its temporary files are refused.
+// is the file `inputDescriptor` reads, two outputs naming one file (one already there, or one
+// still to be made, by its directory and name), and a name of the kind vanchart keeps for its
+// temporary files are refused.
 bool CheckOutputs(const std::vector<std::string>& named, int inputDescriptor,
                   std::vector<OutputTarget>& targets, std::string& error);
 
