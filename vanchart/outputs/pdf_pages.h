@@ -1,11 +1,12 @@
 // The parts of the printed report that pdf_report.cpp puts together: the looks and lengths of a
-// page, page 1, the table pages and the footer. Each part is laid out by the same code that
+// page, page 1 and the table pages. Each part is laid out by the same code that
 // draws it (with `draw` false it only measures), so that plan and pages cannot disagree.
 #pragma once
 
 #include <string>
 
 #include "vanchart/drawing/chart_style.h"
+#include "vanchart/outputs/pdf_page_flow.h"
 #include "vanchart/outputs/pdf_report.h"
 
 inline constexpr double PDF_MARGIN = 40;
@@ -47,13 +48,8 @@ inline double PdfBodyBottom() {
 double FirstPageTop(Canvas& canvas, const ChartReport& report, const MissionStatistics& stats,
                     bool draw);
 
-// The head of a table page: its header line, on page 2 the alarm periods, then the samples'
-// heading and column titles. Gives where the sample rows begin.
-double TablePageTop(Canvas& canvas, const ChartReport& report, const PdfPlan& plan, int page,
-                    bool draw);
+// The line at the top of every page after the first.
+std::string TablePagesHeader(const ChartReport& report);
 
-// The sample rows that `page` (2 or later) holds.
-void DrawSampleRows(Canvas& canvas, const ChartReport& report, const PdfPlan& plan, int page);
-
-// The rule, the report file's name, its SHA-256 and "page N of M".
-void DrawFooter(Canvas& canvas, const ReportSource& source, int page, int pages);
+// From the cursor on: the alarm periods, then every sample, turning pages as they need.
+void FlowTablePages(PdfFlow& flow, const ChartReport& report, const PdfPlan& plan);

@@ -44,7 +44,8 @@ void MeanAndDeviation(const ChartReport& report, MissionStatistics& stats) {
   for (const LogSample& sample : report.log)
     sum += sample.temperature;
   const auto n = static_cast<double>(report.log.size());
-  stats.mean = sum / n;
+  // Rounding may carry the quotient of n equal samples an ulp past them.
+  stats.mean = std::clamp(sum / n, stats.minimum.value, stats.maximum.value);
   double squares = 0;
   for (const LogSample& sample : report.log)
     squares += (sample.temperature - stats.mean) * (sample.temperature - stats.mean);
@@ -62,7 +63,9 @@ void MeanKinetic(const ChartReport& report, double activationEnergy, MissionStat
   for (const LogSample& sample : report.log)
     sum += std::exp(-ratio / ToKelvin(sample.temperature, report.fahrenheit) - largest);
   const double logMean = largest + std::log(sum / static_cast<double>(report.log.size()));
-  stats.meanKinetic = FromKelvin(ratio / -logMean, report.fahrenheit);
+  // A weighted mean of the samples, so within them but for rounding.
+  stats.meanKinetic = std::clamp(FromKelvin(ratio / -logMean, report.fahrenheit),
+                                 stats.minimum.value, stats.maximum.value);
 }
 
 void Exposures(const ChartReport& report, MissionStatistics& stats) {
@@ -92,7 +95,7 @@ void AlarmSides(const ChartReport& report, MissionStatistics& stats) {
 void HistogramFigures(const ChartReport& report, MissionStatistics& stats) {
   stats.histogram.lowestBin = stats.histogram.highestBin = -1;
   for (std::size_t b = 0; b < report.histogram.size(); ++b) {
-    const long count = report.histogram[b].count;
+    const int64_t count = report.histogram[b].count;
     if (count == 0) continue;
     stats.histogram.samples += count;
     if (stats.histogram.lowestBin < 0) stats.histogram.lowestBin = static_cast<int>(b);
@@ -109,14 +112,15 @@ int64_t AlarmPeriodMinutes(const AlarmPeriod& period, int sampleRate) {
 
 MissionStatistics ComputeStatistics(const ChartReport& report, double activationEnergy) {
   MissionStatistics stats{};
-  stats.activationEnergy = activationEnergy;
+  stats.activationEnergy =
+      std::clamp(activationEnergy, ACTIVATION_ENERGY_LOWEST, ACTIVATION_ENERGY_HIGHEST);
   LogCoverage(report, stats);
   AlarmSides(report, stats);
   HistogramFigures(report, stats);
   if (stats.count == 0) return stats;
   Extremes(report, stats);
   MeanAndDeviation(report, stats);
-  MeanKinetic(report, activationEnergy, stats);
+  MeanKinetic(report, stats.activationEnergy, stats);
   Exposures(report, stats);
   return stats;
 }

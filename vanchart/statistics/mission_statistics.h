@@ -10,6 +10,13 @@
 // The activation energy of the mean kinetic temperature unless the user gives another, in kJ/mol.
 inline constexpr double DEFAULT_ACTIVATION_ENERGY = 83.144;
 
+// The activation energies the mean kinetic temperature is worked out for, in kJ/mol. Below 1 the
+// weighting of warm samples fades and the figure is the rounding noise of a vanishing energy
+// (at 1e-300 it becomes the warmest sample, at 4.9e-324 minus infinity); above 1000, far beyond
+// any degradation process, it is the warmest sample whatever the others.
+inline constexpr double ACTIVATION_ENERGY_LOWEST = 1;
+inline constexpr double ACTIVATION_ENERGY_HIGHEST = 1000;
+
 // The molar gas constant R in J/(mol K).
 inline constexpr double GAS_CONSTANT = 8.314462618;
 
@@ -35,8 +42,8 @@ struct AlarmSideSummary {
 
 // What the histogram says of the whole mission: it counts every sample, not just the log's.
 struct HistogramRange {
-  long samples;
-  int lowestBin;  // index into ChartReport::histogram; -1 when every bin is empty
+  int64_t samples;  // 63 counters of 16 bits add up to well under 2^32
+  int lowestBin;    // index into ChartReport::histogram; -1 when every bin is empty
   int highestBin;
 };
 
@@ -61,7 +68,10 @@ struct MissionStatistics {
   HistogramRange histogram;
 };
 
-// `activationEnergy` in kJ/mol, above 0.
+// `activationEnergy` in kJ/mol, from ACTIVATION_ENERGY_LOWEST to ACTIVATION_ENERGY_HIGHEST (a
+// value outside is taken at the nearer end). Every figure is finite, and the mean and the mean
+// kinetic temperature lie between the minimum and the maximum, for any record the report reader
+// gives.
 MissionStatistics ComputeStatistics(const ChartReport& report, double activationEnergy);
 
 // The minutes an alarm period lasts: from its first sample to the end of its last one.

@@ -38,13 +38,14 @@ ReportPlan Plan(std::vector<double> samples, double low, double high, int sample
 
 }  // namespace
 
-std::vector<double> DailyWave(int count, double mean, double amplitude, int sampleRate) {
+std::vector<double> DailyWave(int count, double mean, double amplitude, int sampleRate,
+                              bool fahrenheit) {
   std::vector<double> samples;
   const double firstMinute = 9 * 60 + 30;
   for (int i = 0; i < count; ++i) {
     const double minute = firstMinute + static_cast<double>(i) * sampleRate;
     const double phase = (minute / 1440.0 - 10.0 / 24.0) * 2 * std::numbers::pi;
-    samples.push_back(std::round((mean + amplitude * std::sin(phase)) * 2) / 2);
+    samples.push_back(LoggerValue(mean + amplitude * std::sin(phase), fahrenheit));
   }
   return samples;
 }
@@ -55,12 +56,14 @@ void RecordAlarmsAndHistogram(ReportPlan& plan) {
   for (const bool high : {false, true}) {
     std::size_t begin = 0;
     bool inside = false;
+    int recorded = 0;
     for (std::size_t i = 0; i <= plan.samples.size(); ++i) {
       const bool beyond = i < plan.samples.size() && (high ? plan.samples[i] > plan.highThreshold
                                                            : plan.samples[i] < plan.lowThreshold);
       if (beyond && !inside) begin = i;
-      if (!beyond && inside && plan.alarms.size() < 24) {
+      if (!beyond && inside && recorded < 12) {
         plan.alarms.push_back({high, SampleTime(plan, begin), SampleTime(plan, i - 1)});
+        ++recorded;
       }
       inside = beyond;
     }
@@ -80,7 +83,7 @@ std::vector<ChartCase> ChartCases() {
       {"OneSample", Plan({21.5}, 2.5, 30)},
       {"FlatOnBothThresholds", Plan(std::vector<double>(300, 21.0), 21, 21, 1)},
       {"WholeRange", Plan(Ramp(2048, -40, 87.5), -40, 85)},
-      {"Fahrenheit", Plan(DailyWave(433, 68, 15, 10), 39.2, 78.8, 10, true)},
+      {"Fahrenheit", Plan(DailyWave(433, 68, 15, 10, true), 39.2, 78.8, 10, true)},
       {"FullRingAtTheSlowestRate", Plan(Ramp(2048, 15, 25), 2.5, 30, 255)},
       {"RolledOver", rolled},
       {"NoSamples", Plan({}, 2.5, 30)},
