@@ -26,7 +26,7 @@
 #include "vandesk/archive/archive.h"
 #include "vandesk/archive/tests/archive_fixture.h"
 #include "vandesk/web/archive_source.h"
-#include "vandesk/web/tests/running_server.h"
+#include "vandesk/web/web_server.h"
 
 namespace {
 
@@ -162,9 +162,15 @@ double PageSeconds(const std::string& location) {
   std::string error;
   std::unique_ptr<ArchiveSource> source = ArchiveSource::Open(location, error);
   if (!source) Fail(error);
-  RunningServer server(*source);
-  if (!server.ok()) Fail("the web view did not start");
-  httplib::Client client("127.0.0.1", server.port());
+  ListenAddress address;
+  ParseListenAddress("127.0.0.1:0", address, error);
+  AccessGate gate;
+  ServerLimits limits;
+  WebServer server(*source, address, gate, limits);
+  std::uint16_t port = 0;
+  if (!server.Bind(port, error)) Fail(error);
+  std::thread serving([&server] { server.Run(); });
+  httplib::Client client("127.0.0.1", port);
   client.set_keep_alive(true);
   std::vector<double> times;
   for (int i = 0; i < 25; ++i) {
@@ -173,6 +179,8 @@ double PageSeconds(const std::string& location) {
     if (!answer || answer->status != 200) Fail("the missions page failed");
     times.push_back(Since(start));
   }
+  server.Stop();
+  serving.join();
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
 }
