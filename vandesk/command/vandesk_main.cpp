@@ -5,6 +5,7 @@
 
 #include "platform/standard_streams.h"
 #include "vandesk/command/archive_commands.h"
+#include "vandesk/command/argument_passwords.h"
 #include "vandesk/command/command_failure.h"
 #include "vandesk/command/usage_text.h"
 #include "vandesk/command/watch_command.h"
@@ -39,6 +40,10 @@ int Print(const char* text) {
 int main(int argc, char** argv) {
   // Before anything is opened: a closed standard stream must not lend its number to a file.
   if (!OpenStandardStreams()) return 1;
+  if (!HideArgumentPasswords(argc, argv)) {
+    std::fputs("vandesk: out of memory reading the command line\n", stderr);
+    return 1;
+  }
   // serve answers its own --help (vandesk serve --help).
   const bool serving = argc > 1 && std::strcmp(argv[1], "serve") == 0;
   for (int i = 1; i < argc && !serving; ++i) {

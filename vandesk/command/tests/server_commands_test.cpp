@@ -4,14 +4,18 @@
 // The server is the test program's throwaway one; the server cases skip without PostgreSQL.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/support/throwaway_postgres.h"
 #include "vandesk/command/tests/desk_fixture.h"
+#include "vandesk/command/tests/desk_process.h"
 #include "vandesk/postgres/postgres_connection.h"
 #include "vandesk/postgres/postgres_statement.h"
 
@@ -241,6 +245,22 @@ TEST_F(ServerDesk, APasswordInTheUriAppearsInNoOutput) {
   const ProgramRun verify = Desk({"verify", uri});
   EXPECT_EQ(verify.exitCode, 0) << verify.err;
   EXPECT_TRUE(Holds(verify.out, "2 records")) << verify.out;
+}
+
+// Another user's process listing shows the running desk's command line: no password there.
+TEST_F(ServerDesk, APasswordInTheUriIsNotInTheProcessListing) {
+  const std::string uri = PasswordUri(kPassword);
+  DeskProcess desk({VANDESK, "watch", uri}, {"STRAND_BENCH=" + bench.bench()});
+  ASSERT_TRUE(desk.started());
+  // Downloaded and archived: it now waits for the logger to leave, its command line long read.
+  ASSERT_TRUE(desk.WaitForLines(1, 120)) << desk.err();
+  std::ifstream file("/proc/" + std::to_string(desk.pid()) + "/cmdline", std::ios::binary);
+  const std::string listing((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+  EXPECT_TRUE(Holds(listing, "watch")) << "the listing was read";
+  EXPECT_FALSE(Holds(listing, kPassword)) << listing;
+  desk.Signal(SIGTERM);
+  EXPECT_EQ(desk.Finish(), 143) << desk.err();
 }
 
 }  // namespace

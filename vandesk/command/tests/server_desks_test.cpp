@@ -63,10 +63,17 @@ TEST_F(ServerDesks, AServerRestartedUnderADeskLosesNothingAndRearmsNothingEarly)
   Sim({"insert", other});
   const std::string untouched = Registers();
   Sim({"insert", SAMPLE_SERIAL});
+  const std::string firstBefore = Registers();
 
   DeskProcess desk({VANDESK, "watch", server.uri, "--rearm", profile},
                    {"STRAND_BENCH=" + bench.bench()});
   ASSERT_TRUE(desk.WaitForLines(1, 60)) << desk.err();
+  // The line comes before the re-arm: the first logger stays in the reader until that is done,
+  // or the desk rightly waits for it to come back instead of meeting the halted server.
+  const auto rearmed = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (Registers() == firstBefore && std::chrono::steady_clock::now() < rearmed)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_NE(Registers(), firstBefore) << desk.err();
   std::string error;
   ASSERT_TRUE(testsupport::HaltServer(server, error)) << error;
   // The next logger is downloaded while the server is away: the desk says so on one line and
