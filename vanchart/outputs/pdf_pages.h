@@ -1,6 +1,7 @@
 // The parts of the printed report that pdf_report.cpp puts together: the looks and lengths of a
-// page, page 1, the table pages and the footer. Each part is laid out by the same code that
-// draws it (with `draw` false it only measures), so that plan and pages cannot disagree.
+// page, page 1, the table pages, the sign-off block and the footer. Each part is laid out by the
+// same code that draws it (with `draw` false it only measures), so that plan and pages cannot
+// disagree.
 #pragma once
 
 #include <string>
@@ -42,10 +43,10 @@ inline double PdfBodyBottom() {
   return A4_HEIGHT - PDF_MARGIN - PDF_FOOTER_HEIGHT - 8;
 }
 
-// Page 1 above the chart: title, settings, alarm summary and statistics. Gives the bottom of
-// what it laid out.
+// Page 1 above the chart: title, the document's facts, settings, alarm summary, statistics and
+// the download's facts. Gives the bottom of what it laid out.
 double FirstPageTop(Canvas& canvas, const ChartReport& report, const MissionStatistics& stats,
-                    bool draw);
+                    const PdfContext& context, bool draw);
 
 // The head of a table page: its header line, on page 2 the alarm periods, then the samples'
 // heading and column titles. Gives where the sample rows begin.
@@ -54,6 +55,17 @@ double TablePageTop(Canvas& canvas, const ChartReport& report, const PdfPlan& pl
 
 // The sample rows that `page` (2 or later) holds.
 void DrawSampleRows(Canvas& canvas, const ChartReport& report, const PdfPlan& plan, int page);
+
+// The bottom of what DrawSampleRows puts on `page`.
+double SampleRowsBottom(Canvas& canvas, const ChartReport& report, const PdfPlan& plan, int page);
+
+// The sign-off block's height, and the block with its top at `top`: reviewed by, decision,
+// date and signature, as fields to fill in by hand.
+double SignOffHeight(Canvas& canvas);
+void DrawSignOff(Canvas& canvas, double top);
+
+// The head of a page that holds only the sign-off block; gives where the block begins.
+double SignOffPageTop(Canvas& canvas, const ChartReport& report, bool draw);
 
 // The rule, the report file's name, its SHA-256 and "page N of M".
 void DrawFooter(Canvas& canvas, const ReportSource& source, int page, int pages);

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr double kBlockGap = 16;
+constexpr double kSignOffGap = 24;  // between the last sample row and the sign-off block
 
 cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -23,31 +24,50 @@ int RowsBetween(double top, double rowHeight) {
   return std::max(static_cast<int>(std::floor((PdfBodyBottom() - top) / rowHeight)), 1);
 }
 
+// The sign-off block below the last samples where it fits, else on a page of its own.
+void PlanSignOff(Canvas& measure, const ChartReport& report, PdfPlan& plan) {
+  const double below = SampleRowsBottom(measure, report, plan, plan.samplePages) + kSignOffGap;
+  if (below + SignOffHeight(measure) <= PdfBodyBottom()) {
+    plan.signOffPage = plan.samplePages;
+    plan.signOffTop = below;
+    return;
+  }
+  plan.signOffPage = ++plan.pages;
+  plan.signOffTop = SignOffPageTop(measure, report, false);
+}
+
 void DrawPages(Canvas& canvas, const ChartReport& report, const MissionStatistics& stats,
-               const ReportSource& source, const PdfPlan& plan) {
-  FirstPageTop(canvas, report, stats, true);
+               const PdfContext& context, const PdfPlan& plan) {
+  FirstPageTop(canvas, report, stats, context, true);
   DrawChart(canvas, report, LayoutChart(canvas, report, plan.chart));
-  DrawFooter(canvas, source, 1, plan.pages);
+  DrawFooter(canvas, context.source, 1, plan.pages);
   cairo_show_page(canvas.cr);
   for (int page = 2; page <= plan.pages; ++page) {
-    TablePageTop(canvas, report, plan, page, true);
-    DrawSampleRows(canvas, report, plan, page);
-    DrawFooter(canvas, source, page, plan.pages);
+    if (page <= plan.samplePages) {
+      TablePageTop(canvas, report, plan, page, true);
+      DrawSampleRows(canvas, report, plan, page);
+    } else {
+      SignOffPageTop(canvas, report, true);
+    }
+    if (page == plan.signOffPage) DrawSignOff(canvas, plan.signOffTop);
+    DrawFooter(canvas, context.source, page, plan.pages);
     cairo_show_page(canvas.cr);
   }
 }
 
 }  // namespace
 
-PdfPlan PlanPdf(Canvas& measure, const ChartReport& report, const MissionStatistics& stats) {
+PdfPlan PlanPdf(Canvas& measure, const ChartReport& report, const MissionStatistics& stats,
+                const PdfContext& context) {
   PdfPlan plan{};
-  const double chartTop = FirstPageTop(measure, report, stats, false) + 10;
+  const double chartTop = FirstPageTop(measure, report, stats, context, false) + 10;
   const double inset = 0.8 * PDF_CHART_FONT;  // the chart's own margin, taken from the page's
   plan.chart = {{PDF_MARGIN - inset, chartTop, A4_WIDTH - PDF_MARGIN + inset, PdfBodyBottom()},
                 PDF_CHART_FONT,
-                false};
+                false,
+                context.document.timeZone};
   plan.rowHeight = MeasureText(measure, PdfRowStyle(), "0").height + 1.2;
-  plan.blockWidth = MeasureText(measure, PdfRowStyle(), "00/00/0000  00:00 -000.0").width;
+  plan.blockWidth = MeasureText(measure, PdfRowStyle(), "00/00/0000  00:00  -000.0").width;
   plan.blockGap = kBlockGap;
   const double width = A4_WIDTH - 2 * PDF_MARGIN;
   plan.blocks =
@@ -59,21 +79,26 @@ PdfPlan PlanPdf(Canvas& measure, const ChartReport& report, const MissionStatist
   const long after = static_cast<long>(report.log.size()) - plan.firstPageSamples;
   plan.pages = 2 + static_cast<int>(std::max(after, 0L) / plan.pageSamples +
                                     (std::max(after, 0L) % plan.pageSamples != 0 ? 1 : 0));
+  plan.samplePages = plan.pages;
+  if (context.signOff) PlanSignOff(measure, report, plan);
   return plan;
 }
 
 bool RenderPdfReport(const ChartReport& report, const MissionStatistics& stats,
-                     const ReportSource& source, std::string& pdf, std::string& error) {
+                     const PdfContext& context, std::string& pdf, std::string& error) {
   pdf.clear();
   cairo_surface_t* surface =
       cairo_pdf_surface_create_for_stream(AppendBytes, &pdf, A4_WIDTH, A4_HEIGHT);
   const std::string title = Joined({"VX7140 ", report.serialNumber, " mission report"});
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "vanchart " VANTOR_VERSION);
+  // The document's own date, so that a fixed SOURCE_DATE_EPOCH gives the same bytes.
+  const std::string created = FormatIsoMadeAt(context.document);
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, created.c_str());
   Canvas canvas;
   std::string failure = "cannot start drawing";
   if (OpenCanvas(surface, canvas)) {
-    DrawPages(canvas, report, stats, source, PlanPdf(canvas, report, stats));
+    DrawPages(canvas, report, stats, context, PlanPdf(canvas, report, stats, context));
     failure = CanvasFailure(canvas);
     CloseCanvas(canvas);
   }

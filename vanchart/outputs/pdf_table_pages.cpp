@@ -1,5 +1,6 @@
-// The printed report's pages after the first: the alarm periods on page 2, then every sample,
-// oldest first, down each column and across the page.
+// The printed report's pages after the first: the alarm periods on page 2 with each one's samples,
+// then every sample, oldest first, down each column and across the page, a mark on each one
+// beyond a threshold.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -13,24 +14,47 @@
 namespace {
 
 constexpr double kCellGap = 16;
+constexpr const char* kAboveMark = "\xE2\x96\xB2";  // a triangle pointing up
+constexpr const char* kBelowMark = "\xE2\x96\xBC";  // and one pointing down
 
+// A sample beyond a threshold gets a mark of its own shape for each side (and its side's colour),
+// so that it still shows on a page printed in black and white.
+const char* SampleMark(const ChartReport& report, const LogSample& sample) {
+  if (sample.temperature > report.highThreshold) return kAboveMark;
+  if (sample.temperature < report.lowThreshold) return kBelowMark;
+  return nullptr;
+}
+
+// The time, the room for a mark, and the temperature.
 std::string SampleCell(const LogSample& sample) {
   char temperature[16];
-  std::snprintf(temperature, sizeof temperature, " %6.1f", sample.temperature);
+  std::snprintf(temperature, sizeof temperature, "  %6.1f", sample.temperature);
   return FormatReportMinute(sample.time) + temperature;
 }
 
-// The alarm periods in order of their begin, as rows of text cells.
+// The alarm periods in order of their begin, as rows of text cells; those that cannot be placed
+// in time come last, named as inconsistent data rather than shown with a duration.
 std::vector<std::vector<std::string>> AlarmRows(const ChartReport& report) {
-  std::vector<AlarmPeriod> periods = report.alarms;
-  std::stable_sort(periods.begin(), periods.end(), [](const AlarmPeriod& a, const AlarmPeriod& b) {
+  const DownloadFacts download = WorkOutDownloadFacts(report);
+  std::vector<AlarmPeriod> placed;
+  std::vector<AlarmPeriod> unplaced;
+  for (const AlarmPeriod& period : report.alarms)
+    (AlarmPeriodPlaced(period, download, report.sampleRate) ? placed : unplaced).push_back(period);
+  std::stable_sort(placed.begin(), placed.end(), [](const AlarmPeriod& a, const AlarmPeriod& b) {
     return MinutesSince1970(a.begin) < MinutesSince1970(b.begin);
   });
   std::vector<std::vector<std::string>> rows;
-  for (const AlarmPeriod& period : periods) {
+  for (const AlarmPeriod& period : placed) {
     rows.push_back({period.high ? "HIGH" : "LOW", FormatReportMinute(period.begin),
                     FormatReportMinute(period.end),
+                    std::to_string(AlarmPeriodSamples(period, report.sampleRate)),
                     FormatMinutes(AlarmPeriodMinutes(period, report.sampleRate))});
+  }
+  for (const AlarmPeriod& period : unplaced) {
+    rows.push_back(
+        {period.high ? "HIGH" : "LOW", "cannot be placed in time", "", "",
+         Joined({"inconsistent data: the report gives ", FormatReportMinute(period.begin), " to ",
+                 FormatReportMinute(period.end)})});
   }
   return rows;
 }
@@ -47,22 +71,42 @@ double AlarmSection(Canvas& canvas, const ChartReport& report, double top, bool 
     if (draw) ShowText(canvas, PdfValueStyle(), left, y, none);
     return y + MeasureText(canvas, PdfValueStyle(), none).height;
   }
-  const std::vector<std::string> titles = {"Alarm", "Begin", "End", "Duration"};
+  const std::string note = DurationCountingNote(report);
+  const double width = A4_WIDTH - 2 * PDF_MARGIN;
+  if (draw) ShowText(canvas, PdfNameStyle(), left, y, note, width);
+  y += MeasureText(canvas, PdfNameStyle(), note, width).height + 3;
+  const std::vector<std::string> titles = {"Alarm", "Begin", "End", "Samples", "Duration"};
   const double widths[] = {MeasureText(canvas, PdfRowStyle(), "HIGH").width,
                            MeasureText(canvas, PdfRowStyle(), "00/00/0000  00:00").width,
-                           MeasureText(canvas, PdfRowStyle(), "00/00/0000  00:00").width, 0};
+                           MeasureText(canvas, PdfRowStyle(), "00/00/0000  00:00").width,
+                           MeasureText(canvas, PdfColumnStyle(), "Samples").width, 0};
   const double rowHeight = MeasureText(canvas, PdfRowStyle(), "0").height + 1.2;
   std::vector<std::vector<std::string>> table = {titles};
   table.insert(table.end(), rows.begin(), rows.end());
   for (std::size_t r = 0; r < table.size(); ++r) {
     double x = left;
+    double height = rowHeight;
     for (std::size_t c = 0; c < table[r].size(); ++c) {
-      if (draw) ShowText(canvas, r == 0 ? PdfColumnStyle() : PdfRowStyle(), x, y, table[r][c]);
+      const TextStyle style = r == 0 ? PdfColumnStyle() : PdfRowStyle();
+      // The last column takes what is left of the line and wraps within it.
+      const double wrap = c + 1 == table[r].size() ? left + width - x : 0;
+      if (draw) ShowText(canvas, style, x, y, table[r][c], wrap);
+      if (wrap > 0) height = std::max(height, MeasureText(canvas, style, table[r][c], wrap).height);
       x += widths[c] + kCellGap;
     }
-    y += rowHeight;
+    y += height;
   }
   return y;
+}
+
+// What the marks of the sample rows mean, at the right end of the samples' heading line.
+void MarksLegend(Canvas& canvas, const ChartReport& report, double top) {
+  const std::string legend = Joined({kAboveMark, " above the high threshold (",
+                                     FormatTemperature(report, report.highThreshold, 1), ")    ",
+                                     kBelowMark, " below the low threshold (",
+                                     FormatTemperature(report, report.lowThreshold, 1), ")"});
+  const double width = MeasureText(canvas, PdfValueStyle(), legend).width;
+  ShowText(canvas, PdfValueStyle(), A4_WIDTH - PDF_MARGIN - width, top + 1.5, legend);
 }
 
 // The samples' heading and the column titles of every block; gives where the rows begin.
@@ -70,6 +114,7 @@ double SamplesHead(Canvas& canvas, const ChartReport& report, const PdfPlan& pla
                    bool continued, bool draw) {
   const std::string heading = continued ? "Samples (continued)" : "Samples";
   if (draw) ShowText(canvas, PdfHeadingStyle(), PDF_MARGIN, top, heading);
+  if (draw) MarksLegend(canvas, report, top);
   const double y = top + MeasureText(canvas, PdfHeadingStyle(), heading).height + 4;
   const std::string unit = Joined({"(", UnitSymbol(report), ")"});
   for (int block = 0; draw && block < plan.blocks; ++block) {
@@ -116,12 +161,29 @@ void DrawSampleRows(Canvas& canvas, const ChartReport& report, const PdfPlan& pl
   // Columns as long as they need to be: a last page that is not full keeps its columns even.
   const auto blocks = static_cast<std::size_t>(plan.blocks);
   const std::size_t rows = (count + blocks - 1) / blocks;
+  const double markAt = MeasureText(canvas, PdfRowStyle(), "00/00/0000  00:00 ").width;
   for (std::size_t i = 0; i < count; ++i) {
     const double left =
         PDF_MARGIN + static_cast<double>(i / rows) * (plan.blockWidth + plan.blockGap);
     const double y = top + static_cast<double>(i % rows) * plan.rowHeight;
-    ShowText(canvas, PdfRowStyle(), left, y, SampleCell(report.log[first + i]));
+    const LogSample& sample = report.log[first + i];
+    ShowText(canvas, PdfRowStyle(), left, y, SampleCell(sample));
+    const char* mark = SampleMark(report, sample);
+    if (mark == nullptr) continue;
+    const TextStyle style = {PdfRowStyle().size, TextFace::kMono,
+                             mark == kAboveMark ? COLOUR_HIGH : COLOUR_LOW};
+    ShowText(canvas, style, left + markAt, y, mark);
   }
+}
+
+double SampleRowsBottom(Canvas& canvas, const ChartReport& report, const PdfPlan& plan, int page) {
+  std::size_t first = 0;
+  std::size_t count = 0;
+  PageSamples(report, plan, page, first, count);
+  const double top = page == 2 ? plan.firstSamplesTop : plan.samplesTop;
+  if (count == 0) return top + MeasureText(canvas, PdfValueStyle(), "T").height;
+  const auto blocks = static_cast<std::size_t>(plan.blocks);
+  return top + static_cast<double>((count + blocks - 1) / blocks) * plan.rowHeight;
 }
 
 void DrawFooter(Canvas& canvas, const ReportSource& source, int page, int pages) {

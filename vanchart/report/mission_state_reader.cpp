@@ -53,14 +53,13 @@ bool ReadThreshold(ReportLines& lines, std::string_view prefix, double& value,
   return true;
 }
 
-// A clock line: checked, not kept (the chart shows the mission, not the moment of download).
-bool ReadClock(ReportLines& lines, std::string_view prefix, ReadFailure& failure) {
+// A clock line: the logger's clock or the PC's time at the moment of download.
+bool ReadClock(ReportLines& lines, std::string_view prefix, LocalSecond& when,
+               ReadFailure& failure) {
   const std::string expected = Joined({"\"", prefix, "MM/DD/YYYY  HH:MM:SS\""});
   std::string_view rest;
   if (!PrefixedLine(lines, prefix, expected, rest, failure)) return false;
-  LocalMinute when{};
-  int seconds = 0;
-  if (!ParseDateSeconds(rest, when, seconds)) {
+  if (!ParseDateSeconds(rest, when.minute, when.second)) {
     return FailFound(lines, expected, lines.lines[lines.next - 1], failure);
   }
   return true;
@@ -122,6 +121,8 @@ bool ReadMissionState(ReportLines& lines, ChartReport& report, ReadFailure& fail
                     report.fahrenheit, failure) &&
          ReadThreshold(lines, "High Threshold: ", report.highThreshold, failure) &&
          ReadThreshold(lines, "Low Threshold: ", report.lowThreshold, failure) &&
-         ReadClock(lines, "Current Real-Time Clock from VX7140: ", failure) &&
-         ReadClock(lines, "Current PC Time: ", failure) && ExpectLine(lines, "", failure);
+         ReadClock(lines, "Current Real-Time Clock from VX7140: ", report.loggerClockAtDownload,
+                   failure) &&
+         ReadClock(lines, "Current PC Time: ", report.pcTimeAtDownload, failure) &&
+         ExpectLine(lines, "", failure);
 }
