@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "driver/driver_function.h"
@@ -28,27 +27,22 @@ int16_t PortFromText(const char* text) {
   return static_cast<int16_t>(value & 0xFFFF);
 }
 
-// Opens "default.prt" in the current directory for reading as text, or gives nullptr. Only a
-// regular file (or a link to one) counts: a FIFO, a device or a directory by that name is not
-// readable, and opening it never waits for a writer.
+// Opens "default.prt" in the current directory for reading as text, or gives nullptr. Whatever
+// it is, it is opened without waiting (a FIFO with no writer opens at once) and never becomes
+// the program's terminal.
 FILE* OpenDefaultPortFile() {
-  const int fd = open("default.prt", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = open("default.prt", O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  struct stat info {};
-  FILE* file = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? fdopen(fd, "r") : nullptr;
+  FILE* file = fdopen(fd, "r");
   if (file == nullptr) close(fd);
   return file;
 }
 
-// Reads the first line of the opened "default.prt" into `line` and closes the file. False when
-// the file cannot be read: such a file counts as not readable, like a missing one. An empty
-// file reads as empty text.
-bool ReadFirstLine(FILE* file, char* line, int size) {
-  line[0] = '\0';
-  const bool readable = fgets(line, size, file) != nullptr || ferror(file) == 0;
+// Reads the first line of the opened "default.prt" into `line` and closes the file. What cannot
+// be read (a directory, a FIFO or device with nothing waiting) is empty text, as an empty file.
+void ReadFirstLine(FILE* file, char* line, int size) {
+  if (fgets(line, size, file) == nullptr) line[0] = '\0';
   fclose(file);
-  if (!readable) line[0] = '\0';
-  return readable;
 }
 
 }  // namespace
@@ -74,7 +68,8 @@ int16_t NetReadDefaultPort(int16_t& portNumber, int16_t& portType) {
   FILE* file = OpenDefaultPortFile();
   const char* variable = getenv("STRANDPORT");
   char line[FIRST_LINE_SIZE];
-  if (file != nullptr && ReadFirstLine(file, line, sizeof line)) {
+  if (file != nullptr) {
+    ReadFirstLine(file, line, sizeof line);
     portNumber = PortFromText(line);
   } else if (variable != nullptr) {
     portNumber = PortFromText(variable);

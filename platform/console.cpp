@@ -124,6 +124,9 @@ bool ConsoleKeyWaiting() {
   if (pendingByte == NO_BYTE) {
     // A key typed while another job has the terminal is that job's; reading it would stop us.
     if (!TerminalInForeground() || !ByteArrives(0)) return false;
+    // The key is looked at, not read: one that stops a script stays for the next reader. Only
+    // right after a CR is the byte taken, to see whether it is the LF of the same Enter.
+    if (!afterCarriageReturn) return true;
     pendingByte = ReadByte();
   }
   if (pendingByte == '\n' && afterCarriageReturn) {
@@ -140,12 +143,4 @@ int ConsoleReadKey() {
   if (byte == '\n' && afterCarriageReturn) byte = ReadByte();
   afterCarriageReturn = byte == '\r';
   return DecodeKey(byte);
-}
-
-void ConsoleDiscardTypeahead() {
-  if (!isTerminal) return;
-  TerminalTake();
-  if (TerminalInForeground()) tcflush(INPUT, TCIFLUSH);
-  if (pendingByte != END_OF_INPUT) pendingByte = NO_BYTE;
-  afterCarriageReturn = false;
 }

@@ -22,14 +22,11 @@ void ConsoleStart();
 // Puts the terminal's saved modes back now (also done at exit); harmless when nothing was saved.
 void ConsoleRestore();
 
-// Whether a key is waiting; the key stays waiting.
+// Whether a key is waiting. The key is not read: it stays waiting, for a later read or, when
+// the program ends, for whatever reads the terminal next.
 bool ConsoleKeyWaiting();
 
 // Waits for one key and returns it: KEY_ENTER for CR or LF, KEY_BACKSPACE for DEL or ^H,
 // KEY_ESCAPE for a lone Escape or the end of the input, KEY_IGNORED for an escape sequence,
 // any other byte as it is.
 int ConsoleReadKey();
-
-// Drops every key typed so far and not yet read (on a terminal only: piped answers are kept),
-// so that a key test that follows sees only keys pressed from now on.
-void ConsoleDiscardTypeahead();

@@ -74,6 +74,8 @@ void TakeIfForeground() {
   // Read afresh each time ours go on: while the program was stopped the user may have changed
   // them, and those are the modes to leave behind.
   if (modesApplied == 0 && tcgetattr(INPUT, &savedModes) != 0) return;
+  // TCSANOW, never a flush: keys typed before the program began stay waiting for it, as in a
+  // PC's keyboard buffer.
   const termios modes = ConsoleModes();
   if (tcsetattr(INPUT, TCSANOW, &modes) == 0) modesApplied = 1;
 }

@@ -1,7 +1,9 @@
-// Descriptors 0, 1 and 2 filled with /dev/null where a program was started with them closed.
+// Descriptors 0, 1 and 2 filled with /dev/null where a program was started with them closed, and
+// SIGXFSZ ignored.
 #include "platform/standard_streams.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,6 +33,7 @@ bool FillWithNull(int fd) {
 }  // namespace
 
 bool OpenStandardStreams() {
+  signal(SIGXFSZ, SIG_IGN);
   for (int fd = 0; fd <= LAST_STANDARD_FD; ++fd) {
     if (IsClosed(fd) && !FillWithNull(fd)) return false;
   }

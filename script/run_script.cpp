@@ -75,9 +75,6 @@ void RecoverRow(StepScript script, RunnerState& run) {
 }  // namespace
 
 int16_t RunScript(StepScript script, std::FILE* out) {
-  // Keys typed before the script began (the Enter behind an answer that ended by itself) are no
-  // request to stop it: only a key pressed while it runs is.
-  ConsoleDiscardTypeahead();
   RunnerState run;
   for (;;) {
     switch (run.stepState) {

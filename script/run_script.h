@@ -1,5 +1,5 @@
 // The script runner: walks a script row by row, prints the progress, repeats, retries and
-// rewinds rows by their step results, and stops on any key pressed while it runs.
+// rewinds rows by their step results, and stops on any key.
 #pragma once
 
 #include <cstdint>

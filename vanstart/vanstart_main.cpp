@@ -12,7 +12,6 @@
 #include "script/run_script.h"
 #include "script/step_scripts.h"
 #include "vanfetch/banner.h"
-#include "vanfetch/help_request.h"
 #include "vanstart/mission_dialogue.h"
 
 namespace {
@@ -54,9 +53,7 @@ void PrintMissionState(int16_t fahrenheit) {
 int main(int argc, char** argv) {
   // Before anything is opened: a closed standard stream must not lend its number to a file.
   if (!OpenStandardStreams()) return 1;
-  // The command line is answered before the console or the bench is touched.
-  const int16_t request = FindHelpRequest(argc, argv);
-  if (request != NO_REQUEST) return AnswerHelpRequest(request, USAGE_TEXT, VERSION_LINE);
+  // The usage is answered before the console or the bench is touched.
   if (UsageAsked(argc, argv)) {
     std::printf("%s", USAGE_TEXT);
     return 1;

@@ -1,11 +1,15 @@
 // The default port: the sub-driver's answer, then "default.prt" in the current directory, then
 // STRANDPORT, then 1, each case in a fresh temporary directory.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "driver/driver_gate.h"
@@ -101,36 +105,60 @@ TEST_F(DefaultPortTest, SubDriverThenFileThenVariableThenOne) {
   }
 }
 
-// A "default.prt" that is not a regular file counts as not readable, so the variable gives the
-// port rather than an empty line giving port 0; a FIFO is refused without waiting for a writer.
-TEST_F(DefaultPortTest, ANameThatIsNoRegularFileIsNotReadable) {
-  struct Kind {
-    const char* name;
-    int (*make)(const char* path);
-  };
-  const Kind kinds[] = {
-      {"directory", [](const char* path) { return mkdir(path, 0755); }},
-      {"fifo", [](const char* path) { return mkfifo(path, 0644); }},
-  };
-  for (const Kind& kind : kinds) {
-    SCOPED_TRACE(kind.name);
-    if (kind.make("default.prt") != 0) {
-      GTEST_SKIP() << "cannot make a " << kind.name << " in a temporary directory";
-    }
-    setenv("STRANDPORT", "5", 1);
-    FakeDriver main(0x61, "ZARNF");
-    FakeDriver sub(0x62, "VYRF");
-    sub.Answer({{1, 0, 0, 0, 0, 0}});
-    int16_t port = 99;
-    int16_t type = 99;
-    EXPECT_EQ(NetReadDefaultPort(port, type), 1);
-    EXPECT_EQ(port, 5);
-    unsetenv("STRANDPORT");
-    EXPECT_EQ(NetReadDefaultPort(port, type), 1);
-    EXPECT_EQ(port, 1);
-    std::remove("default.prt");
-  }
+// A kind of thing named "default.prt", and how to make it in the current directory.
+struct FileKind {
+  const char* name;
+  int (*make)(const char* path);
+};
+
+int MakeNullDevice(const char* path) {
+  return mknod(path, S_IFCHR | 0644, makedev(1, 3));
 }
+
+const FileKind FILE_KINDS[] = {
+    {"directory", [](const char* path) { return mkdir(path, 0755); }},
+    {"fifo_with_no_writer", [](const char* path) { return mkfifo(path, 0644); }},
+    {"link_to_dev_null", [](const char* path) { return symlink("/dev/null", path); }},
+    {"character_device", MakeNullDevice},
+    {"link_to_a_character_device",
+     [](const char* path) {
+       return MakeNullDevice("null.dev") == 0 ? symlink("null.dev", path) : -1;
+     }},
+};
+
+class DefaultPortKinds : public DefaultPortTest, public ::testing::WithParamInterface<FileKind> {
+ protected:
+  void TearDown() override {
+    std::remove("null.dev");
+    DefaultPortTest::TearDown();
+  }
+};
+
+// A "default.prt" that opens is read whatever it is, without waiting: what gives no text (a
+// directory, a FIFO with no writer, a device with nothing to read, reached directly or through a
+// link) converts as empty text, to port 0, and the variable is not used.
+TEST_P(DefaultPortKinds, WhatOpensIsReadWhateverItIs) {
+  if (GetParam().make("default.prt") != 0) {
+    GTEST_SKIP() << "cannot be made here: " << std::strerror(errno);
+  }
+  // A device on a file system mounted without devices does not open: that is a missing file.
+  const int opened = open("default.prt", O_RDONLY | O_NONBLOCK);
+  if (opened < 0) GTEST_SKIP() << "does not open here: " << std::strerror(errno);
+  close(opened);
+  setenv("STRANDPORT", "5", 1);
+  FakeDriver main(0x61, "ZARNF");
+  FakeDriver sub(0x62, "VYRF");
+  sub.Answer({{1, 0, 0, 0, 0, 0}});
+  int16_t port = 99;
+  int16_t type = 99;
+  EXPECT_EQ(NetReadDefaultPort(port, type), 1);
+  EXPECT_EQ(port, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DefaultPortKinds, ::testing::ValuesIn(FILE_KINDS),
+                         [](const ::testing::TestParamInfo<FileKind>& kind) {
+                           return std::string(kind.param.name);
+                         });
 
 // A link to a regular file is read as the file.
 TEST_F(DefaultPortTest, ALinkToARegularFileIsRead) {

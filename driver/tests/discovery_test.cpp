@@ -125,39 +125,34 @@ TEST_F(DiscoveryTest, CallGateLoadsInputsAndStoresOutputsOnly) {
   EXPECT_EQ(registers.carry, 1);
 }
 
-TEST_F(DiscoveryTest, SessionHandleIsThePortNumberWhileTheDriversAreThere) {
-  auto main = std::make_unique<FakeDriver>(0x61, "ZARNF");
-  auto sub = std::make_unique<FakeDriver>(0x62, "VYRF");
-  EXPECT_EQ(NetStartSession(3, 5, 0, 0), 3);
-  EXPECT_EQ(NetStartSession(-3, 5, 0, 0), -3);
-  EXPECT_EQ(NetStartSession(0, 5, 0, 0), 0);
-  EXPECT_EQ(NetStartPortSession(0x13), 3);
-  EXPECT_EQ(NetEndSession(3), 1);
-  EXPECT_EQ(NetEndSession(0), 1);
-  EXPECT_EQ(NetCheckSession(-1), 1);
-  // The sub-driver is asked for port 3 twice and given it back once; ports 0 and -3 ask nothing.
-  ASSERT_EQ(sub->calls.size(), 3u);
-  EXPECT_EQ(sub->calls[0].registers.ax, 0x3E01);
-  EXPECT_EQ(sub->calls[1].registers.ax, 0x3E01);
-  EXPECT_EQ(sub->calls[2].registers.ax, 0x3F00);
-  EXPECT_TRUE(main->calls.empty());
-  EXPECT_EQ(MainDriverVector, 0x61);
-  main.reset();
-  EXPECT_EQ(NetStartSession(3, 5, 0, 0), 0);
-  EXPECT_EQ(MainDriverVector, 0);
-  EXPECT_EQ(SubDriverVector, 0) << "both vectors cleared when a driver is gone";
-}
-
-// A port that another program holds gives the handle 0; a sub-driver that knows no sessions
-// (carry set) lets every program have it.
-TEST_F(DiscoveryTest, ThePortHeldByAnotherProgramGivesHandleZero) {
-  FakeDriver main(0x61, "ZARNF");
-  FakeDriver sub(0x62, "VYRF");
-  sub.Answer({{0, 0x3E00, 0, 0, 0, 0}, {1, 0x3E01, 0, 0, 0, 0}, {0, 0x3E01, 0, 0, 0, 0}});
-  EXPECT_EQ(NetStartSession(3, 5, 0, 0), 0) << "in use";
-  EXPECT_EQ(MainDriverVector, 0x61) << "the drivers are still there";
-  EXPECT_EQ(NetStartSession(3, 5, 0, 0), 3) << "no sessions known";
-  EXPECT_EQ(NetStartSession(3, 5, 0, 0), 3) << "granted";
+// The handle is the port number, whatever the sub-driver would answer: no driver function is
+// issued for a session, so a sub-driver that answers every function with AL 0 and carry clear
+// (as one that knows no session functions may) changes nothing.
+TEST_F(DiscoveryTest, SessionHandleIsThePortNumberAndNoDriverFunctionIsIssued) {
+  struct Case {
+    const char* driver;
+    std::vector<DriverReply> replies;  // empty: the registers come back as they went in
+  };
+  const Case cases[] = {{"echoing", {}}, {"AL 0, carry clear", {{0, 0x0000, 0, 0, 0, 0}}}};
+  for (const Case& c : cases) {
+    auto main = std::make_unique<FakeDriver>(0x61, "ZARNF");
+    auto sub = std::make_unique<FakeDriver>(0x62, "VYRF");
+    sub->Answer(c.replies);
+    main->Answer(c.replies);
+    EXPECT_EQ(NetStartSession(3, 5, 0, 0), 3) << c.driver;
+    EXPECT_EQ(NetStartSession(-3, 5, 0, 0), -3) << c.driver;
+    EXPECT_EQ(NetStartSession(0, 5, 0, 0), 0) << c.driver;
+    EXPECT_EQ(NetStartPortSession(0x13), 3) << c.driver;
+    EXPECT_EQ(NetEndSession(3), 1) << c.driver;
+    EXPECT_EQ(NetEndSession(0), 1) << c.driver;
+    EXPECT_EQ(NetCheckSession(-1), 1) << c.driver;
+    EXPECT_TRUE(sub->calls.empty() && main->calls.empty()) << c.driver;
+    EXPECT_EQ(MainDriverVector, 0x61) << c.driver;
+    main.reset();
+    EXPECT_EQ(NetStartSession(3, 5, 0, 0), 0) << c.driver;
+    EXPECT_EQ(MainDriverVector, 0) << c.driver;
+    EXPECT_EQ(SubDriverVector, 0) << c.driver << ": both vectors cleared when a driver is gone";
+  }
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // test's answer, prints the code of every key read until Escape, then ends as its argument says
 // ("fail": exit code 1; "one": after the first key; "peek": waits on the key test first; "pid":
 // also says its process id; "poll": says its process id, runs the key test for a while, says
-// "polled", then reads; "discard": on a terminal waits for a key, then discards what was typed
-// and says "discarded").
+// "polled", then reads; "stop": waits on the key test, says "stopped" and ends without reading,
+// as a tool does whose script a key stopped).
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -44,10 +44,10 @@ int main(int argc, char** argv) {
     }
     printf("polled %d\n", seen);
   }
-  if (Is(mode, "discard")) {
-    if (isatty(STDIN_FILENO) == 1) WaitForAKey();
-    ConsoleDiscardTypeahead();
-    printf("discarded\n");
+  if (Is(mode, "stop")) {
+    WaitForAKey();
+    printf("stopped\n");
+    return 0;
   }
   for (;;) {
     int key = ConsoleReadKey();

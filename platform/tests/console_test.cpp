@@ -61,9 +61,11 @@ bool SameModes(const termios& a, const termios& b) {
 // terminal's own side open to read its modes.
 class TerminalProbe : public ::testing::Test {
  protected:
-  void Start(const char* mode) {
+  // `typedAhead` is typed before the probe starts.
+  void Start(const char* mode, const std::string& typedAhead = "") {
     ASSERT_EQ(openpty(&master_, &terminal_, nullptr, nullptr, nullptr), 0);
     ASSERT_EQ(tcgetattr(terminal_, &before_), 0);
+    if (!typedAhead.empty()) Send(master_, typedAhead);
     pid_ = fork();
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
@@ -78,7 +80,8 @@ class TerminalProbe : public ::testing::Test {
       execl(CONSOLE_PROBE_PATH, CONSOLE_PROBE_PATH, mode, static_cast<char*>(nullptr));
       _exit(127);
     }
-    ASSERT_TRUE(ReadUntil(master_, output_, "ready 0\n")) << output_;
+    const std::string ready = typedAhead.empty() ? "ready 0\n" : "ready 1\n";
+    ASSERT_TRUE(ReadUntil(master_, output_, ready)) << output_;
   }
 
   // Starts the probe as a job of its own under a stand-in shell that hands it the terminal, so
@@ -288,13 +291,14 @@ TEST_F(TerminalProbe, InTheBackgroundChangesNoModesUntilItIsTheForegroundJob) {
   EXPECT_TRUE(SameModes(Modes(), before_));
 }
 
-TEST_F(TerminalProbe, DiscardingDropsWhatWasTypedAheadButNotWhatFollows) {
-  Start("discard");
-  Send(master_, "ab\r");
-  ASSERT_TRUE(ReadUntil(master_, output_, "discarded\n")) << output_;
-  Send(master_, "q\x1b");
+// Keys typed before the program began wait for it, as in a PC's keyboard buffer: setting the
+// terminal's modes flushes nothing.
+TEST_F(TerminalProbe, KeysTypedBeforeTheStartAreWaiting) {
+  Start("", "k");
+  Send(master_, "\x1b");
   ASSERT_TRUE(ReadUntil(master_, output_, "key 27\n")) << output_;
-  EXPECT_EQ(WithoutReturns(output_), "ready 0\ndiscarded\nkey 113\nkey 27\n");
+  EXPECT_NE(WithoutReturns(output_).find("ready 1\nkey 107\nkey 27\n"), std::string::npos)
+      << output_;
   EXPECT_EQ(WEXITSTATUS(Finish()), 0);
 }
 
@@ -315,6 +319,26 @@ TEST_F(TerminalProbe, KeysTypedAheadOfTheEndStayForTheNextReader) {
   char rest[8] = {};
   ASSERT_EQ(read(terminal_, rest, sizeof rest), 3);
   EXPECT_STREQ(rest, "zz\n");
+}
+
+// The key test only looks: a key that ended the program is still there for the next reader.
+TEST_F(TerminalProbe, AKeyThatStoppedTheProgramStaysForTheNextReader) {
+  Start("stop");
+  Send(master_, "q");
+  ASSERT_TRUE(ReadUntil(master_, output_, "stopped\n")) << output_;
+  EXPECT_EQ(WEXITSTATUS(Finish()), 0);
+  EXPECT_TRUE(SameModes(Modes(), before_));
+  // Read as the next program would, one key at a time.
+  termios oneKey = Modes();
+  oneKey.c_lflag &= static_cast<tcflag_t>(~ICANON);
+  oneKey.c_cc[VMIN] = 1;
+  oneKey.c_cc[VTIME] = 0;
+  ASSERT_EQ(tcsetattr(terminal_, TCSANOW, &oneKey), 0);
+  pollfd typed{terminal_, POLLIN, 0};
+  ASSERT_EQ(poll(&typed, 1, OUTPUT_WAIT_MS), 1) << "the key was taken";
+  char key = 0;
+  ASSERT_EQ(read(terminal_, &key, 1), 1);
+  EXPECT_EQ(key, 'q');
 }
 
 // Runs the probe in `mode` with `input` as a pipe on standard input; what it printed.
@@ -364,13 +388,6 @@ TEST(PipedConsole, AnswersThatRunOutEndAsEscape) {
     EXPECT_EQ(RunPiped(c.input, &exitCode), c.printed) << "input: " << c.input;
     EXPECT_EQ(exitCode, 0);
   }
-}
-
-TEST(PipedConsole, PipedAnswersAreNeverDiscarded) {
-  int exitCode = -1;
-  EXPECT_EQ(RunPiped("ab\n", &exitCode, "discard"),
-            "ready 0\ndiscarded\nkey 97\nkey 98\nkey 13\nkey 27\n");
-  EXPECT_EQ(exitCode, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package as scripts/package does and checks it with lintian: no error and no
-# warning may remain (a tag that must stay is overridden in packaging/, with its reason).
+# Builds the Debian package as scripts/package does and checks it with lintian: no error, no
+# warning and no informational tag may remain (a tag that must stay is overridden in packaging/,
+# with its reason).
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 if ! command -v lintian >/dev/null; then
@@ -8,5 +9,5 @@ if ! command -v lintian >/dev/null; then
   exit 1
 fi
 deb=$("$root/scripts/package" "$root/build/package")
-lintian --fail-on error,warning "$deb"
-echo "package-lint: $(basename "$deb") has no lintian error or warning"
+lintian --display-info --fail-on error,warning,info "$deb"
+echo "package-lint: $(basename "$deb") has no lintian error, warning or informational tag"

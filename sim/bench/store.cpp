@@ -249,6 +249,9 @@ bool BenchWrite(const char* dir, const BenchState& state, BenchFileStamp* stamp,
   RemoveLeftTemporaries(dir);
   const int fd = CreateTemporary(dir, temporary, error, errorSize);
   if (fd < 0) return false;
+  // The new state file takes the old one's mode, not what the writer's umask gives.
+  struct stat old {};
+  if (lstat(path, &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 0777);
   struct sigaction savedSignal {};
   HoldFileSizeSignal(savedSignal);
   const bool written = WriteAll(fd, textBuffer, length) && fsync(fd) == 0;

@@ -1,4 +1,4 @@
-// Writing a bench record as its text form.
+// Writing a bench record as its text form: the bench's own lines, then each logger's section.
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -37,7 +37,18 @@ void PutHex(TextOut& out, const uint8_t* bytes, size_t count) {
     Put(out, "%02X", bytes[i]);
 }
 
-void PutLogger(TextOut& out, const Logger& logger) {
+void PutMemory(TextOut& out, const uint8_t* memory) {
+  for (uint32_t address = 0; address < LOGGER_MEMORY_SIZE; address += 16) {
+    Put(out, "m %04X:", address);
+    for (uint32_t i = 0; i < 16; ++i)
+      Put(out, " %02X", memory[address + i]);
+    Put(out, "\n");
+  }
+}
+
+void PutLogger(TextOut& out, const BenchState& state, uint8_t index) {
+  const Logger& logger = state.loggers[index];
+  Put(out, "logger %u\nplace %s\n", index + 1u, index == state.reader ? "reader" : "tray");
   Put(out, "identity ");
   PutHex(out, logger.identity, 8);
   Put(out, "\nattached %u\nclock %s\nnext-sample %" PRIu32 "\nalarm-open %u %u\n", logger.attached,
@@ -59,6 +70,7 @@ void PutLogger(TextOut& out, const Logger& logger) {
       "fault absent %" PRIu32 "\nfault noclear %" PRIu32 "\nfault scratch %" PRIu32
       "\nfault nocopy %" PRIu32 "\n",
       faults.absent, faults.noclear, faults.scratch, faults.nocopy);
+  PutMemory(out, logger.memory);
 }
 
 void PutSlots(TextOut& out, const BenchState& state) {
@@ -72,21 +84,11 @@ void PutSlots(TextOut& out, const BenchState& state) {
   }
 }
 
-void PutMemory(TextOut& out, const uint8_t* memory) {
-  for (uint32_t address = 0; address < LOGGER_MEMORY_SIZE; address += 16) {
-    Put(out, "m %04X:", address);
-    for (uint32_t i = 0; i < 16; ++i)
-      Put(out, " %02X", memory[address + i]);
-    Put(out, "\n");
-  }
-}
-
 }  // namespace
 
 size_t FormatBenchText(const BenchState& state, char* text, size_t size) {
   TextOut out{text, size, 0, size == 0};
   Put(out, "strandsim-bench %d\nanchor %" PRId64 "\n", BENCH_VERSION, state.anchor);
-  PutLogger(out, state.logger);
   Put(out, "timing %s\nport %u %u\nport-fail %u\n",
       state.timing == TIMING_INSTANT ? "instant" : "realtime", state.portNumber, state.portType,
       state.portFail);
@@ -96,7 +98,8 @@ size_t FormatBenchText(const BenchState& state, char* text, size_t size) {
   for (uint8_t i = 0; i < STAT_COUNT; ++i) {
     Put(out, "stat %s %" PRIu64 "\n", BusStatName(i), state.stats.value[i]);
   }
-  PutMemory(out, state.logger.memory);
+  for (uint8_t i = 0; i < state.loggerCount && i < TRAY_MAX; ++i)
+    PutLogger(out, state, i);
   Put(out, "end\n");
   return out.full ? 0 : out.length;
 }

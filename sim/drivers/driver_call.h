@@ -22,14 +22,17 @@ struct DriverCall {
   BenchState& state;
   DriverLink& link;
   BusStats stats;
-  uint8_t changed;  // the call changed driver-level state that must be kept (fault countdowns)
+  uint8_t changed;  // the call changed state that must be kept (fault countdowns, logger memory)
 };
 
-// The wire: a reset with presence detection, and one byte touched, each counted and timed.
+// The wire to the logger in the reader: a reset with presence detection, and one byte touched,
+// each counted and timed.
 bool WireReset(DriverCall& call);
 uint8_t WireTouch(DriverCall& call, uint8_t sent);
-// A device search's time on the wire (the search's command and 64 triplets of bit slots).
+// A device search's time on the wire (the search's command and 64 triplets of bit slots), and
+// a byte of the search, whose time that already holds.
 void WireSearch(DriverCall& call);
+uint8_t WireSearchByte(DriverCall& call, uint8_t sent);
 
 // The sub-driver's functions at register level, on a call already set up by the session.
 void SubDriverFunction(DriverCall& call, RegisterBlock& registers);

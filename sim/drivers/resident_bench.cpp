@@ -2,9 +2,10 @@
 // newer state file and brings the logger to the present; a call that changes what the bench
 // keeps (memory, scratchpad, fault countdowns) is then run again under the exclusive lock on
 // the freshly read state and saved, so that no other process's update is lost. Bus figures
-// stay in the process until it ends. A bench that can no longer be read or keep a change is
-// an adapter that has gone away: the program ends there, with one line on standard error,
-// exit code 1, and the state file as the last whole change left it.
+// stay in the process until it ends. The first device search takes the bench's hold, which
+// keeps other programs from the logger until this one ends. A bench that can no longer be read or
+// keep a change is an adapter that has gone away: the program ends there, with one line on standard
+// error, exit code 1, and the state file as the last whole change left it.
 #include "sim/drivers/resident_bench.h"
 
 #include <cerrno>
@@ -16,8 +17,8 @@
 #include "platform/far_memory.h"
 #include "sim/bench/pc_clock.h"
 #include "sim/bench/store.h"
+#include "sim/drivers/bench_hold.h"
 #include "sim/drivers/driver_call.h"
-#include "sim/drivers/port_session.h"
 #include "sim/drivers/slots.h"
 
 namespace sim {
@@ -34,6 +35,8 @@ struct BenchSession {
   DriverLink link;
   FarPointer idBufferAddress;
   BusStats processStats;
+  bool busySaid;  // the line that another program holds the bench has gone out
+  int busyTries;  // searches that found the bench held and its holder not yet shown
 };
 
 BenchSession session;
@@ -94,7 +97,6 @@ void RestoreBlock(const RegisterBlock& registers, uint8_t* block) {
 void RunFunction(RegisterBlock& registers, DriverCall& call) {
   call.stats = BusStats{};
   call.changed = 0;
-  session.state.logger.changed = 0;
   SubDriverFunction(call, registers);
 }
 
@@ -115,26 +117,41 @@ void RunLocked(RegisterBlock& registers, const RegisterBlock& input, const Drive
   BenchUnlock(lock);
 }
 
-// The sub-driver's session functions, which touch no bus: 0x0E01 takes the port for this
-// process (AL 1) or says that another holds it (AL 0); 0x0F gives it back.
-bool SessionFunction(RegisterBlock& registers) {
-  const uint8_t function = (registers.ax >> 8) & 0x0F;
-  if (function == 0x0E && LowByte(registers.ax) == 0x01) {
-    const uint8_t taken = TakePortSession(session.dir);
-    if (taken == SESSION_FAILED) {
-      char cause[BENCH_ERROR_MAX];
-      std::snprintf(cause, sizeof cause, "cannot open its directory: %s", std::strerror(errno));
-      Fail(cause);
-    }
-    SetLowByte(registers.ax, taken == SESSION_TAKEN ? 1 : 0);
-    return true;
+// Says once, on standard error, why this process's device searches find no logger: another
+// program holds the bench. The holder is named as soon as the kernel's table of locks shows it;
+// should it never show it, the line goes out without it after about a second.
+void SayBenchBusy() {
+  constexpr int TRIES_BEFORE_UNNAMED = 1000 / HOLD_WAIT_MS;
+  if (session.busySaid) return;
+  const long holder = BenchHolder(session.dir);
+  if (holder <= 0 && ++session.busyTries < TRIES_BEFORE_UNNAMED) return;
+  session.busySaid = true;
+  if (holder > 0) {
+    std::fprintf(stderr, "strandsim: bench %s in use by another program (pid %ld), waiting\n",
+                 session.dir, holder);
+  } else {
+    std::fprintf(stderr, "strandsim: bench %s in use by another program (pid unknown), waiting\n",
+                 session.dir);
   }
-  if (function == 0x0F) {
-    ReleasePortSession();
-    SetLowByte(registers.ax, 1);
-    return true;
+}
+
+// A device search (function 0x05) needs the bench's hold, which the process then keeps until
+// it ends: the scripts of one run are never split by another program. While another program
+// holds it the search waits about HOLD_WAIT_MS and finds no logger, as for one that is not on
+// the bus, and the tool searches again.
+bool SearchFindsNoLogger(RegisterBlock& registers) {
+  if (((registers.ax >> 8) & 0x0F) != 0x05) return false;
+  const uint8_t held = TakeBenchHold(session.dir);
+  if (held == HOLD_TAKEN) return false;
+  if (held == HOLD_FAILED) {
+    char cause[BENCH_ERROR_MAX];
+    std::snprintf(cause, sizeof cause, "cannot open its directory: %s", std::strerror(errno));
+    Fail(cause);
   }
-  return false;
+  SayBenchBusy();
+  registers.carry = 0;
+  SetLowByte(registers.ax, 0);
+  return true;
 }
 
 void WaitWireTime(uint64_t microseconds) {
@@ -162,7 +179,7 @@ void SubDriverHandler(RegisterBlock& registers, void* context) {
     SetLowByte(registers.ax, 1);
     return;
   }
-  if (SessionFunction(registers)) return;
+  if (SearchFindsNoLogger(registers)) return;
   Refresh();
   BenchBringForward(session.state, PcNow());
   session.before = session.state;
@@ -171,7 +188,7 @@ void SubDriverHandler(RegisterBlock& registers, void* context) {
   uint8_t* block = SaveBlock(registers);
   DriverCall call{session.state, session.link, {}, 0};
   RunFunction(registers, call);
-  if (call.changed || session.state.logger.changed) RunLocked(registers, input, link, block, call);
+  if (call.changed) RunLocked(registers, input, link, block, call);
   AddBusStats(session.processStats, call.stats);
   if (session.state.timing == TIMING_REALTIME) WaitWireTime(call.stats.value[STAT_WIRE_US]);
 }
@@ -189,6 +206,8 @@ bool SimOpenBench(const char* dir, char* error, size_t errorSize) {
   session.link = DriverLink{};
   session.processStats = BusStats{};
   session.failed = false;
+  session.busySaid = false;
+  session.busyTries = 0;
   session.idBufferAddress = LendFarMemory(session.link.idBuffer, sizeof session.link.idBuffer);
   InstallSlots(session.state);
   session.open = true;
@@ -198,7 +217,7 @@ bool SimOpenBench(const char* dir, char* error, size_t errorSize) {
 void SimCloseBench() {
   if (!session.open) return;
   session.open = false;
-  ReleasePortSession();
+  ReleaseBenchHold();
   RemoveSlots();
   ReturnFarMemory(session.idBufferAddress);
   session.idBufferAddress = FarPointer{0, 0};

@@ -16,7 +16,7 @@ namespace sim {
 // bench (`error` empty) or it cannot be read (`error` says why); nothing is installed then.
 bool SimOpenBench(const char* dir, char* error, size_t errorSize);
 
-// Gives back the port's session, adds this process's bus figures into the bench (a failure to
+// Lets go of the bench's hold, adds this process's bus figures into the bench (a failure to
 // keep them is one line on standard error), takes the drivers out of the vector table and
 // forgets the bench. Harmless when none is open.
 void SimCloseBench();

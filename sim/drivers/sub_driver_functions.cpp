@@ -1,6 +1,6 @@
 // The simulated sub-driver's functions at register level: one function number per case, the
-// port field of AX accepted whatever it holds, one bus with the logger on it. A set carry with
-// an error number in AL reports failure.
+// port field of AX accepted whatever it holds, one bus with the logger in the reader on it, if
+// any. A set carry with an error number in AL reports failure.
 #include <cstring>
 
 #include "platform/far_memory.h"
@@ -79,9 +79,9 @@ void FindDevice(DriverCall& call, RegisterBlock& registers) {
     return;
   }
   uint8_t identity[8];
-  LoggerTouch(call.state.logger, call.link.logger, ROM_READ);
+  WireSearchByte(call, ROM_READ);
   for (uint8_t& byte : identity)
-    byte = LoggerTouch(call.state.logger, call.link.logger, 0xFF);
+    byte = WireSearchByte(call, 0xFF);
   if (call.link.familySet && identity[0] != call.link.family) {
     Answer(registers, 0);
     return;

@@ -1,5 +1,7 @@
 // The logger's bus face: presence on reset, the identity commands, and the memory commands
 // byte by byte (read memory with CRC, scratchpad write, read and copy, clear memory).
+#include <cstring>
+
 #include "sim/logger/crc16.h"
 #include "sim/logger/logger.h"
 
@@ -256,16 +258,26 @@ uint8_t Step(Logger& logger, LoggerLink& link, uint8_t sent) {
 }  // namespace
 
 bool LoggerReset(Logger& logger, LoggerLink& link) {
-  link.position = 0;
-  link.phase = LINK_SILENT;
-  link.carried = CARRIED_OTHER;
+  LoggerResetUnanswered(link);
   if (!logger.attached) return false;
   if (Strike(logger, logger.faults.absent)) return false;
+  std::memcpy(link.peer, logger.identity, sizeof link.peer);
   link.phase = LINK_ROM_COMMAND;
   return true;
 }
 
+void LoggerResetUnanswered(LoggerLink& link) {
+  link.position = 0;
+  link.phase = LINK_SILENT;
+  link.carried = CARRIED_OTHER;
+}
+
 uint8_t LoggerTouch(Logger& logger, LoggerLink& link, uint8_t sent) {
+  // Another logger put in the reader mid-exchange must never carry on the first one's stream.
+  if (link.phase != LINK_SILENT &&
+      (!logger.attached || std::memcmp(link.peer, logger.identity, sizeof link.peer) != 0)) {
+    link.phase = LINK_SILENT;
+  }
   return static_cast<uint8_t>(sent & Step(logger, link, sent));
 }
 

@@ -104,6 +104,7 @@ struct LoggerLink {
   uint8_t corruptByte;  // scratchpad read-back: data position to send wrong, 0xFF none
   uint8_t carried;      // what the exchange carries since the reset (BusCarried)
   uint8_t received[3];
+  uint8_t peer[8];  // the identity of the logger that answered the reset that began it
   BusStats* stats;  // optional: where the logger counts the commands it carries out
 };
 
@@ -140,7 +141,12 @@ uint8_t LoggerRawTemperature(const TemperatureModel& model, int64_t localSeconds
 // A reset pulse: true when the logger answers with presence.
 bool LoggerReset(Logger& logger, LoggerLink& link);
 
-// The master sends `sent` (0xFF is a read slot); returns what the wire carried.
+// A reset pulse with no logger on the bus: whatever exchange the link held is over.
+void LoggerResetUnanswered(LoggerLink& link);
+
+// The master sends `sent` (0xFF is a read slot); returns what the wire carried. A logger that
+// is detached, or is not the one that answered the exchange's reset (it was put on the bus
+// since), takes no part: the exchange is over and it drives nothing until the next reset.
 uint8_t LoggerTouch(Logger& logger, LoggerLink& link, uint8_t sent);
 
 // ---- Consistency

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sim/bench/tray.h"
 #include "sim/strandsim/cli.h"
 
 namespace sim {
@@ -43,32 +44,44 @@ struct FaultChange {
   long number;  // crc: the page; readpage: the error code
 };
 
-bool ApplyFault(Cli& cli, BenchState& state, void* context) {
-  const FaultChange& change = *static_cast<const FaultChange*>(context);
-  LoggerFaults& faults = state.logger.faults;
+// A fault of the logger in the reader: crc, absent, noclear, scratch or nocopy.
+bool ApplyLoggerFault(Cli& cli, LoggerFaults& faults, const FaultChange& change) {
   const char* name = change.name;
-  if (std::strcmp(name, "clear") == 0) {
-    faults = LoggerFaults{};
-    state.shortCount = 0;
-    state.readPageCode = 0;
-    state.readPageCount = 0;
-  } else if (std::strcmp(name, "short") == 0) {
-    state.shortCount = change.count;
-  } else if (std::strcmp(name, "crc") == 0) {
+  if (std::strcmp(name, "crc") == 0) {
     if (!LoggerSetCrcFault(faults, static_cast<uint16_t>(change.number), change.count)) {
       return Refuse(cli, "no room for a CRC fault on another page (%d at most)", CRC_FAULT_PAGES);
     }
   } else if (std::strcmp(name, "absent") == 0) {
     faults.absent = change.count;
-  } else if (std::strcmp(name, "readpage") == 0) {
-    state.readPageCode = static_cast<uint8_t>(change.number);
-    state.readPageCount = change.count;
   } else if (std::strcmp(name, "noclear") == 0) {
     faults.noclear = change.count;
   } else if (std::strcmp(name, "scratch") == 0) {
     faults.scratch = change.count;
   } else if (std::strcmp(name, "nocopy") == 0) {
     faults.nocopy = change.count;
+  }
+  return true;
+}
+
+// The bus's faults (short, readpage) are the bench's and need no logger; the others are the
+// logger's in the reader, and `clear` takes off the bench's and that logger's.
+bool ApplyFault(Cli& cli, BenchState& state, void* context) {
+  const FaultChange& change = *static_cast<const FaultChange*>(context);
+  Logger* logger = ReaderLogger(state);
+  if (std::strcmp(change.name, "clear") == 0) {
+    if (logger != nullptr) logger->faults = LoggerFaults{};
+    state.shortCount = 0;
+    state.readPageCode = 0;
+    state.readPageCount = 0;
+  } else if (std::strcmp(change.name, "short") == 0) {
+    state.shortCount = change.count;
+  } else if (std::strcmp(change.name, "readpage") == 0) {
+    state.readPageCode = static_cast<uint8_t>(change.number);
+    state.readPageCount = change.count;
+  } else if (logger == nullptr) {
+    return RefuseEmptyReader(cli);
+  } else {
+    return ApplyLoggerFault(cli, logger->faults, change);
   }
   return true;
 }

@@ -1,5 +1,5 @@
 // The strandsim commands' common ground: argument readers and the locked read or change of
-// the bench.
+// the bench or of the logger in its reader.
 #include "sim/strandsim/cli.h"
 
 #include <cctype>
@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "sim/bench/pc_clock.h"
+#include "sim/bench/tray.h"
 
 namespace sim {
 
@@ -31,7 +32,8 @@ bool ReadNumberArgument(const char* text, long low, long high, long& value) {
   return true;
 }
 
-bool ReadHexArgument(int count, char** words, uint8_t* bytes, size_t capacity, size_t& length) {
+bool ReadHexArgument(int count, const char* const* words, uint8_t* bytes, size_t capacity,
+                     size_t& length) {
   length = 0;
   for (int i = 0; i < count; ++i) {
     const char* word = words[i];
@@ -65,6 +67,25 @@ bool ReadDurationArgument(const char* text, int64_t& seconds) {
   if (errno != 0 || amount > DURATION_MAX / unit) return false;
   seconds = amount * unit;
   return true;
+}
+
+bool ReadSerialArgument(const char* text, uint8_t identity[8]) {
+  uint8_t printed[8];
+  size_t length = 0;
+  if (text == nullptr || std::strlen(text) != 16 || !ReadHexArgument(1, &text, printed, 8, length))
+    return false;
+  for (int i = 0; i < 8; ++i)
+    identity[i] = printed[7 - i];
+  return true;
+}
+
+void FormatSerial(const uint8_t identity[8], char serial[SERIAL_TEXT_SIZE]) {
+  for (size_t i = 0; i < 8; ++i)
+    std::snprintf(serial + 2 * i, SERIAL_TEXT_SIZE - 2 * i, "%02X", identity[7 - i]);
+}
+
+bool RefuseEmptyReader(Cli& cli) {
+  return Refuse(cli, "no logger in the reader (strandsim insert SERIAL puts one in)");
 }
 
 bool ReadBenchNow(Cli& cli, BenchState& state) {
@@ -101,6 +122,27 @@ bool ChangeBench(Cli& cli, BenchChange apply, void* context) {
   }
   BenchUnlock(lock);
   return done;
+}
+
+namespace {
+
+struct ReaderChange {
+  LoggerChange apply;
+  void* context;
+};
+
+bool ApplyToReader(Cli& cli, BenchState& state, void* context) {
+  const ReaderChange& change = *static_cast<const ReaderChange*>(context);
+  Logger* logger = ReaderLogger(state);
+  if (logger == nullptr) return RefuseEmptyReader(cli);
+  return change.apply(cli, *logger, change.context);
+}
+
+}  // namespace
+
+bool ChangeLogger(Cli& cli, LoggerChange apply, void* context) {
+  ReaderChange change{apply, context};
+  return ChangeBench(cli, ApplyToReader, &change);
 }
 
 }  // namespace sim

@@ -8,12 +8,29 @@ namespace sim {
 
 const Command COMMANDS[] = {
     {"load", "load [--demo] [--force]",
-     "create the bench: no mission, clock at the PC's time, realtime timing; --demo: a mission\n"
-     "started three days ago, 10-minute samples, alarms on both sides; --force replaces a bench;\n"
-     "says in one line what it made and where",
+     "create the bench with one logger, in the reader: no mission, clock at the PC's time,\n"
+     "realtime timing; --demo: a mission started three days ago, 10-minute samples, alarms on\n"
+     "both sides; --force replaces a bench; says in one line what it made and where",
      CommandLoad},
     {"unload", "unload", "remove the bench", CommandUnload},
-    {"show", "show", "identity, clock, mission, temperature, timing, faults, slots, in words",
+    {"logger", "logger add [--serial HEX16] [--demo KIND] | logger list",
+     "add: a new logger to the tray, off the bus, its serial printed (by default the first of\n"
+     "9E000000053A6B21, 9E000000053A6C21, ... that the tray has not); KIND is the mission it\n"
+     "comes back with: clean (two days, no alarm), excursions (the mission of load --demo),\n"
+     "rolled-over (more samples than the log holds), delayed (started, its first sample not yet\n"
+     "due) or new (never started, as without --demo). list: one line a logger, SERIAL PLACE\n"
+     "STATE [DETAIL]: PLACE on-bus, detached (in the reader, no presence) or off-bus; STATE\n"
+     "never-started, waiting, in-progress, ended, cleared or no-mission",
+     CommandLogger},
+    {"insert", "insert SERIAL",
+     "put that logger of the tray in the reader, on the bus (attached), taking out the one there",
+     CommandInsert},
+    {"remove", "remove",
+     "take the logger out of the reader: the bus is empty and a device search finds nothing",
+     CommandRemove},
+    {"show", "show",
+     "the tray; identity, clock, mission and temperature of the logger in the reader; timing,\n"
+     "faults, slots, in words",
      CommandShow},
     {"peek", "peek ADDR COUNT", "logger memory as hex, 16 bytes a line (\"0200: 00 30 12 ...\")",
      CommandPeek},
@@ -33,8 +50,9 @@ const Command COMMANDS[] = {
      "the identity as the tools print it: last byte first, family code last\n"
      "(e.g. 9E000000053A6B21)",
      CommandSerial},
-    {"attach", "attach", "put the logger on the bus", CommandAttach},
-    {"detach", "detach", "take it off (a detached logger answers nothing: no presence)",
+    {"attach", "attach", "put the logger in the reader back on the bus", CommandAttach},
+    {"detach", "detach",
+     "take it off, left in the reader (a detached logger answers nothing: no presence)",
      CommandDetach},
     {"timing", "timing realtime | instant",
      "realtime: each driver call takes its modelled wire time (65 us a bit, 1 ms a reset);\n"
@@ -120,16 +138,22 @@ const char LOGGER_RULES[] =
 
 void PrintHelp() {
   std::printf(
-      "strandsim: the simulated bench for vanstart and vanfetch (drivers, bus and logger).\n"
+      "strandsim: the simulated bench for vanstart and vanfetch (drivers, bus, reader, loggers).\n"
       "usage: strandsim [--bench DIR] COMMAND ... | --help | --version\n"
       "The bench is the directory DIR, else $STRAND_BENCH, else\n"
       "${XDG_STATE_HOME:-$HOME/.local/state}/strandsim. Numbers read as C's strtol with base 0\n"
       "(0x200 or 512); HEX bytes may stand apart or run together. Exit 0, or 1 with one line on\n"
-      "standard error. The directory holds \"state\", the whole bench as text (the logger's\n"
+      "standard error. The directory holds \"state\", the whole bench as text (each logger's\n"
       "memory as lines \"m 0200: 00 30 12 ...\"), replaced whole on every change through a\n"
-      "temporary file of its own, and \"lock\". The port is one tool's at a time, from its\n"
-      "session's start to its end; a bench that can no longer be read or keep a change ends the\n"
-      "tool that meets it with one line on standard error and exit code 1.\n"
+      "temporary file of its own, and \"lock\". The bench is one tool's at a time, from its\n"
+      "first search for the logger to its end; a bench that can no longer be read or keep a\n"
+      "change ends the tool that meets it with one line on standard error and exit code 1.\n"
+      "The bench holds a tray of up to 16 loggers, each with its own identity, memory, clock,\n"
+      "temperature and faults, all living on as time passes; at most one is in the reader, on\n"
+      "the bus, as in a real reader. The commands on \"the logger\" act on that one, and fail\n"
+      "while the reader is empty. The tools select the logger by its identity: one put in the\n"
+      "reader during a download does not answer to the first one's, and takes no part in an\n"
+      "exchange begun before it was put there.\n"
       "\nCommands:\n");
   for (size_t i = 0; i < COMMAND_COUNT; ++i) {
     std::printf("  %s\n", COMMANDS[i].usage);

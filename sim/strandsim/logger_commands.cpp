@@ -1,40 +1,28 @@
-// The strandsim commands that create, remove, inspect and age the logger: load, unload, peek,
-// poke, clock, advance, serial, attach, detach, timing, temperature.
+// The strandsim commands that create and remove the bench, and those that inspect and age the
+// logger in its reader: load, unload, peek, poke, clock, advance, serial, attach, detach,
+// timing, temperature.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "sim/bench/pc_clock.h"
+#include "sim/bench/tray.h"
 #include "sim/logger/civil_time.h"
 #include "sim/logger/logger.h"
 #include "sim/strandsim/cli.h"
+#include "sim/strandsim/demo_missions.h"
 
 namespace sim {
 
 namespace {
 
-// The demonstration mission: started three days ago, a sample every 10 minutes, a daily wave
-// from about 12 to 28 degrees against thresholds of 14 and 26, so both sides have alarms.
-void MakeDemo(BenchState& state, int64_t localNow) {
-  Logger& logger = state.logger;
-  LoggerSetClock(logger, localNow - 3 * 86400);
-  logger.temperature = TemperatureModel{TEMPERATURE_WAVE, 20.0, 8.0, 7};
-  const uint8_t settings[] = {108, 132};  // raw 14 and 26 degrees
-  LoggerStore(logger, REGISTER_PAGE + REG_LOW_THRESHOLD, settings, 2);
-  const uint8_t control = CONTROL_ROLL_OVER;
-  LoggerStore(logger, REGISTER_PAGE + REG_CONTROL, &control, 1);
-  const uint8_t rate = 10;
-  LoggerStore(logger, REGISTER_PAGE + REG_SAMPLE_RATE, &rate, 1);
-  LoggerAdvance(logger, 3 * 86400);
-}
-
 // The one line that says what `load` made: where, the logger's identity as the tools print it,
 // and its mission.
 void SayLoaded(const char* dir, const BenchState& state, bool replaced) {
-  const Logger& logger = state.logger;
-  std::printf("%s bench in %s: logger ", replaced ? "replaced the" : "made a", dir);
-  for (int i = 7; i >= 0; --i)
-    std::printf("%02X", logger.identity[i]);
+  const Logger& logger = state.loggers[0];
+  char serial[SERIAL_TEXT_SIZE];
+  FormatSerial(logger.identity, serial);
+  std::printf("%s bench in %s: logger %s", replaced ? "replaced the" : "made a", dir, serial);
   if (LoggerMissionRunning(logger)) {
     std::printf(" with the demo mission (%u samples so far, one every %u minutes)\n",
                 LoggerCounter(logger, REG_MISSION_SAMPLES),
@@ -65,9 +53,9 @@ struct Poke {
   size_t length;
 };
 
-bool ApplyPoke(Cli&, BenchState& state, void* context) {
+bool ApplyPoke(Cli&, Logger& logger, void* context) {
   const Poke& poke = *static_cast<const Poke*>(context);
-  std::memcpy(state.logger.memory + poke.address, poke.bytes, poke.length);
+  std::memcpy(logger.memory + poke.address, poke.bytes, poke.length);
   return true;
 }
 
@@ -76,26 +64,37 @@ struct ClockChange {
   int64_t seconds;
 };
 
-bool ApplyClock(Cli&, BenchState& state, void* context) {
+bool ApplyClock(Cli&, Logger& logger, void* context) {
   const ClockChange& change = *static_cast<const ClockChange*>(context);
-  if (change.mode == 0) state.logger.clockRunning = 1;
-  if (change.mode == 1) state.logger.clockRunning = 0;
-  if (change.mode == 2) LoggerSetClock(state.logger, change.seconds);
+  if (change.mode == 0) logger.clockRunning = 1;
+  if (change.mode == 1) logger.clockRunning = 0;
+  if (change.mode == 2) LoggerSetClock(logger, change.seconds);
   return true;
 }
 
-bool ApplyAdvance(Cli&, BenchState& state, void* context) {
-  LoggerAdvance(state.logger, *static_cast<const int64_t*>(context));
+bool ApplyAdvance(Cli&, Logger& logger, void* context) {
+  LoggerAdvance(logger, *static_cast<const int64_t*>(context));
   return true;
 }
 
-bool ApplySerial(Cli&, BenchState& state, void* context) {
-  std::memcpy(state.logger.identity, context, 8);
+// A new identity for the logger in the reader; one that another logger of the tray has is
+// refused, since the reader takes a logger by it.
+bool ApplySerial(Cli& cli, BenchState& state, void* context) {
+  const uint8_t* identity = static_cast<const uint8_t*>(context);
+  Logger* logger = ReaderLogger(state);
+  if (logger == nullptr) return RefuseEmptyReader(cli);
+  const int holder = TrayFind(state, identity);
+  if (holder != TRAY_NOT_FOUND && &state.loggers[holder] != logger) {
+    char serial[SERIAL_TEXT_SIZE];
+    FormatSerial(identity, serial);
+    return Refuse(cli, "another logger of the tray has the serial %s", serial);
+  }
+  std::memcpy(logger->identity, identity, 8);
   return true;
 }
 
-bool ApplyAttached(Cli&, BenchState& state, void* context) {
-  state.logger.attached = *static_cast<const uint8_t*>(context);
+bool ApplyAttached(Cli&, Logger& logger, void* context) {
+  logger.attached = *static_cast<const uint8_t*>(context);
   return true;
 }
 
@@ -104,8 +103,8 @@ bool ApplyTiming(Cli&, BenchState& state, void* context) {
   return true;
 }
 
-bool ApplyTemperature(Cli&, BenchState& state, void* context) {
-  state.logger.temperature = *static_cast<const TemperatureModel*>(context);
+bool ApplyTemperature(Cli&, Logger& logger, void* context) {
+  logger.temperature = *static_cast<const TemperatureModel*>(context);
   return true;
 }
 
@@ -140,7 +139,7 @@ bool CommandLoad(Cli& cli, int count, char** words) {
   } else {
     const int64_t now = PcNow();
     BenchInit(state, now, PcLocalSeconds(now));
-    if (demo) MakeDemo(state, PcLocalSeconds(now));
+    if (demo) MakeDemoLogger(state.loggers[0], DEMO_LOAD_KIND, PcLocalSeconds(now));
     done = BenchWrite(cli.dir, state, nullptr, cli.error, sizeof cli.error);
   }
   BenchUnlock(lock);
@@ -168,10 +167,12 @@ bool CommandPeek(Cli& cli, int count, char** words) {
   }
   static BenchState state;
   if (!ReadBenchNow(cli, state)) return false;
+  const Logger* logger = ReaderLogger(state);
+  if (logger == nullptr) return RefuseEmptyReader(cli);
   for (long line = address; line < address + length; line += 16) {
     std::printf("%04lX:", static_cast<unsigned long>(line));
     for (long i = line; i < line + 16 && i < address + length; ++i) {
-      std::printf(" %02X", state.logger.memory[i]);
+      std::printf(" %02X", logger->memory[i]);
     }
     std::printf("\n");
   }
@@ -187,7 +188,7 @@ bool CommandPoke(Cli& cli, int count, char** words) {
   if (poke.address + static_cast<long>(poke.length) > LOGGER_MEMORY_SIZE) {
     return Refuse(cli, "poke past the end of the logger's memory (0x17FF)");
   }
-  return ChangeBench(cli, ApplyPoke, &poke);
+  return ChangeLogger(cli, ApplyPoke, &poke);
 }
 
 bool CommandClock(Cli& cli, int count, char** words) {
@@ -208,7 +209,7 @@ bool CommandClock(Cli& cli, int count, char** words) {
   } else {
     return Refuse(cli, "clock run | stop | set 'YYYY-MM-DD HH:MM:SS'");
   }
-  return ChangeBench(cli, ApplyClock, &change);
+  return ChangeLogger(cli, ApplyClock, &change);
 }
 
 bool CommandAdvance(Cli& cli, int count, char** words) {
@@ -216,32 +217,27 @@ bool CommandAdvance(Cli& cli, int count, char** words) {
   if (count != 1 || !ReadDurationArgument(words[0], seconds)) {
     return Refuse(cli, "advance DURATION, e.g. 30s, 90m, 12h, 3d (at most 100 years)");
   }
-  return ChangeBench(cli, ApplyAdvance, &seconds);
+  return ChangeLogger(cli, ApplyAdvance, &seconds);
 }
 
 bool CommandSerial(Cli& cli, int count, char** words) {
-  uint8_t printed[8];
-  size_t length = 0;
-  if (count != 1 || std::strlen(words[0]) != 16 || !ReadHexArgument(1, words, printed, 8, length)) {
-    return Refuse(cli,
-                  "serial HEX16, last byte first and family code last (e.g. 9E000000053A6B21)");
-  }
   uint8_t identity[8];
-  for (int i = 0; i < 8; ++i)
-    identity[i] = printed[7 - i];
+  if (count != 1 || !ReadSerialArgument(words[0], identity)) {
+    return Refuse(cli, "serial %s", SERIAL_USAGE);
+  }
   return ChangeBench(cli, ApplySerial, identity);
 }
 
 bool CommandAttach(Cli& cli, int count, char**) {
   if (count != 0) return Refuse(cli, "attach takes no arguments");
   uint8_t attached = 1;
-  return ChangeBench(cli, ApplyAttached, &attached);
+  return ChangeLogger(cli, ApplyAttached, &attached);
 }
 
 bool CommandDetach(Cli& cli, int count, char**) {
   if (count != 0) return Refuse(cli, "detach takes no arguments");
   uint8_t attached = 0;
-  return ChangeBench(cli, ApplyAttached, &attached);
+  return ChangeLogger(cli, ApplyAttached, &attached);
 }
 
 bool CommandTiming(Cli& cli, int count, char** words) {
@@ -271,7 +267,7 @@ bool CommandTemperature(Cli& cli, int count, char** words) {
                   "temperature constant C | wave MEAN AMPLITUDE [SEED]: C and MEAN -40 to 87.5 "
                   "(Celsius), AMPLITUDE 0 to 100, SEED 0 to 4294967295");
   }
-  return ChangeBench(cli, ApplyTemperature, &model);
+  return ChangeLogger(cli, ApplyTemperature, &model);
 }
 
 }  // namespace sim

@@ -1,8 +1,9 @@
-// `strandsim show`: the bench in words (identity, clock, mission, temperature, timing, faults,
-// slots, default port).
+// `strandsim show`: the bench in words (the tray, and the identity, clock, mission and
+// temperature of the logger in the reader; timing, faults, slots, default port).
 #include <cinttypes>
 #include <cstdio>
 
+#include "sim/bench/tray.h"
 #include "sim/drivers/slots.h"
 #include "sim/logger/civil_time.h"
 #include "sim/logger/logger.h"
@@ -61,9 +62,12 @@ void NextItem(bool& first) {
   first = false;
 }
 
-// The faults that are set, parted by "; ", or "none".
+// The faults that are set, the bench's and those of the logger in the reader, parted by "; ",
+// or "none".
 void ShowFaults(const BenchState& state) {
-  const LoggerFaults& faults = state.logger.faults;
+  static const LoggerFaults NONE{};
+  const Logger* logger = ReaderLogger(state);
+  const LoggerFaults& faults = logger != nullptr ? logger->faults : NONE;
   bool first = true;
   std::printf("faults:");
   if (state.shortCount) {
@@ -119,18 +123,11 @@ void ShowSlots(const BenchState& state) {
   }
 }
 
-}  // namespace
-
-bool CommandShow(Cli& cli, int count, char**) {
-  if (count != 0) return Refuse(cli, "show takes no arguments");
-  static BenchState state;
-  if (!ReadBenchNow(cli, state)) return false;
-  const Logger& logger = state.logger;
-  std::printf("bench: %s\n", cli.dir);
-  std::printf("identity: ");
-  for (int i = 7; i >= 0; --i)
-    std::printf("%02X", logger.identity[i]);
-  std::printf(" (family 0x%02X), %s\n", logger.identity[0],
+// The logger in the reader: identity, clock, mission and temperature.
+void ShowLogger(const Logger& logger) {
+  char serial[SERIAL_TEXT_SIZE];
+  FormatSerial(logger.identity, serial);
+  std::printf("identity: %s (family 0x%02X), %s\n", serial, logger.identity[0],
               logger.attached ? "attached" : "detached: no presence on the bus");
   PrintTime("clock: ", LoggerClock(logger), logger.clockRunning ? ", running\n" : ", stopped\n");
   ShowMission(logger);
@@ -141,6 +138,20 @@ bool CommandShow(Cli& cli, int count, char**) {
   } else {
     std::printf("temperature: constant %g C\n", model.mean);
   }
+}
+
+}  // namespace
+
+bool CommandShow(Cli& cli, int count, char**) {
+  if (count != 0) return Refuse(cli, "show takes no arguments");
+  static BenchState state;
+  if (!ReadBenchNow(cli, state)) return false;
+  const Logger* logger = ReaderLogger(state);
+  std::printf("bench: %s\n", cli.dir);
+  std::printf("tray: %u logger%s, %s\n", state.loggerCount, state.loggerCount == 1 ? "" : "s",
+              logger != nullptr ? "this one in the reader:"
+                                : "none in the reader (strandsim insert SERIAL puts one in)");
+  if (logger != nullptr) ShowLogger(*logger);
   std::printf("timing: %s\n", state.timing == TIMING_INSTANT ? "instant" : "realtime");
   ShowFaults(state);
   ShowSlots(state);

@@ -99,10 +99,10 @@ std::vector<Row> Rows() {
   // The bench unloaded while the dialogue waits: the mission script finds the adapter gone.
   rows.push_back({.name = "bench_unloaded_during_the_dialogue",
                   .tool = Tool::kStart,
-                  .lines = {ERASE_PROMPT, "Aquire a session --> "},
+                  .lines = {ERASE_PROMPT, "Aquire a session --> Session aquired\n" + FIRST_WRITE},
                   .exitCode = 1,
                   .memory = kGone,
-                  .benchFailure = "cannot open its directory: No such file or directory",
+                  .benchFailure = "its state file is gone",
                   .repair =
                       [](const TempBench& bench) {
                         std::string why;
@@ -144,9 +144,7 @@ TEST(BenchFailure, TheTerminalIsPutBackWhenTheBenchEndsTheRun) {
       {ERASE_PROMPT, [&bench] { EXPECT_EQ(bench.Sim({"unload"}).exitCode, 0); }, MISSION_ANSWERS}};
   const Outcome run = bench.Run(child);
   EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-  EXPECT_NE(run.err.find(" failed: cannot open its directory: No such file or directory\n"),
-            std::string::npos)
-      << run.err;
+  EXPECT_NE(run.err.find(" failed: its state file is gone\n"), std::string::npos) << run.err;
   const std::size_t modes = run.out.find("speed ");
   ASSERT_NE(modes, std::string::npos) << run.out;
   const std::string after = " " + run.out.substr(modes) + " ";

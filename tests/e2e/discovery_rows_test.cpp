@@ -1,6 +1,6 @@
 // Finding the drivers and the port, and finding the bench: slots left empty, foreign or
 // unreadable IDs, drivers in other slots, the default port from the sub-driver, default.prt or
-// STRANDPORT (a default.prt that is no file), and a bench that is missing, damaged, or whose
+// STRANDPORT (a default.prt that is a FIFO), and a bench that is missing, damaged, or whose
 // files are FIFOs or directories.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -132,16 +132,23 @@ void PortRows(std::vector<Row>& rows) {
   rows.push_back(PortRow("port_number_0_reads_default_prt", {"port", "0", "5"}, "2\n", none, 2, 5));
   rows.push_back(
       PortRow("port_answered_before_file_and_variable", {"port", "3", "5"}, "9\n", "8", 3, 5));
-  // A default.prt that is no regular file is not readable, and opening it never waits.
-  rows.push_back({.name = "port_fail_default_prt_fifo_not_readable",
-                  .sim = {fail},
-                  .lines = {PortLine(7, 0), FOUND, FETCH_DONE},
-                  .exitCode = 0,
-                  .file = kReport,
-                  .strandPort = "7",
-                  .tamper = [](const TempBench& bench) {
-                    ASSERT_EQ(mkfifo((bench.work() + "/default.prt").c_str(), 0644), 0);
-                  }});
+  // A default.prt that opens is read whatever it is, and opening it never waits: a FIFO with no
+  // writer reads as empty text, port 0, and the variable is not used. Port 0 is never acquired:
+  // only a key ends the run.
+  rows.push_back(
+      {.name = "port_fail_default_prt_fifo_reads_as_port_0",
+       .sim = {fail},
+       .lines = {PortLine(0, 0), "Aquire a session --> Strand Net in use by other process\n.",
+                 "Aborting script due to key press\n" + NOT_DOWNLOADED},
+       .exitCode = 1,
+       .file = kEmpty,
+       .strandPort = "7",
+       .tamper =
+           [](const TempBench& bench) {
+             ASSERT_EQ(mkfifo((bench.work() + "/default.prt").c_str(), 0644), 0);
+           },
+       .cues = {{"Strand Net in use by other process\n.", {}, "q"}},
+       .terminal = true});
   rows.push_back({.name = "port_negative_not_available",
                   .sim = {fail},
                   .lines = {PortLine(-3, 0), "Aquire a session --> Strand Net not available\n" +

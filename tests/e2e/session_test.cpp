@@ -1,8 +1,13 @@
-// The port's session across programs: two mission starts at once take turns, each printing
-// the mission it wrote; a download during a mission start waits for it and reports one
-// consistent mission; a holder killed outright leaves the port free.
+// The bench's hold across programs: a tool holds the bench from its first device search until it
+// ends, and another tool meanwhile searches on, finding no logger, until the holder is gone.
+// Two mission starts at once take turns, each printing the mission it wrote; a download during
+// a mission start reports the new mission whole; a mission start during a download waits and
+// the report is the mission as it was; a key stops the wait; a holder killed outright leaves
+// the bench free.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,7 +20,14 @@
 namespace e2e {
 namespace {
 
-const std::string IN_USE = "Aquire a session --> Strand Net in use by other process\n.";
+// A tool that waits for the bench: its search finds no logger, again and again.
+const std::string WAITING = "Search for Vantor --> Vantor not on Strand Net\n.";
+
+// The bench's line on standard error while another program holds it.
+std::string HeldLine(const TempBench& bench, const std::string& pid) {
+  return "strandsim: bench " + bench.bench() + " in use by another program (pid " + pid +
+         "), waiting\n";
+}
 
 // A tool started in the background from the working directory, its answers from a file, its
 // output and errors into files.
@@ -76,36 +88,53 @@ const std::vector<std::string> SECOND_MISSION = {"Sample rate: 20 minute(s)",
                                                  "Roll-Over Enabled: no", "High Threshold:   40.0",
                                                  "Low Threshold:    5.0"};
 
-// The first vanstart is held inside its mission script (the logger is off the bus) while the
-// second starts: the second waits for the port, then reads the first's mission and writes its
-// own, whole.
+// The pid that the bench's line on `path` names, once it is there; empty when it never comes.
+std::string HolderNamed(const std::string& path) {
+  const std::string before = "in use by another program (pid ";
+  if (!Shows(path, "), waiting\n")) return "";
+  const std::string text = ReadFile(path);
+  const std::size_t at = text.find(before) + before.size();
+  return text.substr(at, text.find(')', at) - at);
+}
+
+// The program that process `pid` runs, by its first argument.
+std::string ProgramOf(const std::string& pid) {
+  const std::string commandLine = ReadFile("/proc/" + pid + "/cmdline");
+  return commandLine.substr(0, commandLine.find('\0'));
+}
+
+// A second vanstart begun while the first sits in its dialogue waits for the first to end: it
+// then reads the first's mission and writes its own, whole. The bench names the first as the
+// holder while it is still running.
 TEST(Session, TwoMissionStartsAtOnceTakeTurns) {
   TempBench bench;
   std::string why;
   ASSERT_TRUE(bench.ok());
   ASSERT_TRUE(bench.LoadDemo(why)) << why;
   BackgroundTool second;
+  std::string holder;
   Child first;
   first.argv = {VANSTART};
-  first.cues = {
-      {ERASE_PROMPT, [&bench] { EXPECT_EQ(bench.Sim({"detach"}).exitCode, 0); }, FIRST_ANSWERS},
-      {"Write clear memory bit --> Vantor not on Strand Net\n.",
-       [&] {
-         second = StartTool(bench, "second", {VANSTART}, SECOND_ANSWERS);
-         EXPECT_TRUE(Shows(second.out, IN_USE)) << ReadFile(second.out);
-         EXPECT_EQ(bench.Sim({"attach"}).exitCode, 0);
-       },
-       ""}};
+  first.cues = {{ERASE_PROMPT,
+                 [&] {
+                   second = StartTool(bench, "second", {VANSTART}, SECOND_ANSWERS);
+                   EXPECT_TRUE(Shows(second.out, WAITING)) << ReadFile(second.out);
+                   holder = HolderNamed(second.err);
+                   EXPECT_EQ(ProgramOf(holder), VANSTART) << "pid " << holder;
+                   EXPECT_NE(holder, std::to_string(second.pid));
+                 },
+                 FIRST_ANSWERS}};
   const Outcome run = bench.Run(first);
   ASSERT_GT(second.pid, 0);
   EXPECT_EQ(testsupport::WaitForBackground(second.pid), 0) << ReadFile(second.err);
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-  EXPECT_EQ(run.cuesSeen, 2u) << run.out;
+  EXPECT_EQ(run.cuesSeen, 1u) << run.out;
   const std::string secondOut = ReadFile(second.out);
   ExpectHolds(LastState(run.out), FIRST_MISSION);
   ExpectHolds(FirstState(secondOut), FIRST_MISSION);
   ExpectHolds(LastState(secondOut), SECOND_MISSION);
-  EXPECT_EQ(run.err + ReadFile(second.err), "");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadFile(second.err), HeldLine(bench, holder)) << "said once";
 
   const std::vector<int> memory = bench.Memory();
   ASSERT_EQ(memory.size(), static_cast<std::size_t>(MEMORY_SIZE));
@@ -117,9 +146,38 @@ TEST(Session, TwoMissionStartsAtOnceTakeTurns) {
   EXPECT_EQ(memory[0x212] | memory[0x213], 0);  // no start delay
 }
 
-// A download holds the port from its first row to its last: a mission start begun while it
-// reads waits, and the report is the mission as it was, never memory being cleared.
-TEST(Session, ADownloadDuringAMissionStartReportsOneMission) {
+// A download begun while a mission start writes the logger (held in its mission script by a
+// logger taken off the bus) waits for the mission start to end, and reports the new mission
+// whole, never memory being cleared.
+TEST(Session, ADownloadDuringAMissionStartReportsTheNewMission) {
+  TempBench bench;
+  std::string why;
+  ASSERT_TRUE(bench.ok());
+  ASSERT_TRUE(bench.LoadDemo(why)) << why;
+  BackgroundTool fetch;
+  Child start;
+  start.argv = {VANSTART};
+  start.cues = {
+      {ERASE_PROMPT, [&bench] { EXPECT_EQ(bench.Sim({"detach"}).exitCode, 0); }, MISSION_ANSWERS},
+      {"Write clear memory bit --> Vantor not on Strand Net\n.",
+       [&] {
+         fetch = StartTool(bench, "fetch", {VANFETCH, "mission.txt"}, "");
+         EXPECT_TRUE(Shows(fetch.out, WAITING)) << ReadFile(fetch.out);
+         EXPECT_EQ(bench.Sim({"attach"}).exitCode, 0);
+       },
+       ""}};
+  const Outcome run = bench.Run(start);
+  ASSERT_GT(fetch.pid, 0);
+  EXPECT_EQ(testsupport::WaitForBackground(fetch.pid), 0) << ReadFile(fetch.err);
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  const std::string report = ReadFile(bench.work() + "/mission.txt");
+  ExpectHolds(report, {"Mission Start delay: 5 minute(s)", "Mission Samples: 0",
+                       "High Threshold:   30.0", "Low Threshold:   -5.0"});
+}
+
+// A download holds the bench from its search to its end: a mission start begun while it reads
+// waits, and the report is the mission as it was.
+TEST(Session, AMissionStartDuringADownloadWaitsForIt) {
   TempBench bench;
   std::string why;
   ASSERT_TRUE(bench.ok());
@@ -136,7 +194,7 @@ TEST(Session, ADownloadDuringAMissionStartReportsOneMission) {
   fetch.cues = {{"Read the alarm pages --> ",
                  [&] {
                    start = StartTool(bench, "start", {VANSTART}, MISSION_ANSWERS);
-                   EXPECT_TRUE(Shows(start.out, IN_USE)) << ReadFile(start.out);
+                   EXPECT_TRUE(Shows(start.out, WAITING)) << ReadFile(start.out);
                  },
                  ""}};
   const Outcome run = bench.Run(fetch);
@@ -150,8 +208,30 @@ TEST(Session, ADownloadDuringAMissionStartReportsOneMission) {
   ExpectHolds(LastState(startOut), {"Sample rate: 10 minute(s)", "Mission Start delay: 5"});
 }
 
-// The kernel lets go of a killed holder's session: the next program gets the port at once.
-TEST(Session, AHolderKilledOutrightLeavesThePortFree) {
+// The wait is the runner's repeated search, so a key stops it like any other.
+TEST(Session, AKeyStopsTheWaitForTheBench) {
+  TempBench bench;
+  std::string why;
+  ASSERT_TRUE(bench.ok());
+  ASSERT_TRUE(bench.LoadDemo(why)) << why;
+  const int held = open(bench.bench().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  Child fetch;
+  fetch.argv = {VANFETCH, "mission.txt"};
+  fetch.terminal = Terminal::kKeyboard;
+  fetch.cues = {{WAITING + ".", {}, "q"}};
+  const Outcome run = bench.Run(fetch);
+  close(held);
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_NE(run.out.find(WAITING), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Aborting script due to key press\n" + NOT_DOWNLOADED), std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.err, HeldLine(bench, std::to_string(getpid())));
+  EXPECT_EQ(ReadFile(bench.work() + "/mission.txt"), "");
+}
+
+// The kernel lets go of a killed holder's hold: the next program finds the logger at once.
+TEST(Session, AHolderKilledOutrightLeavesTheBenchFree) {
   TempBench bench;
   std::string why;
   ASSERT_TRUE(bench.ok());
@@ -168,7 +248,9 @@ TEST(Session, AHolderKilledOutrightLeavesThePortFree) {
   start.input = MISSION_ANSWERS;
   const Outcome run = bench.Run(start);
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-  EXPECT_EQ(run.out.find("in use by other process"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(FOUND), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Vantor not on Strand Net"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err, "");
 }
 
 }  // namespace

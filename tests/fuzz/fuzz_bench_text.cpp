@@ -1,5 +1,6 @@
 // Fuzz target: the bench's text parser takes any bytes without harm. What it accepts holds
-// every number within its range and formats back into a text that parses to the same bench;
+// every number within its range and a tray that is whole (its reader empty or one of its
+// loggers, no identity twice), and formats back into a text that parses to the same bench;
 // that text taken apart again (one line left out, or one written twice) is refused unless the
 // line was optional. What it refuses comes with one line that says why, and a version that
 // does not fit is named as written.
@@ -8,21 +9,33 @@
 #include <string>
 
 #include "sim/bench/text.h"
+#include "sim/bench/tray.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {
 
-void CheckRanges(const sim::BenchState& state) {
-  const sim::Logger& logger = state.logger;
-  FUZZ_CHECK(state.anchor >= 0 && state.anchor <= sim::ANCHOR_MAX);
+void CheckLoggerRanges(const sim::Logger& logger) {
   FUZZ_CHECK(logger.nextSampleIn <= sim::NEXT_SAMPLE_MAX);
   FUZZ_CHECK(logger.temperature.mean >= sim::TEMPERATURE_LOWEST &&
              logger.temperature.mean <= sim::TEMPERATURE_HIGHEST);
   FUZZ_CHECK(logger.temperature.amplitude >= 0.0 &&
              logger.temperature.amplitude <= sim::AMPLITUDE_MAX);
-  FUZZ_CHECK(logger.es <= 31 && logger.attached <= 1 && state.portFail <= 1);
+  FUZZ_CHECK(logger.es <= 31 && logger.attached <= 1);
   for (const sim::CrcFault& fault : logger.faults.crc)
     FUZZ_CHECK(fault.count == 0 || fault.page < sim::LOGGER_PAGE_COUNT);
+}
+
+// Every number within its range; the tray within its size, the reader empty or one of its
+// loggers, no identity twice.
+void CheckRanges(const sim::BenchState& state) {
+  FUZZ_CHECK(state.anchor >= 0 && state.anchor <= sim::ANCHOR_MAX && state.portFail <= 1);
+  FUZZ_CHECK(state.loggerCount <= sim::TRAY_MAX);
+  FUZZ_CHECK(state.reader == sim::READER_EMPTY || state.reader < state.loggerCount);
+  for (uint8_t i = 0; i < state.loggerCount; ++i) {
+    CheckLoggerRanges(state.loggers[i]);
+    for (uint8_t j = 0; j < i; ++j)
+      FUZZ_CHECK(std::memcmp(state.loggers[i].identity, state.loggers[j].identity, 8) != 0);
+  }
   for (const sim::SlotSetting& slot : state.slots)
     FUZZ_CHECK(slot.kind <= sim::SLOT_LENGTH && std::strlen(slot.text) <= sim::SLOT_TEXT_MAX);
 }
@@ -58,23 +71,27 @@ void CheckVersionNamed(const uint8_t* data, size_t size, const char* error) {
     ++digits;
   if (digits == 0 || digits > 40 || (head + digits < size && data[head + digits] != '\n')) return;
   const std::string version(reinterpret_cast<const char*>(data) + head, digits);
-  if (version.find_first_not_of('0') != std::string::npos &&
-      version.substr(version.find_first_not_of('0')) == "1") {
+  const size_t significant = version.find_first_not_of('0');
+  if (significant != std::string::npos &&
+      (version.substr(significant) == "1" || version.substr(significant) == "2")) {
     return;
   }
   FUZZ_CHECK(std::strstr(error, ("bench version " + version + ",").c_str()) != nullptr);
 }
 
-// A full bench text (a fresh bench with a fault on two pages) to splice the input into, so
-// that every line reader meets any bytes within an otherwise whole text.
+// A full bench text (a fresh bench with a fault on two pages and a second logger in the tray)
+// to splice the input into, so that every line reader meets any bytes within an otherwise
+// whole text.
 const std::string& BaseText() {
   static std::string base;
   if (base.empty()) {
     static sim::BenchState state;
     static char text[sim::BENCH_TEXT_MAX];
     sim::BenchInit(state, 1797600000, 1797600000);
-    sim::LoggerSetCrcFault(state.logger.faults, 130, 2);
-    sim::LoggerSetCrcFault(state.logger.faults, 17, 1);
+    sim::LoggerSetCrcFault(state.loggers[0].faults, 130, 2);
+    sim::LoggerSetCrcFault(state.loggers[0].faults, 17, 1);
+    const uint8_t second[8] = {0x21, 1, 2, 3, 4, 5, 6, 7};
+    sim::TrayAdd(state, second, 1797500000);
     base.assign(text, sim::FormatBenchText(state, text, sizeof text));
   }
   return base;

@@ -137,9 +137,9 @@ bool BenchSeeds(const std::string& root) {
   if (length == 0 || !WriteSeed(root + "/fuzz_bench_text", "fresh", Bytes(text, text + length)))
     return false;
   const uint8_t rate = 10;
-  sim::LoggerStore(state.logger, sim::REGISTER_PAGE + sim::REG_SAMPLE_RATE, &rate, 1);
-  sim::LoggerAdvance(state.logger, 3 * 86400);
-  sim::LoggerSetCrcFault(state.logger.faults, 130, 2);
+  sim::LoggerStore(state.loggers[0], sim::REGISTER_PAGE + sim::REG_SAMPLE_RATE, &rate, 1);
+  sim::LoggerAdvance(state.loggers[0], 3 * 86400);
+  sim::LoggerSetCrcFault(state.loggers[0].faults, 130, 2);
   length = sim::FormatBenchText(state, text, sizeof text);
   return length != 0 && WriteSeed(root + "/fuzz_bench_text", "mission", Bytes(text, text + length));
 }

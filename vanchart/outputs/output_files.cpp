@@ -75,18 +75,31 @@ bool FollowLinks(std::string& path, int& descriptor, std::string& error, const s
   return FailedErrno(error, named);
 }
 
+// What one output names: an existing file by its device and inode; a file not there yet by its
+// directory's device and inode and its name in that directory, so that "same.csv" and
+// "./same.csv" are one file before either exists.
 struct Identity {
   bool known;
   dev_t device;
   ino_t inode;
+  std::string name;  // a file not there yet: its name in the directory
 };
 
 Identity IdentityOf(const struct stat& status) {
-  return {true, status.st_dev, status.st_ino};
+  return {true, status.st_dev, status.st_ino, ""};
+}
+
+// A file not there yet, by its directory; unknown when the directory is not there either.
+Identity NewFileIdentity(const std::string& path) {
+  struct stat directory {};
+  if (stat(DirectoryOf(path).c_str(), &directory) != 0) return {};
+  const std::size_t slash = path.rfind('/');
+  return {true, directory.st_dev, directory.st_ino,
+          slash == std::string::npos ? path : path.substr(slash + 1)};
 }
 
 bool Same(const Identity& a, const Identity& b) {
-  return a.known && b.known && a.device == b.device && a.inode == b.inode;
+  return a.known && b.known && a.device == b.device && a.inode == b.inode && a.name == b.name;
 }
 
 // Fills `target` for one named output; `identity` is the file it names, when there is one.
@@ -105,7 +118,9 @@ bool ResolveTarget(const std::string& named, OutputTarget& target, Identity& ide
     return true;
   }
   if (stat(target.path.c_str(), &status) != 0) {
-    return errno == ENOENT ? true : FailedErrno(error, target.named);
+    if (errno != ENOENT) return FailedErrno(error, target.named);
+    identity = NewFileIdentity(target.path);
+    return true;
   }
   identity = IdentityOf(status);
   if (S_ISDIR(status.st_mode)) return Failed(error, target.named, std::strerror(EISDIR));

@@ -35,7 +35,8 @@ struct StagedOutput {
 };
 
 // Resolves and checks each named output before anything is read: a directory, an output that
-// is the file `inputDescriptor` reads, and two outputs naming one file are refused.
+// is the file `inputDescriptor` reads, and two outputs naming one file (one already there, or
+// one still to be made, by its directory and name) are refused.
 bool CheckOutputs(const std::vector<std::string>& named, int inputDescriptor,
                   std::vector<OutputTarget>& targets, std::string& error);
 

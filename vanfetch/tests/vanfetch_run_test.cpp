@@ -160,6 +160,20 @@ TEST_F(VanfetchRun, AFullDiskIsNoSuccess) {
   EXPECT_EQ(After(run.out, DOWNLOAD_PROGRESS), "ERROR, Could not write the mission results!\n");
 }
 
+// A file-size limit stops the report part way: a failed write like a full disk's, not a signal.
+TEST_F(VanfetchRun, AFileSizeLimitIsAFailedWrite) {
+  const ProgramRun run =
+      bench.Run("/bin/sh", {"-c", "ulimit -f 8 && exec \"$0\" big.txt /D", VANFETCH});
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  EXPECT_EQ(After(run.out, DOWNLOAD_PROGRESS), "ERROR, Could not write the mission results!\n");
+  const std::string written = ReadFile(bench.dir() + "/big.txt");
+  const std::string whole = SampleReport(0, 1);
+  EXPECT_GT(written.size(), 0u);
+  EXPECT_LT(written.size(), whole.size()) << "the limit is below the report's size";
+  EXPECT_TRUE(MaskPcTime(written) == whole.substr(0, MaskPcTime(written).size()))
+      << "what was written is the report's beginning";
+}
+
 TEST_F(VanfetchRun, AConsoleThatCannotBeWrittenIsNoSuccess) {
   const ProgramRun run = bench.RunToFile(VANFETCH, {}, "/dev/full");
   EXPECT_EQ(run.exitCode, 1);
@@ -215,27 +229,16 @@ TEST(VanfetchCommandLine, UsageIsShownBeforeAnyDriverIsRead) {
   EXPECT_FALSE(std::filesystem::exists(noBench.dir() + "/x.txt"));
 }
 
-TEST(VanfetchCommandLine, HelpAndVersionAreAnsweredAndCreateNoFile) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string out;
-  };
-  TestBench noBench;
-  for (const Case& c :
-       {Case{{"--help"}, USAGE}, Case{{"/F", "report.txt", "--help"}, USAGE},
-        Case{{"--version"}, "vanfetch Version 1.03\n"}, Case{{"--version", "--help"}, USAGE}}) {
-    const ProgramRun run = noBench.Run(VANFETCH, c.args);
-    EXPECT_EQ(run.exitCode, 0) << c.args[0];
-    EXPECT_EQ(run.out, c.out) << c.args[0];
-    EXPECT_EQ(run.err, "") << c.args[0];
+// Every argument that does not begin with "/" names the output file, however it looks.
+TEST_F(VanfetchRun, DoubleDashWordsAreFileNames) {
+  for (const std::string name : {"--help", "--version"}) {
+    const ProgramRun run = bench.Run(VANFETCH, {name});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("File '" + name + "' opened to write mission results.\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_TRUE(MaskPcTime(ReadFile(bench.dir() + "/" + name)) == SampleReport(0, 0)) << name;
   }
-  EXPECT_TRUE(std::filesystem::is_empty(noBench.dir()));
-}
-
-TEST_F(VanfetchRun, AFileNamedLikeARequestIsWrittenByItsPath) {
-  const ProgramRun run = bench.Run(VANFETCH, {"./--help"});
-  EXPECT_EQ(run.exitCode, 0) << run.out;
-  EXPECT_TRUE(MaskPcTime(ReadFile(bench.dir() + "/--help")) == SampleReport(0, 0));
 }
 
 }  // namespace

@@ -258,18 +258,14 @@ TEST(VanstartCommandLine, UsageIsShownBeforeAnyDriverIsRead) {
   EXPECT_EQ(run.out, "ERROR, Could not read the default PortNum and PortType!\n");
 }
 
-TEST_F(VanstartRun, HelpAndVersionAreAnsweredWithoutReadingTheLogger) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string out;
-  };
-  const std::vector<int> before = Memory();
-  for (const Case& c : {Case{{"--help"}, USAGE}, Case{{"--version"}, "vanstart Version 1.03\n"}}) {
-    const ProgramRun run = bench.Run(VANSTART, c.args, CELSIUS_ANSWERS);
-    EXPECT_EQ(run.exitCode, 0) << c.args[0];
-    EXPECT_EQ(run.out, c.out) << c.args[0];
+// One argument that is neither the Fahrenheit option nor asks for the usage is ignored.
+TEST_F(VanstartRun, DoubleDashWordsAreIgnored) {
+  for (const std::string word : {"--help", "--version"}) {
+    const ProgramRun run = bench.Run(VANSTART, {word}, CELSIUS_ANSWERS);
+    EXPECT_EQ(run.exitCode, 0) << word << run.out;
+    EXPECT_NE(run.out.find(CELSIUS_DIALOGUE + MISSION_PROGRESS), std::string::npos)
+        << word << run.out;
   }
-  EXPECT_EQ(Memory(), before);
 }
 
 }  // namespace

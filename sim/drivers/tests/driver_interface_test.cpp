@@ -1,5 +1,5 @@
 // The bench from the driver interface up: the tools' driver operations against the simulated
-// drivers, doing what the tools do with them (discovery, the port's session, the page stream
+// drivers, doing what the tools do with them (discovery, the bench's hold, the page stream
 // proved by CRC16 and resumed after a fault, the scratchpad write and copy, clear memory, the
 // access retries).
 #include <fcntl.h>
@@ -7,7 +7,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "driver/driver_gate.h"
@@ -15,6 +18,7 @@
 #include "sim/bench/tests/temp_bench.h"
 #include "sim/drivers/resident_bench.h"
 #include "sim/logger/crc16.h"
+#include "tests/support/files.h"
 
 namespace sim {
 namespace {
@@ -27,7 +31,7 @@ class DriverInterface : public ::testing::Test {
   void Open(Adjust adjust) {
     ASSERT_TRUE(WriteFreshBench(dir.path(), [&](BenchState& state) {
       for (uint32_t i = 0; i < LOG_SIZE; ++i)
-        state.logger.memory[LOG_AREA + i] = static_cast<uint8_t>(i * 3);
+        state.loggers[0].memory[LOG_AREA + i] = static_cast<uint8_t>(i * 3);
       adjust(state);
     }));
     char error[BENCH_ERROR_MAX];
@@ -141,32 +145,83 @@ TEST_F(DriverInterface, DiscoveryFindsTheDriversWhereverTheBenchPutsThem) {
   FindLogger();
 }
 
-// Whether another program could take the port now: an exclusive flock on the bench directory
-// through a descriptor of its own, let go at once.
-bool PortFree(const std::string& dir) {
+// Whether another program could take the bench's hold now: an exclusive flock on the bench
+// directory through a descriptor of its own, let go at once.
+bool HoldFree(const std::string& dir) {
   const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   const bool free = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
   if (fd >= 0) close(fd);
   return free;
 }
 
-// The port is one program's from the session's start to its end: meanwhile another program's
-// start gets the handle 0, as for a port in use, and gets the port once it is given back.
-TEST_F(DriverInterface, ThePortIsOneProgramsFromSessionStartToEnd) {
-  Open();
-  EXPECT_FALSE(PortFree(dir.path())) << "held from the start";
-  EXPECT_EQ(NetStartSession(PortNumber, PortType, 0, 0), handle) << "held already";
-  EXPECT_EQ(NetEndSession(handle), 1);
-  ASSERT_TRUE(PortFree(dir.path())) << "given back at the end";
+// Standard error sent to a file while the capture lives.
+class CapturedErrors {
+ public:
+  explicit CapturedErrors(const std::string& path) : path_(path) {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    dup2(fd, STDERR_FILENO);
+    close(fd);
+  }
+  ~CapturedErrors() { Stop(); }
+  CapturedErrors(const CapturedErrors&) = delete;
+  CapturedErrors& operator=(const CapturedErrors&) = delete;
 
+  // Puts standard error back; what was written to it meanwhile.
+  std::string Stop() {
+    if (saved_ >= 0) {
+      std::fflush(stderr);
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+      saved_ = -1;
+    }
+    return testsupport::ReadFile(path_);
+  }
+
+ private:
+  std::string path_;
+  int saved_ = -1;
+};
+
+// The bench is one program's from its first device search until it ends. While another holds
+// it, each search waits a little and finds no logger, and the bench names the holder once, found
+// in the kernel's table of locks however many other locks it lists.
+TEST_F(DriverInterface, TheBenchIsOneProgramsFromItsFirstSearchToItsEnd) {
+  Open();
+  EXPECT_TRUE(HoldFree(dir.path())) << "a session alone takes no hold";
   const int other = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
-  EXPECT_EQ(NetStartSession(PortNumber, PortType, 0, 0), 0) << "in use by another program";
-  EXPECT_NE(SubDriverVector, 0) << "the drivers are still there";
+  std::vector<int> crowd;  // taken after the holder's, so listed around it
+  for (int i = 0; i < 400; ++i) {
+    const std::string path = dir.path() + "/crowd." + std::to_string(i);
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    crowd.push_back(fd);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  }
+
+  CapturedErrors errors(dir.path() + "/errors");
+  EXPECT_EQ(NetSetup(handle), 1) << "the bus check needs no hold";
+  EXPECT_EQ(NetSearchFamily(handle, stateBuffer, 0x21), 1);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(NetFindDevice(handle, stateBuffer), 0);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(90))
+      << "a search waits for the holder before it finds nothing";
+  EXPECT_EQ(NetFindDevice(handle, stateBuffer), 0);
+  EXPECT_EQ(errors.Stop(), "strandsim: bench " + dir.path() + " in use by another program (pid " +
+                               std::to_string(getpid()) + "), waiting\n");
+  for (int fd : crowd)
+    close(fd);
   close(other);
+
+  FindLogger();
+  EXPECT_FALSE(HoldFree(dir.path())) << "held from the first search on";
+  EXPECT_EQ(NetEndSession(handle), 1);
   EXPECT_EQ(NetStartSession(PortNumber, PortType, 0, 0), handle);
+  EXPECT_FALSE(HoldFree(dir.path())) << "sessions do not let go of it";
   SimCloseBench();
-  EXPECT_TRUE(PortFree(dir.path())) << "given back when the bench is closed";
+  EXPECT_TRUE(HoldFree(dir.path())) << "let go of when the program ends";
 }
 
 TEST_F(DriverInterface, LogPagesStreamInOneOpeningAndSixtyThreeFurtherExchanges) {
@@ -194,8 +249,8 @@ TEST_F(DriverInterface, LogPagesStreamInOneOpeningAndSixtyThreeFurtherExchanges)
 
 TEST_F(DriverInterface, AStreamResumesAtEachPageWhoseCrcFailed) {
   Open([](BenchState& state) {
-    LoggerSetCrcFault(state.logger.faults, 130, 1);
-    LoggerSetCrcFault(state.logger.faults, 160, 1);
+    LoggerSetCrcFault(state.loggers[0].faults, 130, 1);
+    LoggerSetCrcFault(state.loggers[0].faults, 160, 1);
   });
   FindLogger();
   static uint8_t memory[LOGGER_MEMORY_SIZE];
@@ -228,7 +283,7 @@ TEST_F(DriverInterface, ACopyWithAWrongAuthorizationLeavesTheMemory) {
 TEST_F(DriverInterface, ClearMemoryWorksOnlyAfterTheEnableBit) {
   Open([](BenchState& state) {
     const uint8_t rate = 1;
-    LoggerStore(state.logger, REGISTER_PAGE + REG_SAMPLE_RATE, &rate, 1);
+    LoggerStore(state.loggers[0], REGISTER_PAGE + REG_SAMPLE_RATE, &rate, 1);
   });
   FindLogger();
   auto clear = [this] {

@@ -1,6 +1,7 @@
 // The simulated drivers at register level, issued through the vector table as the tools issue
 // them: the slots and ID blocks, page reads and block exchanges proved by CRC16, the short and
-// read-page faults, the default port, refusals, and the bench file kept in step both ways.
+// read-page faults, the default port, refusals, the bench file kept in step both ways, and a bus
+// that holds only the logger in the reader, whichever is put there meanwhile.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "platform/far_memory.h"
 #include "platform/interrupts.h"
 #include "sim/bench/tests/temp_bench.h"
+#include "sim/bench/tray.h"
 #include "sim/drivers/resident_bench.h"
 #include "sim/drivers/slots.h"
 #include "sim/logger/crc16.h"
@@ -29,8 +31,9 @@ class SubDriver : public ::testing::Test {
   void Open() {
     Open([](BenchState& state) {
       for (uint32_t i = 0; i < LOGGER_MEMORY_SIZE; ++i)
-        state.logger.memory[i] = static_cast<uint8_t>(i * 5 + 1);
-      state.logger.memory[REGISTER_PAGE + REG_STATUS] = 0;  // no mission: nothing changes meanwhile
+        state.loggers[0].memory[i] = static_cast<uint8_t>(i * 5 + 1);
+      // No mission: nothing changes meanwhile.
+      state.loggers[0].memory[REGISTER_PAGE + REG_STATUS] = 0;
     });
   }
   void TearDown() override { SimCloseBench(); }
@@ -56,6 +59,18 @@ class SubDriver : public ::testing::Test {
   void FindLogger() {
     EXPECT_EQ(LowByte(Call(0x0D01, 0x21).ax), 1);
     EXPECT_EQ(LowByte(Call(0x0500).ax), 1);
+  }
+
+  // Another process puts the tray's logger `index` in the reader (READER_EMPTY: takes it out).
+  void PutInReader(uint8_t index) {
+    BenchState& state = OnDisk();
+    if (index == READER_EMPTY) {
+      TrayTakeOut(state);
+    } else {
+      TrayInsert(state, index);
+    }
+    char error[BENCH_ERROR_MAX];
+    ASSERT_TRUE(BenchWrite(dir.path().c_str(), state, nullptr, error, sizeof error)) << error;
   }
 
   TempDir dir{"strandsim-test"};
@@ -98,8 +113,8 @@ TEST_F(SubDriver, ReadPageGivesTheCheckedPageAndFailsAsTheFaultsSay) {
   Open([](BenchState& state) {
     state.readPageCode = 9;
     state.readPageCount = 1;
-    LoggerSetCrcFault(state.logger.faults, 16, 1);
-    state.logger.memory[0x205] = 0x92;
+    LoggerSetCrcFault(state.loggers[0].faults, 16, 1);
+    state.loggers[0].memory[0x205] = 0x92;
   });
   FindLogger();
   uint8_t page[32] = {};
@@ -115,7 +130,7 @@ TEST_F(SubDriver, ReadPageGivesTheCheckedPageAndFailsAsTheFaultsSay) {
   EXPECT_EQ(LowByte(result.ax), 32);
   EXPECT_EQ(page[5], 0x92);
   EXPECT_EQ(OnDisk().readPageCount, 0u);  // countdowns are kept in the bench
-  EXPECT_EQ(LoggerCrcFault(OnDisk().logger.faults, 16), nullptr);
+  EXPECT_EQ(LoggerCrcFault(OnDisk().loggers[0].faults, 16), nullptr);
 }
 
 TEST_F(SubDriver, BlockExchangesStreamLogPagesProvedByCrc) {
@@ -199,7 +214,7 @@ TEST_F(SubDriver, AnswersTheDefaultPortAndRefusesWhatItCannotDo) {
 TEST_F(SubDriver, APortFailureAndADetachedLoggerAnswerAsTheBenchSays) {
   Open([](BenchState& state) {
     state.portFail = 1;
-    state.logger.attached = 0;
+    state.loggers[0].attached = 0;
   });
   EXPECT_TRUE(Call(0x0E05).carry);
   EXPECT_EQ(LowByte(Call(0x0100).ax), 0);  // no presence
@@ -220,11 +235,11 @@ TEST_F(SubDriver, ChangesReachTheFileAndAnotherProcesssChangeReachesTheDriver) {
   FarLoan copyLoan(copy, sizeof copy);
   Call(0x0E04, sizeof copy, copyLoan.address());
   EXPECT_EQ(copy[13], 0xAA);
-  EXPECT_EQ(OnDisk().logger.memory[0x20B], 0x64);
-  EXPECT_EQ(OnDisk().logger.memory[0x20C], 0x82);
+  EXPECT_EQ(OnDisk().loggers[0].memory[0x20B], 0x64);
+  EXPECT_EQ(OnDisk().loggers[0].memory[0x20C], 0x82);
 
   BenchState& changed = OnDisk();
-  changed.logger.memory[0x200 + 0x0F] = 0x5A;
+  changed.loggers[0].memory[0x200 + 0x0F] = 0x5A;
   char error[BENCH_ERROR_MAX];
   ASSERT_TRUE(BenchWrite(dir.path().c_str(), changed, nullptr, error, sizeof error)) << error;
   uint8_t page[32] = {};
@@ -232,6 +247,82 @@ TEST_F(SubDriver, ChangesReachTheFileAndAnotherProcesssChangeReachesTheDriver) {
   EXPECT_EQ(LowByte(Call(0x0D03, 0x0010, loan.address()).ax), 32);
   EXPECT_EQ(page[0x0F], 0x5A);
   EXPECT_EQ(page[0x0B], 0x64);
+}
+
+const uint8_t SECOND[8] = {0x21, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77};
+
+// The default bench's logger (memory i * 5 + 1) in the reader and a second one (i * 7 + 3) in
+// the tray, neither with a mission.
+void TwoLoggers(BenchState& state) {
+  Logger& second = *TrayAdd(state, SECOND, LoggerClock(state.loggers[0]));
+  for (uint32_t i = 0; i < LOGGER_MEMORY_SIZE; ++i) {
+    state.loggers[0].memory[i] = static_cast<uint8_t>(i * 5 + 1);
+    second.memory[i] = static_cast<uint8_t>(i * 7 + 3);
+  }
+  state.loggers[0].memory[REGISTER_PAGE + REG_STATUS] = 0;
+  second.memory[REGISTER_PAGE + REG_STATUS] = 0;
+}
+
+TEST_F(SubDriver, TheBusHoldsOnlyTheLoggerInTheReader) {
+  Open([](BenchState& state) {
+    TwoLoggers(state);
+    TrayTakeOut(state);
+  });
+  EXPECT_EQ(LowByte(Call(0x0100).ax), 0);  // an empty reader: no presence
+  EXPECT_EQ(LowByte(Call(0x0D01, 0x21).ax), 1);
+  EXPECT_EQ(LowByte(Call(0x0500).ax), 0);  // and the search finds nothing
+  const RegisterBlock idBuffer = Call(0x0700);
+  const uint8_t* identity = ResolveFarMemory(FarPointer{idBuffer.es, idBuffer.bx}, 8);
+  ASSERT_NE(identity, nullptr);
+  for (uint8_t index : {uint8_t{1}, uint8_t{0}}) {
+    PutInReader(index);
+    EXPECT_EQ(LowByte(Call(0x0500).ax), 1);
+    EXPECT_EQ(0, std::memcmp(identity, OnDisk().loggers[index].identity, 8)) << int{index};
+  }
+  PutInReader(READER_EMPTY);
+  EXPECT_EQ(LowByte(Call(0x0500).ax), 0);  // taken out: the search sees it gone
+}
+
+TEST_F(SubDriver, ALoggerPutInTheReaderMidStreamTakesNoPartInIt) {
+  Open(TwoLoggers);
+  FindLogger();
+  const RegisterBlock idBuffer = Call(0x0700);
+  const uint8_t* identity = ResolveFarMemory(FarPointer{idBuffer.es, idBuffer.bx}, 8);
+  ASSERT_NE(identity, nullptr);
+  // Select by identity, read from the log's first page, and the page with its CRC.
+  auto start = [&](std::vector<uint8_t>& block) {
+    block = {0x55};
+    block.insert(block.end(), identity, identity + 8);
+    block.insert(block.end(), {0xA5, 0x00, 0x10});
+    block.resize(46, 0xFF);
+    FarLoan loan(block.data(), 46);
+    EXPECT_EQ(Call(0x0C00, 46, loan.address()).cx, 46);
+    block.erase(block.begin(), block.begin() + 12);
+  };
+  auto next = [&](std::vector<uint8_t>& block) {
+    block.assign(34, 0xFF);
+    FarLoan loan(block.data(), 34);
+    EXPECT_EQ(Call(0x0E04, 34, loan.address()).cx, 34);
+  };
+  const std::vector<uint8_t> silent(34, 0xFF);
+  std::vector<uint8_t> block;
+  start(block);
+  EXPECT_EQ(block[0], static_cast<uint8_t>(0x1000 * 5 + 1));  // the first logger's page
+
+  PutInReader(1);
+  next(block);
+  EXPECT_EQ(block, silent);  // the second logger does not carry on the first one's stream
+  start(block);
+  EXPECT_EQ(block, silent);  // nor answer to the first one's identity
+
+  PutInReader(0);
+  next(block);
+  EXPECT_EQ(block, silent);  // back in the reader, the first is silent until it is selected
+  start(block);
+  EXPECT_EQ(block[0], static_cast<uint8_t>(0x1000 * 5 + 1));
+  next(block);
+  EXPECT_EQ(block[0], static_cast<uint8_t>(0x1020 * 5 + 1));
+  EXPECT_EQ(Crc16Block(0, block.data(), 34), 0xB001);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The logger's bus face on an in-memory logger: the read stream proved by CRC16, the
-// scratchpad write, read-back and copy with their authorization, clear memory, and the faults
-// that strike on the bus.
+// scratchpad write, read-back and copy with their authorization, clear memory, the faults that
+// strike on the bus, and an exchange that ends for good when its logger leaves the bus.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -199,6 +199,32 @@ TEST_F(LoggerBus, DetachedOrAbsentLoggerGivesNoPresence) {
   EXPECT_TRUE(LoggerReset(logger, link));
   logger.attached = 0;
   EXPECT_FALSE(LoggerReset(logger, link));
+}
+
+// An exchange belongs to the logger that answered its reset: detached, or met by another
+// logger on the same link, it is over, and a logger put back drives nothing until a reset.
+TEST_F(LoggerBus, AnExchangeEndsWhenItsLoggerLeavesTheBus) {
+  const std::vector<uint8_t> silent(34, 0xFF);
+  uint16_t crc = StartRead(LOG_AREA);
+  EXPECT_TRUE(ReadProvedPage(crc, LOG_AREA));
+  logger.attached = 0;
+  EXPECT_EQ(ReadSlots(34), silent);
+  logger.attached = 1;
+  EXPECT_EQ(ReadSlots(34), silent);
+
+  static Logger other;
+  LoggerInit(other, TEST_IDENTITY, 0);
+  other.identity[1] ^= 0xFF;
+  StartRead(LOG_AREA);
+  for (uint8_t& byte : other.memory)
+    byte = 0x42;
+  for (int i = 0; i < 34; ++i)
+    EXPECT_EQ(LoggerTouch(other, link, 0xFF), 0xFF) << i;
+  EXPECT_EQ(ReadSlots(34), silent);  // nor does the first carry on afterwards
+  LoggerResetUnanswered(link);       // a reset that nobody answers
+  EXPECT_EQ(ReadSlots(34), silent);
+  crc = StartRead(LOG_AREA + 64);
+  EXPECT_TRUE(ReadProvedPage(crc, LOG_AREA + 64));
 }
 
 }  // namespace

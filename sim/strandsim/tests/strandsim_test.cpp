@@ -144,6 +144,9 @@ TEST_F(Strandsim, HelpNamesEveryCommandAndTheLoggersRules) {
   const char* const usages[] = {
       "load [--demo] [--force]",
       "unload",
+      "logger add [--serial HEX16] [--demo KIND] | logger list",
+      "insert SERIAL",
+      "remove",
       "show",
       "peek ADDR COUNT",
       "poke ADDR HEX...",
@@ -226,6 +229,21 @@ TEST_F(Strandsim, AChangeNeverWritesThroughALinkAtTheTemporaryName) {
   std::filesystem::remove(victim);
   Ok({"unload"});
   EXPECT_FALSE(std::filesystem::exists(dir.path()));
+}
+
+// A change replaces the state file with one of the same mode, whatever the writer's umask: a
+// bench its owner made private stays so, and one changed under umask 777 still reads.
+TEST_F(Strandsim, AChangeKeepsTheStateFilesModeUnderAnyUmask) {
+  Ok({"load"});
+  const std::string state = dir.Join("state");
+  ASSERT_EQ(chmod(state.c_str(), 0600), 0);
+  const std::string command = std::string("umask 777 && exec '") + STRANDSIM_PATH + "' --bench '" +
+                              dir.path() + "' poke 0x300 5A";
+  EXPECT_EQ(RunCommand({"/bin/sh", "-c", command}).exitCode, 0);
+  struct stat info {};
+  ASSERT_EQ(stat(state.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(Ok({"peek", "0x300", "1"}), "0300: 5A\n");
 }
 
 // Started with a standard stream closed, strandsim lends its number to no bench file: what it

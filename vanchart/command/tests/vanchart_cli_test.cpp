@@ -168,6 +168,19 @@ TEST_F(VanchartProgram, AnOutputThatIsTheReportIsRefusedBeforeItIsRead) {
   }
 }
 
+// Two outputs that name one file are refused before anything is written, whether or not the
+// file is there yet.
+TEST_F(VanchartProgram, TwoOutputsNamingOneFileAreRefused) {
+  for (const char* arguments : {"report.txt --csv same.csv --alarms ./same.csv",
+                                "report.txt --csv same.csv --histogram \"$PWD/same.csv\""}) {
+    SCOPED_TRACE(arguments);
+    EXPECT_EQ(RunVanchart(dir_, arguments), 1);
+    EXPECT_TRUE(Err(dir_).ends_with(": the same file as same.csv\n")) << Err(dir_);
+    EXPECT_TRUE(OneLine(Err(dir_)));
+    EXPECT_EQ(FilesIn(dir_.path()), 3) << "report.txt, out.txt and err.txt";
+  }
+}
+
 TEST_F(VanchartProgram, ADirectoryAmongTheOutputsChangesNoOutputInEitherOrder) {
   WriteFile(dir_.Path("a.csv"), "old\n");
   ASSERT_EQ(mkdir(dir_.Path("adir").c_str(), 0755), 0);

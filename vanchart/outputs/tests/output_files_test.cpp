@@ -159,9 +159,15 @@ TEST(OutputFiles, TheInputAndAFileNamedTwiceAreRefusedBeforeAnythingIsWritten) {
   close(input);
   WriteFile(dir.Path("a.csv"), "old\n");
   ASSERT_EQ(symlink("a.csv", dir.Path("b.csv").c_str()), 0);
+  // A file not there yet is one file however it is named: by another path to its directory, or
+  // through a link that points at it.
+  ASSERT_EQ(symlink("new.csv", dir.Path("dangling.csv").c_str()), 0);
   for (const std::vector<std::string>& named :
        {std::vector<std::string>{dir.Path("a.csv"), dir.Path("b.csv")},
         std::vector<std::string>{dir.Path("new.csv"), dir.Path("new.csv")},
+        std::vector<std::string>{dir.Path("new.csv"), dir.path() + "/./new.csv"},
+        std::vector<std::string>{dir.Path("new.csv"), dir.path() + "//new.csv"},
+        std::vector<std::string>{dir.Path("dangling.csv"), dir.Path("new.csv")},
         std::vector<std::string>{"-", "/dev/stdout"}}) {
     std::vector<OutputTarget> targets;
     std::string error;
@@ -170,7 +176,11 @@ TEST(OutputFiles, TheInputAndAFileNamedTwiceAreRefusedBeforeAnythingIsWritten) {
   }
   EXPECT_EQ(ReadFile(dir.Path("report.txt")), "the report\n");
   EXPECT_EQ(ReadFile(dir.Path("a.csv")), "old\n");
-  EXPECT_EQ(FilesIn(dir.path()), 5);
+  EXPECT_EQ(FilesIn(dir.path()), 6);
+  std::vector<OutputTarget> targets;
+  std::string error;
+  EXPECT_TRUE(CheckOutputs({dir.Path("new.csv"), dir.Path("other.csv")}, -1, targets, error))
+      << error;
 }
 
 TEST(OutputFiles, ARenameThatFailsPutsBackWhatTheEarlierOnesReplaced) {

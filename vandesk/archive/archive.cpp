@@ -1,0 +1,120 @@
+// Opening the archive and reading its records.
+#include "vandesk/archive/archive.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "vandesk/archive/sqlite_store.h"
+
+namespace {
+
+bool EndsWithin(const char* text, std::size_t size) {
+  return strnlen(text, size) < size;
+}
+
+bool PrintableWithin(const char* text, std::size_t size) {
+  if (!EndsWithin(text, size)) return false;
+  for (; *text != '\0'; ++text) {
+    if (static_cast<unsigned char>(*text) < 0x20 || *text == 0x7F) return false;
+  }
+  return true;
+}
+
+bool IsSerial(const char* serial) {
+  if (std::strlen(serial) != 16) return false;
+  for (const char* c = serial; *c != '\0'; ++c) {
+    if (!((*c >= '0' && *c <= '9') || (*c >= 'A' && *c <= 'F'))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int16_t OpenArchive(const char* folder, const ArchiveOptions& options, Archive& archive,
+                    ArchiveMessage& message) {
+  archive = Archive{};
+  if (std::strlen(folder) >= sizeof archive.folder) {
+    return ArchiveFault(message, ARCHIVE_BAD_RECORD, "the archive's folder name is too long");
+  }
+  if (options.create != 0 && mkdir(folder, 0777) != 0 && errno != EEXIST) {
+    return ArchiveFault(message, ResultOfErrno(errno), "cannot make the archive %s (%s)", folder,
+                        std::strerror(errno));
+  }
+  const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    const int16_t result =
+        errno == ENOENT ? static_cast<int16_t>(ARCHIVE_NOT_FOUND) : ResultOfErrno(errno);
+    return ArchiveFault(message, result, "cannot open the archive %s (%s)", folder,
+                        std::strerror(errno));
+  }
+  const StoreBackend& backend = SqliteBackend();
+  const StoreOptions store{options.create, options.busyTimeoutMs};
+  StoreHandle* handle = nullptr;
+  const int16_t opened = backend.open(folder, store, &handle, message);
+  if (opened != ARCHIVE_OK) {
+    close(fd);
+    return opened;
+  }
+  archive.backend = &backend;
+  archive.store = handle;
+  archive.folderFd = fd;
+  std::snprintf(archive.folder, sizeof archive.folder, "%s", folder);
+  return ARCHIVE_OK;
+}
+
+void CloseArchive(Archive& archive) {
+  if (archive.backend != nullptr) archive.backend->close(archive.store);
+  if (archive.folderFd >= 0) close(archive.folderFd);
+  archive = Archive{};
+}
+
+int16_t CheckRecordFacts(const MissionRecord& record, ArchiveMessage& message) {
+  if (!EndsWithin(record.serial, sizeof record.serial) || !IsSerial(record.serial)) {
+    return ArchiveFault(message, ARCHIVE_BAD_RECORD,
+                        "a record's serial must be 16 hexadecimal digits (0-9, A-F)");
+  }
+  if (std::strcmp(record.unit, "C") != 0 && std::strcmp(record.unit, "F") != 0) {
+    return ArchiveFault(message, ARCHIVE_BAD_RECORD, "a record's unit must be C or F");
+  }
+  const struct {
+    const char* text;
+    std::size_t size;
+  } texts[] = {{record.missionStart, sizeof record.missionStart},
+               {record.firstSample, sizeof record.firstSample},
+               {record.lastSample, sizeof record.lastSample},
+               {record.loggerClock, sizeof record.loggerClock}};
+  for (const auto& text : texts) {
+    if (!PrintableWithin(text.text, text.size)) {
+      return ArchiveFault(message, ARCHIVE_BAD_RECORD, "a record's time is not a time");
+    }
+  }
+  return ARCHIVE_OK;
+}
+
+int16_t AppendRecords(Archive& archive, MissionRecord* records, int32_t count,
+                      ArchiveMessage& message) {
+  for (int32_t i = 0; i < count; ++i) {
+    const int16_t checked = CheckRecordFacts(records[i], message);
+    if (checked != ARCHIVE_OK) return checked;
+  }
+  return archive.backend->append(archive.store, records, count, message);
+}
+
+int16_t ListRecords(Archive& archive, const RecordFilter& filter, RecordVisitor visit,
+                    void* context, ArchiveMessage& message) {
+  return archive.backend->list(archive.store, filter, visit, context, message);
+}
+
+int16_t ShowRecord(Archive& archive, int64_t id, MissionRecord& record, ArchiveMessage& message) {
+  return archive.backend->get(archive.store, id, record, message);
+}
+
+int16_t ExportRecords(Archive& archive, RecordVisitor visit, void* context,
+                      ArchiveMessage& message) {
+  return archive.backend->walk(archive.store, visit, context, message);
+}

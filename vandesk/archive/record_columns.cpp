@@ -1,0 +1,117 @@
+// The record's column table.
+#include "vandesk/archive/record_columns.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+#define TEXT_COLUMN(column, field) \
+  { column, ColumnKind::kText, offsetof(MissionRecord, field), sizeof(MissionRecord::field) }
+#define FILE_COLUMN(column, file, field)                                                     \
+  {                                                                                          \
+    column, ColumnKind::kText, offsetof(MissionRecord, file) + offsetof(ArchiveFile, field), \
+        sizeof(ArchiveFile::field)                                                           \
+  }
+#define NUMBER_COLUMN(column, kind, field) \
+  { column, kind, offsetof(MissionRecord, field), 0 }
+
+}  // namespace
+
+const RecordColumn RECORD_COLUMNS[] = {
+    NUMBER_COLUMN("id", ColumnKind::kInt64, id),
+    TEXT_COLUMN("name", name),
+    TEXT_COLUMN("serial", serial),
+    TEXT_COLUMN("mission_start", missionStart),
+    TEXT_COLUMN("first_sample", firstSample),
+    TEXT_COLUMN("last_sample", lastSample),
+    NUMBER_COLUMN("downloaded_at", ColumnKind::kInt64, downloadedAt),
+    NUMBER_COLUMN("zone_offset", ColumnKind::kInt32, zoneOffset),
+    TEXT_COLUMN("logger_clock", loggerClock),
+    NUMBER_COLUMN("clock_offset", ColumnKind::kInt64, clockOffset),
+    NUMBER_COLUMN("samples", ColumnKind::kInt32, samples),
+    TEXT_COLUMN("unit", unit),
+    NUMBER_COLUMN("low_threshold", ColumnKind::kReal, lowThreshold),
+    NUMBER_COLUMN("high_threshold", ColumnKind::kReal, highThreshold),
+    NUMBER_COLUMN("minimum", ColumnKind::kReal, minimum),
+    NUMBER_COLUMN("maximum", ColumnKind::kReal, maximum),
+    NUMBER_COLUMN("mean", ColumnKind::kReal, mean),
+    NUMBER_COLUMN("mean_kinetic", ColumnKind::kReal, meanKinetic),
+    NUMBER_COLUMN("minutes_below", ColumnKind::kInt64, minutesBelow),
+    NUMBER_COLUMN("minutes_above", ColumnKind::kInt64, minutesAbove),
+    NUMBER_COLUMN("low_alarms", ColumnKind::kInt32, lowAlarms),
+    NUMBER_COLUMN("high_alarms", ColumnKind::kInt32, highAlarms),
+    NUMBER_COLUMN("excursion", ColumnKind::kInt16, excursion),
+    NUMBER_COLUMN("imported", ColumnKind::kInt16, imported),
+    FILE_COLUMN("report_name", report, name),
+    FILE_COLUMN("report_sha256", report, sha256),
+    FILE_COLUMN("pdf_name", pdf, name),
+    FILE_COLUMN("pdf_sha256", pdf, sha256),
+    FILE_COLUMN("json_name", json, name),
+    FILE_COLUMN("json_sha256", json, sha256),
+    TEXT_COLUMN("previous_digest", previousDigest),
+    TEXT_COLUMN("record_digest", recordDigest),
+};
+const int RECORD_COLUMN_COUNT = static_cast<int>(sizeof RECORD_COLUMNS / sizeof RECORD_COLUMNS[0]);
+
+int64_t ColumnInteger(const MissionRecord& record, const RecordColumn& column) {
+  const char* field = ColumnText(record, column);
+  switch (column.kind) {
+    case ColumnKind::kInt64: {
+      int64_t value;
+      std::memcpy(&value, field, sizeof value);
+      return value;
+    }
+    case ColumnKind::kInt32: {
+      int32_t value;
+      std::memcpy(&value, field, sizeof value);
+      return value;
+    }
+    case ColumnKind::kInt16: {
+      int16_t value;
+      std::memcpy(&value, field, sizeof value);
+      return value;
+    }
+    default:
+      return 0;
+  }
+}
+
+void SetColumnInteger(MissionRecord& record, const RecordColumn& column, int64_t value) {
+  char* field = ColumnText(record, column);
+  if (column.kind == ColumnKind::kInt64) {
+    std::memcpy(field, &value, sizeof value);
+  } else if (column.kind == ColumnKind::kInt32) {
+    const auto narrow = static_cast<int32_t>(value);
+    std::memcpy(field, &narrow, sizeof narrow);
+  } else if (column.kind == ColumnKind::kInt16) {
+    const auto narrow = static_cast<int16_t>(value);
+    std::memcpy(field, &narrow, sizeof narrow);
+  }
+}
+
+double ColumnReal(const MissionRecord& record, const RecordColumn& column) {
+  double value;
+  std::memcpy(&value, ColumnText(record, column), sizeof value);
+  return value;
+}
+
+void SetColumnReal(MissionRecord& record, const RecordColumn& column, double value) {
+  std::memcpy(ColumnText(record, column), &value, sizeof value);
+}
+
+void FormatColumn(const MissionRecord& record, const RecordColumn& column, char* text,
+                  std::size_t size) {
+  switch (column.kind) {
+    case ColumnKind::kText:
+      std::snprintf(text, size, "%.*s", static_cast<int>(column.size), ColumnText(record, column));
+      return;
+    case ColumnKind::kReal:
+      std::snprintf(text, size, "%.17g", ColumnReal(record, column));
+      return;
+    default:
+      std::snprintf(text, size, "%" PRId64, ColumnInteger(record, column));
+      return;
+  }
+}

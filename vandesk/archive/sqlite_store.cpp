@@ -1,0 +1,352 @@
+// The SQLite backend of the archive's store.
+#include "vandesk/archive/sqlite_store.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "vandesk/archive/record_columns.h"
+#include "vandesk/archive/record_digest.h"
+
+struct StoreHandle {
+  sqlite3* db;
+  int32_t busyTimeoutMs;
+  std::string path;
+};
+
+namespace {
+
+// ---- Faults -------------------------------------------------------------------------------
+
+int16_t SqlFault(sqlite3* db, int code, int32_t busyTimeoutMs, ArchiveMessage& message,
+                 const char* doing) {
+  const char* detail = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+  switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return ArchiveFault(message, ARCHIVE_LOCKED,
+                          "the archive's database is locked by another program (%s, waited %ld "
+                          "ms); nothing was recorded",
+                          doing, static_cast<long>(busyTimeoutMs));
+    case SQLITE_FULL:
+      return ArchiveFault(message, ARCHIVE_NO_SPACE,
+                          "the archive's disk is full (%s); nothing was recorded", doing);
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+      return ArchiveFault(message, ARCHIVE_UNWRITABLE,
+                          "the archive's database cannot be written (%s: %s)", doing, detail);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return ArchiveFault(message, ARCHIVE_DAMAGED,
+                          "the archive's database is damaged or not an archive (%s: %s)", doing,
+                          detail);
+    case SQLITE_CONSTRAINT:
+      return ArchiveFault(message, ARCHIVE_NAME_TAKEN,
+                          "another record holds the same name (%s: %s)", doing, detail);
+    default:
+      return ArchiveFault(message, ARCHIVE_IO, "the archive's database failed (%s: %s)", doing,
+                          detail);
+  }
+}
+
+int16_t SqlFault(StoreHandle* store, int code, ArchiveMessage& message, const char* doing) {
+  return SqlFault(store->db, code, store->busyTimeoutMs, message, doing);
+}
+
+// ---- Statements ---------------------------------------------------------------------------
+
+// A prepared statement, finalized at the end of its scope.
+struct Statement {
+  sqlite3_stmt* stmt = nullptr;
+  ~Statement() { sqlite3_finalize(stmt); }
+};
+
+int Prepare(sqlite3* db, const char* sql, Statement& statement) {
+  return sqlite3_prepare_v2(db, sql, -1, &statement.stmt, nullptr);
+}
+
+int Execute(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+// Runs a statement that gives no rows.
+int StepDone(sqlite3_stmt* stmt) {
+  const int code = sqlite3_step(stmt);
+  return code == SQLITE_DONE ? SQLITE_OK : code;
+}
+
+int BindText(sqlite3_stmt* stmt, int index, const char* text) {
+  return sqlite3_bind_text(stmt, index, text, -1, SQLITE_TRANSIENT);
+}
+
+int BindRecord(sqlite3_stmt* stmt, const MissionRecord& record) {
+  for (int i = 0; i < RECORD_COLUMN_COUNT; ++i) {
+    const RecordColumn& column = RECORD_COLUMNS[i];
+    int code = SQLITE_OK;
+    if (column.kind == ColumnKind::kText) {
+      const char* text = ColumnText(record, column);
+      code = sqlite3_bind_text(stmt, i + 1, text, static_cast<int>(strnlen(text, column.size)),
+                               SQLITE_TRANSIENT);
+    } else if (column.kind == ColumnKind::kReal) {
+      code = sqlite3_bind_double(stmt, i + 1, ColumnReal(record, column));
+    } else {
+      code = sqlite3_bind_int64(stmt, i + 1, ColumnInteger(record, column));
+    }
+    if (code != SQLITE_OK) return code;
+  }
+  return SQLITE_OK;
+}
+
+void CopyText(sqlite3_stmt* stmt, int index, char* field, std::size_t size) {
+  const auto* text = sqlite3_column_text(stmt, index);
+  const int length = sqlite3_column_bytes(stmt, index);
+  const std::size_t kept =
+      text == nullptr
+          ? 0
+          : (static_cast<std::size_t>(length) < size ? static_cast<std::size_t>(length) : size - 1);
+  if (kept > 0) std::memcpy(field, text, kept);
+  field[kept] = '\0';
+}
+
+void ReadRecord(sqlite3_stmt* stmt, MissionRecord& record) {
+  std::memset(&record, 0, sizeof record);
+  for (int i = 0; i < RECORD_COLUMN_COUNT; ++i) {
+    const RecordColumn& column = RECORD_COLUMNS[i];
+    if (column.kind == ColumnKind::kText) {
+      CopyText(stmt, i, ColumnText(record, column), column.size);
+    } else if (column.kind == ColumnKind::kReal) {
+      SetColumnReal(record, column, sqlite3_column_double(stmt, i));
+    } else {
+      SetColumnInteger(record, column, sqlite3_column_int64(stmt, i));
+    }
+  }
+}
+
+// Steps through the rows of a prepared query, handing each record to `visit`.
+int16_t VisitRows(StoreHandle* store, sqlite3_stmt* stmt, RecordVisitor visit, void* context,
+                  ArchiveMessage& message) {
+  MissionRecord record;
+  for (;;) {
+    const int code = sqlite3_step(stmt);
+    if (code == SQLITE_DONE) return ARCHIVE_OK;
+    if (code != SQLITE_ROW) return SqlFault(store, code, message, "reading records");
+    ReadRecord(stmt, record);
+    if (visit(record, context) != 0) return ARCHIVE_OK;
+  }
+}
+
+// ---- Schema -------------------------------------------------------------------------------
+
+// The version the database holds: -1 without a version table or row.
+int32_t ReadVersion(sqlite3* db) {
+  Statement read;
+  if (Prepare(db, SQL_READ_VERSION, read) != SQLITE_OK) return -1;
+  if (sqlite3_step(read.stmt) != SQLITE_ROW) return -1;
+  return sqlite3_column_int(read.stmt, 0);
+}
+
+int WriteVersion(sqlite3* db, bool hadRow, int32_t version) {
+  Statement write;
+  int code = Prepare(db, hadRow ? SQL_UPDATE_VERSION : SQL_INSERT_VERSION, write);
+  if (code == SQLITE_OK) code = sqlite3_bind_int(write.stmt, 1, version);
+  if (code == SQLITE_OK) code = StepDone(write.stmt);
+  return code;
+}
+
+int ApplySteps(sqlite3* db, const SchemaStep* steps, int32_t count, int32_t from) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (steps[i].version <= from) continue;
+    for (const char* const* sql = steps[i].statements; *sql != nullptr; ++sql) {
+      const int code = Execute(db, *sql);
+      if (code != SQLITE_OK) return code;
+    }
+  }
+  return SQLITE_OK;
+}
+
+int16_t TooNew(ArchiveMessage& message, int32_t found, int32_t known) {
+  return ArchiveFault(message, ARCHIVE_TOO_NEW,
+                      "the archive was made by a later vandesk (schema %ld; this one knows up to "
+                      "%ld)",
+                      static_cast<long>(found), static_cast<long>(known));
+}
+
+// ---- The backend's operations ---------------------------------------------------------------
+
+int16_t SqliteOpen(const char* location, const StoreOptions& options, StoreHandle** store,
+                   ArchiveMessage& message) {
+  *store = nullptr;
+  const std::string path = std::string(location) + "/" + SQLITE_ARCHIVE_FILE;
+  struct stat status;
+  if (options.create == 0 && stat(path.c_str(), &status) != 0) {
+    return ArchiveFault(message, ARCHIVE_NOT_FOUND, "no archive in %s (no %s)", location,
+                        SQLITE_ARCHIVE_FILE);
+  }
+  sqlite3* db = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | (options.create != 0 ? SQLITE_OPEN_CREATE : 0);
+  int code = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  auto* handle = new StoreHandle{db, options.busyTimeoutMs, path};
+  if (code == SQLITE_OK) code = sqlite3_busy_timeout(db, options.busyTimeoutMs);
+  // WAL: readers never wait for the writer; FULL: a commit is on the disk when it returns.
+  if (code == SQLITE_OK) code = Execute(db, "PRAGMA journal_mode = WAL");
+  if (code == SQLITE_OK) code = Execute(db, "PRAGMA synchronous = FULL");
+  int16_t result = ARCHIVE_OK;
+  if (code != SQLITE_OK) result = SqlFault(handle, code, message, "opening");
+  if (result == ARCHIVE_OK)
+    result =
+        MigrateSqliteSchema(db, SCHEMA_STEPS, SCHEMA_STEP_COUNT, options.busyTimeoutMs, message);
+  if (result != ARCHIVE_OK) {
+    sqlite3_close(db);
+    delete handle;
+    return result;
+  }
+  *store = handle;
+  return ARCHIVE_OK;
+}
+
+void SqliteClose(StoreHandle* store) {
+  if (store == nullptr) return;
+  sqlite3_close(store->db);
+  delete store;
+}
+
+int16_t SqliteAppend(StoreHandle* store, MissionRecord* records, int32_t count,
+                     ArchiveMessage& message) {
+  sqlite3* db = store->db;
+  // IMMEDIATE takes the write lock before the chain's end is read, so two desks append in turn.
+  int code = Execute(db, "BEGIN IMMEDIATE");
+  if (code != SQLITE_OK) return SqlFault(store, code, message, "beginning to record");
+  ChainHead head{};
+  Statement read, insert, update;
+  code = Prepare(db, SQL_READ_HEAD, read);
+  if (code == SQLITE_OK) code = sqlite3_step(read.stmt) == SQLITE_ROW ? SQLITE_OK : SQLITE_CORRUPT;
+  if (code == SQLITE_OK) {
+    head.lastId = sqlite3_column_int64(read.stmt, 0);
+    CopyText(read.stmt, 1, head.lastDigest, sizeof head.lastDigest);
+    code = Prepare(db, InsertRecordSql().c_str(), insert);
+  }
+  for (int32_t i = 0; code == SQLITE_OK && i < count; ++i) {
+    if (!ChainRecord(records[i], head.lastId + 1, head.lastDigest)) code = SQLITE_ERROR;
+    if (code == SQLITE_OK) code = BindRecord(insert.stmt, records[i]);
+    if (code == SQLITE_OK) code = StepDone(insert.stmt);
+    sqlite3_reset(insert.stmt);
+    head.lastId = records[i].id;
+    std::memcpy(head.lastDigest, records[i].recordDigest, sizeof head.lastDigest);
+  }
+  if (code == SQLITE_OK) code = Prepare(db, SQL_UPDATE_HEAD, update);
+  if (code == SQLITE_OK) code = sqlite3_bind_int64(update.stmt, 1, head.lastId);
+  if (code == SQLITE_OK) code = BindText(update.stmt, 2, head.lastDigest);
+  if (code == SQLITE_OK) code = StepDone(update.stmt);
+  if (code == SQLITE_OK) code = Execute(db, "COMMIT");
+  if (code == SQLITE_OK) return ARCHIVE_OK;
+  const int16_t result = SqlFault(store, code, message, "recording");
+  Execute(db, "ROLLBACK");
+  return result;
+}
+
+int16_t SqliteNameTaken(StoreHandle* store, const char* name, int16_t& taken,
+                        ArchiveMessage& message) {
+  Statement query;
+  int code = Prepare(store->db, SQL_NAME_TAKEN, query);
+  if (code == SQLITE_OK) code = BindText(query.stmt, 1, name);
+  if (code == SQLITE_OK) code = sqlite3_step(query.stmt);
+  if (code != SQLITE_ROW && code != SQLITE_DONE) {
+    return SqlFault(store, code, message, "looking up a name");
+  }
+  taken = code == SQLITE_ROW ? 1 : 0;
+  return ARCHIVE_OK;
+}
+
+int16_t SqliteList(StoreHandle* store, const RecordFilter& filter, RecordVisitor visit,
+                   void* context, ArchiveMessage& message) {
+  Statement query;
+  int code = Prepare(store->db, ListRecordsSql(filter).c_str(), query);
+  int next = 1;
+  if (code == SQLITE_OK && filter.serial[0] != '\0')
+    code = BindText(query.stmt, next++, filter.serial);
+  if (code == SQLITE_OK && filter.hasSince != 0)
+    code = sqlite3_bind_int64(query.stmt, next++, filter.since);
+  if (code == SQLITE_OK && filter.hasUntil != 0)
+    code = sqlite3_bind_int64(query.stmt, next++, filter.until);
+  if (code == SQLITE_OK && filter.beforeId > 0)
+    code = sqlite3_bind_int64(query.stmt, next++, filter.beforeId);
+  if (code == SQLITE_OK && filter.limit > 0)
+    code = sqlite3_bind_int(query.stmt, next++, filter.limit);
+  if (code != SQLITE_OK) return SqlFault(store, code, message, "listing");
+  return VisitRows(store, query.stmt, visit, context, message);
+}
+
+int16_t SqliteGet(StoreHandle* store, int64_t id, MissionRecord& record, ArchiveMessage& message) {
+  Statement query;
+  int code = Prepare(store->db, SelectRecordSql().c_str(), query);
+  if (code == SQLITE_OK) code = sqlite3_bind_int64(query.stmt, 1, id);
+  if (code == SQLITE_OK) code = sqlite3_step(query.stmt);
+  if (code == SQLITE_DONE) {
+    return ArchiveFault(message, ARCHIVE_NOT_FOUND, "no record %lld in the archive",
+                        static_cast<long long>(id));
+  }
+  if (code != SQLITE_ROW) return SqlFault(store, code, message, "reading a record");
+  ReadRecord(query.stmt, record);
+  return ARCHIVE_OK;
+}
+
+int16_t SqliteWalk(StoreHandle* store, RecordVisitor visit, void* context,
+                   ArchiveMessage& message) {
+  Statement query;
+  const int code = Prepare(store->db, WalkRecordsSql().c_str(), query);
+  if (code != SQLITE_OK) return SqlFault(store, code, message, "reading records");
+  return VisitRows(store, query.stmt, visit, context, message);
+}
+
+int16_t SqliteHead(StoreHandle* store, ChainHead& head, ArchiveMessage& message) {
+  Statement query;
+  int code = Prepare(store->db, SQL_READ_HEAD, query);
+  if (code == SQLITE_OK) code = sqlite3_step(query.stmt);
+  if (code == SQLITE_DONE) {
+    return ArchiveFault(message, ARCHIVE_DAMAGED,
+                        "the archive's database has lost its chain's end");
+  }
+  if (code != SQLITE_ROW) return SqlFault(store, code, message, "reading the chain's end");
+  head.lastId = sqlite3_column_int64(query.stmt, 0);
+  CopyText(query.stmt, 1, head.lastDigest, sizeof head.lastDigest);
+  return ARCHIVE_OK;
+}
+
+constexpr StoreBackend SQLITE_BACKEND = {
+    "sqlite",   SqliteOpen, SqliteClose, SqliteAppend, SqliteNameTaken,
+    SqliteList, SqliteGet,  SqliteWalk,  SqliteHead,
+};
+
+}  // namespace
+
+const StoreBackend& SqliteBackend() {
+  return SQLITE_BACKEND;
+}
+
+int16_t MigrateSqliteSchema(sqlite3* db, const SchemaStep* steps, int32_t count,
+                            int32_t busyTimeoutMs, ArchiveMessage& message) {
+  const int32_t target = steps[count - 1].version;
+  const int32_t seen = ReadVersion(db);
+  if (seen == target) return ARCHIVE_OK;
+  if (seen > target) return TooNew(message, seen, target);
+  int code = Execute(db, "BEGIN IMMEDIATE");
+  if (code != SQLITE_OK) return SqlFault(db, code, busyTimeoutMs, message, "upgrading the schema");
+  // Read again under the lock: another program may have upgraded it meanwhile.
+  code = Execute(db, SQL_CREATE_VERSION_TABLE);
+  const int32_t from = code == SQLITE_OK ? ReadVersion(db) : -1;
+  if (code == SQLITE_OK && from > target) {
+    Execute(db, "ROLLBACK");
+    return TooNew(message, from, target);
+  }
+  if (code == SQLITE_OK) code = ApplySteps(db, steps, count, from < 0 ? 0 : from);
+  if (code == SQLITE_OK) code = WriteVersion(db, from >= 0, target);
+  if (code == SQLITE_OK) code = Execute(db, "COMMIT");
+  if (code == SQLITE_OK) return ARCHIVE_OK;
+  const int16_t result = SqlFault(db, code, busyTimeoutMs, message, "upgrading the schema");
+  Execute(db, "ROLLBACK");
+  return result;
+}

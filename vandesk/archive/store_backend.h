@@ -1,0 +1,60 @@
+// The interface between the archive and the database that keeps its records: a table of
+// operations that a backend fills in. Records go in and come out as plain records; every
+// operation gives an ArchiveResult and, on a fault, one line in the message. The SQL behind it
+// (store_sql.h) is what both SQLite and PostgreSQL speak, so another engine is another table.
+#pragma once
+
+#include <cstdint>
+
+#include "vandesk/archive/archive_result.h"
+#include "vandesk/archive/mission_record.h"
+
+// One open database of one backend; each backend defines its own.
+struct StoreHandle;
+
+struct StoreOptions {
+  int16_t create;         // make the database when there is none
+  int32_t busyTimeoutMs;  // how long to wait for another program's lock
+};
+
+// Which records a listing gives, newest first.
+struct RecordFilter {
+  char serial[SERIAL_TEXT_SIZE];  // empty: every logger
+  int16_t hasSince;
+  int64_t since;  // downloaded at or after, seconds since 1970 UTC
+  int16_t hasUntil;
+  int64_t until;  // downloaded before
+  int16_t excursionsOnly;
+  int64_t beforeId;  // a page: only ids below it; 0 from the newest
+  int32_t limit;     // at most this many; 0 for all
+};
+
+// The end of the chain: the last record's id and digest; 0 and empty for an empty archive.
+struct ChainHead {
+  int64_t lastId;
+  char lastDigest[DIGEST_TEXT_SIZE];
+};
+
+// Called for each record in turn; non-zero stops the walk (the operation still gives ARCHIVE_OK).
+using RecordVisitor = int16_t (*)(const MissionRecord& record, void* context);
+
+struct StoreBackend {
+  const char* name;
+  int16_t (*open)(const char* location, const StoreOptions& options, StoreHandle** store,
+                  ArchiveMessage& message);
+  void (*close)(StoreHandle* store);
+  // Appends the records in one transaction, each given the next id, chained to the one before
+  // it and digested; on any fault none is recorded.
+  int16_t (*append)(StoreHandle* store, MissionRecord* records, int32_t count,
+                    ArchiveMessage& message);
+  // Whether a record holds this download name already.
+  int16_t (*nameTaken)(StoreHandle* store, const char* name, int16_t& taken,
+                       ArchiveMessage& message);
+  int16_t (*list)(StoreHandle* store, const RecordFilter& filter, RecordVisitor visit,
+                  void* context, ArchiveMessage& message);
+  // ARCHIVE_NOT_FOUND when no record has the id.
+  int16_t (*get)(StoreHandle* store, int64_t id, MissionRecord& record, ArchiveMessage& message);
+  // Every record, oldest first.
+  int16_t (*walk)(StoreHandle* store, RecordVisitor visit, void* context, ArchiveMessage& message);
+  int16_t (*head)(StoreHandle* store, ChainHead& head, ArchiveMessage& message);
+};

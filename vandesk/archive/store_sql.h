@@ -1,0 +1,40 @@
+// The SQL of the archive's store, in the dialect SQLite and PostgreSQL share: the schema as
+// numbered migration steps, and the statements of the records. Parameters are written $1, $2 ...
+// in the order they first appear, which both engines number the same way.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "vandesk/archive/store_backend.h"
+
+// One step of the schema: the statements that take it from `version - 1` to `version`.
+struct SchemaStep {
+  int32_t version;
+  const char* const* statements;  // ends with nullptr
+};
+
+// Every step, oldest first; the last one's version is the schema this build writes.
+extern const SchemaStep SCHEMA_STEPS[];
+extern const int32_t SCHEMA_STEP_COUNT;
+int32_t CurrentSchemaVersion();
+
+extern const char* const SQL_CREATE_VERSION_TABLE;
+extern const char* const SQL_READ_VERSION;
+extern const char* const SQL_INSERT_VERSION;
+extern const char* const SQL_UPDATE_VERSION;
+
+extern const char* const SQL_READ_HEAD;
+extern const char* const SQL_UPDATE_HEAD;
+extern const char* const SQL_NAME_TAKEN;
+
+// INSERT of every column, $1 to $N in the columns' order.
+std::string InsertRecordSql();
+// SELECT of every column for one id ($1).
+std::string SelectRecordSql();
+// SELECT of every column, oldest first.
+std::string WalkRecordsSql();
+
+// The listing's SELECT for a filter: only the conditions it uses, numbered in order. The
+// parameters are bound in the same order: serial, since, until, before id, limit (those used).
+std::string ListRecordsSql(const RecordFilter& filter);

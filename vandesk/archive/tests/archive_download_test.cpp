@@ -1,0 +1,220 @@
+// Archiving downloads: the files and the record together, a name never taken twice, and every
+// fault (bad input, a full disk, a locked database, a folder in the way) leaving nothing behind.
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/support/files.h"
+#include "vandesk/archive/archive_verify.h"
+#include "vandesk/archive/durable_files.h"
+#include "vandesk/archive/record_digest.h"
+#include "vandesk/archive/tests/test_archive.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+int16_t Archive1(TestArchive& t, const char* name, MissionRecord& record, int32_t count = 3) {
+  SampleFiles sample;
+  return ArchiveDownload(t.archive, name, sample.files, count, record, t.message);
+}
+
+int64_t CountRecords(TestArchive& t) {
+  int64_t count = 0;
+  ExportRecords(
+      t.archive,
+      [](const MissionRecord&, void* c) -> int16_t { return ++*static_cast<int64_t*>(c), 0; },
+      &count, t.message);
+  return count;
+}
+
+int64_t VerifyProblems(TestArchive& t) {
+  VerifySummary summary{};
+  EXPECT_EQ(VerifyArchive(t.archive, VerifyOptions{}, nullptr, nullptr, summary, t.message),
+            ARCHIVE_OK);
+  return summary.problems;
+}
+
+TEST(ArchiveDownload, KeepsTheFilesAndTheirRecord) {
+  TestArchive t;
+  ASSERT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
+  MissionRecord record = SampleRecord();
+  ASSERT_EQ(Archive1(t, SAMPLE_NAME, record), ARCHIVE_OK) << t.message.text;
+
+  const std::string base = SAMPLE_NAME;
+  EXPECT_EQ(ArchiveFileNames(t.folder()), (Names{base + ".json", base + ".pdf", base + ".txt"}));
+  SampleFiles sample;
+  EXPECT_EQ(testsupport::ReadFile(t.Path(base + ".txt")), sample.report);
+  EXPECT_EQ(testsupport::ReadFile(t.Path(base + ".pdf")), sample.pdf);
+  char digest[DIGEST_TEXT_SIZE];
+  ASSERT_TRUE(Sha256Text(sample.json, digest));
+
+  MissionRecord shown{};
+  ASSERT_EQ(ShowRecord(t.archive, 1, shown, t.message), ARCHIVE_OK) << t.message.text;
+  EXPECT_EQ(CanonicalRecordText(shown), CanonicalRecordText(record));
+  EXPECT_STREQ(shown.recordDigest, record.recordDigest);
+  EXPECT_STREQ(shown.name, SAMPLE_NAME);
+  EXPECT_EQ(std::string(shown.json.name), base + ".json");
+  EXPECT_STREQ(shown.json.sha256, digest);
+  EXPECT_STREQ(shown.previousDigest, "");
+  EXPECT_EQ(VerifyProblems(t), 0);
+}
+
+TEST(ArchiveDownload, NeverReplacesAnEarlierFile) {
+  TestArchive t;
+  ASSERT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
+  MissionRecord first = SampleRecord(), second = SampleRecord(), third = SampleRecord();
+  ASSERT_EQ(Archive1(t, "x/a", first), ARCHIVE_OK) << t.message.text;
+  ASSERT_EQ(Archive1(t, "x/a", second), ARCHIVE_OK) << t.message.text;
+  EXPECT_STREQ(second.name, "x/a-2");
+  EXPECT_STREQ(second.pdf.name, "x/a-2.pdf");
+
+  // A file of the next name that no record holds, and a record whose files were deleted: both
+  // keep their names from a later download.
+  std::FILE* stray = std::fopen(t.Path("x/a-3.pdf").c_str(), "w");
+  ASSERT_NE(stray, nullptr);
+  std::fclose(stray);
+  ASSERT_EQ(unlink(t.Path("x/a-2.txt").c_str()), 0);
+  ASSERT_EQ(unlink(t.Path("x/a-2.pdf").c_str()), 0);
+  ASSERT_EQ(unlink(t.Path("x/a-2.json").c_str()), 0);
+  ASSERT_EQ(Archive1(t, "x/a", third), ARCHIVE_OK) << t.message.text;
+  EXPECT_STREQ(third.name, "x/a-4");
+  EXPECT_EQ(testsupport::ReadFile(t.Path("x/a-3.pdf")), "");
+  EXPECT_EQ(testsupport::ReadFile(t.Path("x/a.txt")), SampleFiles().report);
+  EXPECT_EQ(CountRecords(t), 3);
+}
+
+TEST(ArchiveDownload, RefusesWhatItCannotHold) {
+  struct Case {
+    const char* what;
+    const char* name;
+    void (*spoil)(MissionRecord&);
+  };
+  const Case cases[] = {
+      {"outside the archive", "../escape", [](MissionRecord&) {}},
+      {"absolute", "/tmp/escape", [](MissionRecord&) {}},
+      {"a hidden part", "x/.hidden", [](MissionRecord&) {}},
+      {"a serial that is not one", "x/a", [](MissionRecord& r) { std::strcpy(r.serial, "5e00"); }},
+      {"a lower-case serial", "x/a",
+       [](MissionRecord& r) { std::strcpy(r.serial, "5e0000000a1b2c21"); }},
+      {"no unit", "x/a", [](MissionRecord& r) { std::strcpy(r.unit, "K"); }},
+      {"a line break in a time", "x/a",
+       [](MissionRecord& r) { std::strcpy(r.loggerClock, "a\nb"); }},
+  };
+  TestArchive t;
+  ASSERT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
+  for (const Case& c : cases) {
+    MissionRecord record = SampleRecord();
+    c.spoil(record);
+    EXPECT_EQ(Archive1(t, c.name, record), ARCHIVE_BAD_RECORD) << c.what;
+    EXPECT_EQ(std::strchr(t.message.text, '\n'), nullptr) << t.message.text;
+  }
+  MissionRecord record = SampleRecord();
+  SampleFiles sample;
+  const DownloadFile twice[2] = {sample.files[0], sample.files[0]};
+  EXPECT_EQ(ArchiveDownload(t.archive, "x/a", twice, 2, record, t.message), ARCHIVE_BAD_RECORD);
+  EXPECT_EQ(ArchiveFileNames(t.folder()), Names{});
+  EXPECT_EQ(CountRecords(t), 0);
+}
+
+// The disk fills up while the second file is written.
+int writesLeft = 0;
+ssize_t FillingDisk(int fd, const void* bytes, std::size_t size) {
+  if (writesLeft-- <= 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return write(fd, bytes, size);
+}
+
+TEST(ArchiveDownload, AFullDiskLeavesNothing) {
+  TestArchive t;
+  ASSERT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
+  writesLeft = 1;
+  SetWriteFunction(FillingDisk);
+  MissionRecord record = SampleRecord();
+  const int16_t result = Archive1(t, SAMPLE_NAME, record);
+  SetWriteFunction(nullptr);
+  EXPECT_EQ(result, ARCHIVE_NO_SPACE);
+  EXPECT_NE(std::strstr(t.message.text, "No space left on device"), nullptr) << t.message.text;
+  EXPECT_NE(std::strstr(t.message.text, "nothing was recorded"), nullptr) << t.message.text;
+  EXPECT_EQ(ArchiveFileNames(t.folder()), Names{});
+  EXPECT_EQ(CountRecords(t), 0);
+}
+
+TEST(ArchiveDownload, AFolderInTheWayLeavesNothing) {
+  TestArchive t;
+  ASSERT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
+  std::FILE* file = std::fopen(t.Path("x").c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+  MissionRecord record = SampleRecord();
+  EXPECT_EQ(Archive1(t, "x/a", record), ARCHIVE_IO);
+  EXPECT_NE(std::strstr(t.message.text, "cannot make the folder x"), nullptr) << t.message.text;
+  EXPECT_EQ(ArchiveFileNames(t.folder()), Names{"x"});
+  EXPECT_EQ(CountRecords(t), 0);
+}
+
+TEST(ArchiveDownload, ADatabaseLockedPastTheTimeoutLeavesNothing) {
+  TestArchive t;
+  ASSERT_EQ(t.Open(50), ARCHIVE_OK) << t.message.text;
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(t.Path(SQLITE_ARCHIVE_FILE).c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  MissionRecord record = SampleRecord();
+  EXPECT_EQ(Archive1(t, SAMPLE_NAME, record), ARCHIVE_LOCKED);
+  EXPECT_NE(std::strstr(t.message.text, "locked by another program"), nullptr) << t.message.text;
+  EXPECT_EQ(ArchiveFileNames(t.folder()), Names{});
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  // Once the other program lets go, the same download goes in whole.
+  ASSERT_EQ(Archive1(t, SAMPLE_NAME, record), ARCHIVE_OK) << t.message.text;
+  EXPECT_EQ(CountRecords(t), 1);
+  EXPECT_EQ(VerifyProblems(t), 0);
+}
+
+TEST(ArchiveDownload, TwoDesksShareOneArchive) {
+  TestArchive t;
+  ASSERT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
+  constexpr int DESKS = 2, DOWNLOADS = 15;
+  // No database connection may cross a fork: each desk opens its own.
+  CloseArchive(t.archive);
+  std::vector<pid_t> desks;
+  for (int desk = 0; desk < DESKS; ++desk) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      Archive own;
+      ArchiveMessage message{};
+      ArchiveOptions options;
+      if (OpenArchive(t.folder().c_str(), options, own, message) != ARCHIVE_OK) _exit(2);
+      for (int i = 0; i < DOWNLOADS; ++i) {
+        MissionRecord record = SampleRecord();
+        SampleFiles sample;
+        if (ArchiveDownload(own, "same/name", sample.files, 3, record, message) != ARCHIVE_OK) {
+          std::fprintf(stderr, "%s\n", message.text);
+          _exit(1);
+        }
+      }
+      CloseArchive(own);
+      _exit(0);
+    }
+    desks.push_back(pid);
+  }
+  for (const pid_t pid : desks) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  ASSERT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
+  EXPECT_EQ(CountRecords(t), DESKS * DOWNLOADS);
+  EXPECT_EQ(ArchiveFileNames(t.folder()).size(), static_cast<std::size_t>(3 * DESKS * DOWNLOADS));
+  EXPECT_EQ(VerifyProblems(t), 0);
+}
+
+}  // namespace

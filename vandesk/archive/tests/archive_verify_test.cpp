@@ -1,0 +1,210 @@
+// verify against a tamperer and an accident: records changed, removed, moved or added behind
+// the archive's back, files removed, changed or swapped for links; each one named, by record.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "vandesk/archive/archive_verify.h"
+#include "vandesk/archive/record_columns.h"
+#include "vandesk/archive/record_digest.h"
+#include "vandesk/archive/tests/test_archive.h"
+
+namespace {
+
+constexpr int64_t RECORDS = 6;
+
+struct Finding {
+  int64_t id;
+  int16_t finding;
+  bool operator==(const Finding& other) const { return id == other.id && finding == other.finding; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Finding& f) {
+  return out << "{" << f.id << ", " << f.finding << "}";
+}
+
+struct Outcome {
+  std::vector<Finding> findings;
+  std::vector<std::string> lines;
+};
+
+void Collect(const VerifyNote& note, void* context) {
+  auto& outcome = *static_cast<Outcome*>(context);
+  outcome.findings.push_back({note.id, note.finding});
+  outcome.lines.push_back(note.text);
+}
+
+// Six records with their files, broken by `spoil`, then verified.
+Outcome VerifySpoiled(void (*spoil)(TestArchive&)) {
+  TestArchive t;
+  Outcome outcome;
+  EXPECT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
+  EXPECT_EQ(FillArchive(t.archive, 1, RECORDS, FixtureOptions{}, t.message), ARCHIVE_OK);
+  spoil(t);
+  VerifySummary summary{};
+  EXPECT_EQ(VerifyArchive(t.archive, VerifyOptions{}, Collect, &outcome, summary, t.message),
+            ARCHIVE_OK)
+      << t.message.text;
+  EXPECT_EQ(summary.problems, static_cast<int64_t>(outcome.findings.size()));
+  return outcome;
+}
+
+// Rewrites record `id` with a digest that matches its new content, as a tamperer who knows
+// the canonical form would: only the next record's link shows it.
+void RechainRecord(TestArchive& t, int64_t id, const char* column, const char* value) {
+  t.Sql(std::string("UPDATE missions SET ") + column + " = " + value +
+        " WHERE id = " + std::to_string(id));
+  MissionRecord record{};
+  ASSERT_EQ(ShowRecord(t.archive, id, record, t.message), ARCHIVE_OK);
+  ASSERT_TRUE(RecordDigest(record, record.recordDigest));
+  t.Sql("UPDATE missions SET record_digest = '" + std::string(record.recordDigest) +
+        "' WHERE id = " + std::to_string(id));
+}
+
+TEST(ArchiveVerify, AWholeArchivePasses) {
+  const Outcome outcome = VerifySpoiled([](TestArchive&) {});
+  EXPECT_TRUE(outcome.findings.empty()) << outcome.lines[0];
+}
+
+TEST(ArchiveVerify, NamesEveryChangeToTheRecords) {
+  struct Case {
+    const char* what;
+    void (*spoil)(TestArchive&);
+    std::vector<Finding> expect;
+  };
+  const Case cases[] = {
+      {"a statistic changed",
+       [](TestArchive& t) { t.Sql("UPDATE missions SET maximum = 7.4 WHERE id = 3"); },
+       {{3, FINDING_RECORD_CHANGED}}},
+      {"a file's digest changed to match a changed file",
+       [](TestArchive& t) { t.Sql("UPDATE missions SET report_sha256 = 'ab' WHERE id = 2"); },
+       {{2, FINDING_RECORD_CHANGED}, {2, FINDING_FILE_CHANGED}}},
+      {"changed with a fresh digest",
+       [](TestArchive& t) { RechainRecord(t, 4, "serial", "'5E0000000A00FF21'"); },
+       {{5, FINDING_CHAIN_BROKEN}}},
+      {"the last changed with a fresh digest",
+       [](TestArchive& t) { RechainRecord(t, RECORDS, "samples", "1"); },
+       {{RECORDS, FINDING_CHAIN_BROKEN}}},
+      {"one removed",
+       [](TestArchive& t) { t.Sql("DELETE FROM missions WHERE id = 2"); },
+       {{2, FINDING_RECORD_MISSING}}},
+      {"two removed",
+       [](TestArchive& t) { t.Sql("DELETE FROM missions WHERE id IN (3, 4)"); },
+       {{3, FINDING_RECORD_MISSING}}},
+      {"the last removed",
+       [](TestArchive& t) { t.Sql("DELETE FROM missions WHERE id = " + std::to_string(RECORDS)); },
+       {{RECORDS, FINDING_RECORD_MISSING}}},
+      {"the first removed",
+       [](TestArchive& t) { t.Sql("DELETE FROM missions WHERE id = 1"); },
+       {{1, FINDING_RECORD_MISSING}}},
+      {"two swapped",
+       [](TestArchive& t) {
+         t.Sql(
+             "UPDATE missions SET id = -2 WHERE id = 2; UPDATE missions SET id = 2 WHERE id = 3;"
+             "UPDATE missions SET id = 3 WHERE id = -2");
+       },
+       {{2, FINDING_RECORD_CHANGED},
+        {2, FINDING_CHAIN_BROKEN},
+        {3, FINDING_RECORD_CHANGED},
+        {3, FINDING_CHAIN_BROKEN},
+        {4, FINDING_CHAIN_BROKEN}}},
+      {"one added behind the archive's back",
+       [](TestArchive& t) {
+         t.Sql(
+             "INSERT INTO missions SELECT 7, 'x', serial, mission_start, first_sample, "
+             "last_sample, downloaded_at, zone_offset, logger_clock, clock_offset, samples, "
+             "unit, low_threshold, high_threshold, minimum, maximum, mean, mean_kinetic, "
+             "minutes_below, minutes_above, low_alarms, high_alarms, excursion, imported, '', "
+             "'', '', '', '', '', previous_digest, record_digest FROM missions WHERE id = 6");
+       },
+       // Its own digest, its link, and the chain's end, which is record 6.
+       {{7, FINDING_RECORD_CHANGED}, {7, FINDING_CHAIN_BROKEN}, {7, FINDING_CHAIN_BROKEN}}},
+      {"a record naming a file outside the archive",
+       [](TestArchive& t) {
+         t.Sql("UPDATE missions SET report_name = '../../etc/passwd' WHERE id = 1");
+       },
+       {{1, FINDING_RECORD_CHANGED}, {1, FINDING_FILE_UNREADABLE}}},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = VerifySpoiled(c.spoil);
+    EXPECT_EQ(outcome.findings, c.expect) << c.what;
+    for (const std::string& line : outcome.lines) {
+      EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    }
+  }
+}
+
+TEST(ArchiveVerify, NamesEveryFileRemovedOrChanged) {
+  struct Case {
+    const char* what;
+    void (*spoil)(TestArchive&);
+    Finding expect;
+    const char* line;
+  };
+  static const std::string report3 = FixtureRecord(3).report.name;
+  const Case cases[] = {
+      {"removed",
+       [](TestArchive& t) { unlink(t.Path(report3).c_str()); },
+       {3, FINDING_FILE_MISSING},
+       "record 3: file 5E0000000A000321/5E0000000A000321_fixture_3.txt is missing"},
+      {"one byte changed",
+       [](TestArchive& t) {
+         std::FILE* file = std::fopen(t.Path(report3).c_str(), "r+");
+         std::fputc('F', file);
+         std::fclose(file);
+       },
+       {3, FINDING_FILE_CHANGED},
+       nullptr},
+      {"cut short",
+       [](TestArchive& t) { truncate(t.Path(report3).c_str(), 3); },
+       {3, FINDING_FILE_CHANGED},
+       nullptr},
+      {"swapped for a link to the same bytes",
+       [](TestArchive& t) {
+         const std::string copy = t.Path("copy.txt");
+         rename(t.Path(report3).c_str(), copy.c_str());
+         symlink(copy.c_str(), t.Path(report3).c_str());
+       },
+       {3, FINDING_FILE_UNREADABLE},
+       "record 3: file 5E0000000A000321/5E0000000A000321_fixture_3.txt is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = VerifySpoiled(c.spoil);
+    ASSERT_EQ(outcome.findings, std::vector<Finding>{c.expect}) << c.what;
+    if (c.line != nullptr) {
+      EXPECT_EQ(outcome.lines[0], c.line) << c.what;
+    }
+    if (c.expect.finding == FINDING_FILE_CHANGED) {
+      EXPECT_NE(outcome.lines[0].find("has changed (SHA-256 "), std::string::npos)
+          << outcome.lines[0];
+    }
+  }
+}
+
+TEST(RecordDigest, CoversEveryColumn) {
+  const MissionRecord base = FixtureRecord(9);
+  char original[DIGEST_TEXT_SIZE];
+  ASSERT_TRUE(RecordDigest(base, original));
+  for (int i = 0; i < RECORD_COLUMN_COUNT - 1; ++i) {
+    const RecordColumn& column = RECORD_COLUMNS[i];
+    MissionRecord changed = base;
+    if (column.kind == ColumnKind::kText) {
+      char* text = ColumnText(changed, column);
+      text[0] = text[0] == 'z' ? 'y' : 'z';
+      if (text[0] != '\0' && std::strlen(text) == 1) text[1] = '\0';
+    } else if (column.kind == ColumnKind::kReal) {
+      SetColumnReal(changed, column, ColumnReal(base, column) + 1e-9);
+    } else {
+      SetColumnInteger(changed, column, ColumnInteger(base, column) + 1);
+    }
+    char digest[DIGEST_TEXT_SIZE];
+    ASSERT_TRUE(RecordDigest(changed, digest));
+    EXPECT_STRNE(digest, original) << column.name << " is not in the digest";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+// Reading and checking a mission profile, and handing its answers to the mission record.
+#include "vandesk/profile/mission_profile.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "vanstart/mission_dialogue.h"
+
+namespace {
+
+enum Setting { UNIT, START_DELAY, SAMPLE_RATE, ROLL_OVER, HIGH, LOW, SETTINGS };
+
+// What each setting accepts, as the dialogue's questions accept it. The thresholds' range
+// depends on the unit and is checked once the whole file is read.
+struct SettingRule {
+  const char* name;
+  int32_t minimum;
+  int32_t maximum;
+  const char* allowed;  // the allowed values, for the message
+};
+
+constexpr SettingRule RULES[SETTINGS] = {
+    {"unit", 0, 0, "C or F"},
+    {"start-delay", 0, 65535, "whole minutes from 0 to 65535"},
+    {"sample-rate", 1, 255, "whole minutes from 1 to 255"},
+    {"roll-over", 0, 0, "yes or no"},
+    {"high", 0, 0, nullptr},
+    {"low", 0, 0, nullptr},
+};
+
+constexpr int32_t CELSIUS_MAX = 85;
+constexpr int32_t FAHRENHEIT_MAX = 185;
+constexpr int32_t THRESHOLD_MIN = -40;
+constexpr int32_t NOT_A_THRESHOLD = INT32_MIN;
+
+// One line's setting as read, before the thresholds are checked against the unit.
+struct Reading {
+  int line[SETTINGS] = {};  // 0: not given
+  int32_t value[SETTINGS] = {};
+};
+
+// How much of a user's text a message quotes.
+int Shown(std::string_view text) {
+  return static_cast<int>(text.size() > 40 ? 40 : text.size());
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+    text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+// A whole number as the dialogue's entry gives it: an optional minus, then digits.
+bool ParseWhole(std::string_view text, int32_t& value) {
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  if (text.empty() || text.size() > 9) return false;
+  int32_t magnitude = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    magnitude = magnitude * 10 + (c - '0');
+  }
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+bool ParseValue(Setting setting, std::string_view text, int32_t& value) {
+  switch (setting) {
+    case UNIT:
+      if (text != "C" && text != "F") return false;
+      value = text == "F" ? 1 : 0;
+      return true;
+    case ROLL_OVER:
+      if (text != "yes" && text != "no") return false;
+      value = text == "yes" ? 1 : 0;
+      return true;
+    case HIGH:
+    case LOW:
+      // Not a number is out of every range: the check against the unit, which may be given on
+      // a later line, names it.
+      if (!ParseWhole(text, value)) value = NOT_A_THRESHOLD;
+      return true;
+    default:
+      return ParseWhole(text, value) && value >= RULES[setting].minimum &&
+             value <= RULES[setting].maximum;
+  }
+}
+
+struct Parser {
+  const char* source;
+  ProfileMessage& message;
+  Reading reading;
+
+  int16_t Fail(int line, const char* what) {
+    if (line > 0) {
+      std::snprintf(message.text, sizeof message.text, "%s:%d: %s", source, line, what);
+    } else {
+      std::snprintf(message.text, sizeof message.text, "%s: %s", source, what);
+    }
+    return PROFILE_BAD;
+  }
+
+  int16_t TakeLine(std::string_view text, int line) {
+    const std::size_t comment = text.find('#');
+    text = Trim(text.substr(0, comment));
+    if (text.empty()) return PROFILE_OK;
+    const std::size_t equals = text.find('=');
+    char what[200];
+    if (equals == std::string_view::npos) {
+      std::snprintf(what, sizeof what, "expected \"name = value\", not \"%.*s\"", Shown(text),
+                    text.data());
+      return Fail(line, what);
+    }
+    const std::string_view name = Trim(text.substr(0, equals));
+    const std::string_view value = Trim(text.substr(equals + 1));
+    int setting = 0;
+    while (setting < SETTINGS && name != RULES[setting].name)
+      ++setting;
+    if (setting == SETTINGS) {
+      std::snprintf(what, sizeof what,
+                    "unknown setting \"%.*s\" (known: unit, start-delay, sample-rate, roll-over, "
+                    "high, low)",
+                    Shown(name), name.data());
+      return Fail(line, what);
+    }
+    if (reading.line[setting] != 0) {
+      std::snprintf(what, sizeof what, "%s given again (first on line %d)", RULES[setting].name,
+                    reading.line[setting]);
+      return Fail(line, what);
+    }
+    if (!ParseValue(static_cast<Setting>(setting), value, reading.value[setting])) {
+      std::snprintf(what, sizeof what, "%s must be %s", RULES[setting].name,
+                    RULES[setting].allowed);
+      return Fail(line, what);
+    }
+    reading.line[setting] = line;
+    return PROFILE_OK;
+  }
+
+  int16_t ThresholdFault(Setting setting, int line) {
+    const bool fahrenheit = reading.value[UNIT] != 0;
+    char allowed[80];
+    std::snprintf(allowed, sizeof allowed, "whole degrees %s from %d to %d%s",
+                  fahrenheit ? "Fahrenheit" : "Celsius", static_cast<int>(THRESHOLD_MIN),
+                  static_cast<int>(fahrenheit ? FAHRENHEIT_MAX : CELSIUS_MAX),
+                  reading.line[UNIT] == 0 ? " (no unit line: Celsius)" : "");
+    char what[200];
+    if (line == 0) {
+      std::snprintf(what, sizeof what, "no %s line (%s)", RULES[setting].name, allowed);
+    } else {
+      std::snprintf(what, sizeof what, "%s must be %s", RULES[setting].name, allowed);
+    }
+    return Fail(line, what);
+  }
+
+  // Once every line is read: nothing missing, the thresholds in the unit's range.
+  int16_t CheckWhole() {
+    for (int setting = START_DELAY; setting < SETTINGS; ++setting) {
+      if (reading.line[setting] != 0) continue;
+      if (setting == HIGH || setting == LOW)
+        return ThresholdFault(static_cast<Setting>(setting), 0);
+      char what[200];
+      std::snprintf(what, sizeof what, "no %s line (%s)", RULES[setting].name,
+                    RULES[setting].allowed);
+      return Fail(0, what);
+    }
+    const int32_t maximum = reading.value[UNIT] != 0 ? FAHRENHEIT_MAX : CELSIUS_MAX;
+    for (const Setting setting : {HIGH, LOW}) {
+      const int32_t value = reading.value[setting];
+      if (value < THRESHOLD_MIN || value > maximum) {
+        return ThresholdFault(setting, reading.line[setting]);
+      }
+    }
+    return PROFILE_OK;
+  }
+};
+
+}  // namespace
+
+int16_t ParseProfile(const char* text, std::size_t size, const char* source,
+                     MissionProfile& profile, ProfileMessage& message) {
+  Parser parser{source, message, {}};
+  std::string_view rest(text, size);
+  for (int line = 1; !rest.empty(); ++line) {
+    const std::size_t end = rest.find('\n');
+    const int16_t result = parser.TakeLine(rest.substr(0, end), line);
+    if (result != PROFILE_OK) return result;
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+  }
+  const int16_t whole = parser.CheckWhole();
+  if (whole != PROFILE_OK) return whole;
+  const Reading& reading = parser.reading;
+  profile.fahrenheit = static_cast<int16_t>(reading.value[UNIT]);
+  profile.startDelay = static_cast<uint16_t>(reading.value[START_DELAY]);
+  profile.sampleRate = static_cast<uint8_t>(reading.value[SAMPLE_RATE]);
+  profile.rollOverEnabled = static_cast<uint8_t>(reading.value[ROLL_OVER]);
+  profile.highThreshold = reading.value[HIGH];
+  profile.lowThreshold = reading.value[LOW];
+  return PROFILE_OK;
+}
+
+int16_t ReadProfileFile(const char* path, MissionProfile& profile, ProfileMessage& message) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) {
+    std::snprintf(message.text, sizeof message.text, "%s: %s", path, std::strerror(errno));
+    return PROFILE_UNREADABLE;
+  }
+  std::string text(PROFILE_SIZE_MAX + 1, '\0');
+  const std::size_t size = std::fread(text.data(), 1, text.size(), file);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) {
+    std::snprintf(message.text, sizeof message.text, "%s: cannot be read", path);
+    return PROFILE_UNREADABLE;
+  }
+  if (size > PROFILE_SIZE_MAX) {
+    std::snprintf(message.text, sizeof message.text, "%s: longer than any profile (%zu KiB)", path,
+                  PROFILE_SIZE_MAX / 1024);
+    return PROFILE_BAD;
+  }
+  return ParseProfile(text.data(), size, path, profile, message);
+}
+
+void ApplyProfile(const MissionProfile& profile, MissionStatus& status) {
+  status.startDelay = profile.startDelay;
+  status.sampleRate = profile.sampleRate;
+  status.rollOverEnabled = profile.rollOverEnabled != 0 ? 1 : 0;
+  status.highThreshold = EncodeThreshold(profile.highThreshold, profile.fahrenheit);
+  status.lowThreshold = EncodeThreshold(profile.lowThreshold, profile.fahrenheit);
+}
