@@ -26,8 +26,7 @@ std::string DifferenceReasons(const MissionStatistics& stats, const AlarmSideSum
   std::vector<std::string> reasons;
   if (!stats.wholeMission) {
     reasons.push_back(Joined({"the log holds only samples ", std::to_string(stats.firstSample),
-                              " to ", std::to_string(stats.lastSample),
-                              " of the mission, the alarm list periods from its start"}));
+                              " to ", std::to_string(stats.lastSample), " of the mission"}));
   }
   if (alarms.memoryFull) reasons.push_back("the alarm memory is full");
   if (alarms.periodAtLimit) {

@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "1 d 22 h 0 min (276 samples)"},
         LineCase{"RolledOverFullAlarmMemory", "Low alarms against log",
                  "8 h 0 min more in the log: the log holds only samples 1953 to 4000 of the "
-                 "mission, the alarm list periods from its start; the alarm memory is full"},
+                 "mission; the alarm memory is full"},
         LineCase{"DemoMission", "Low alarms against log", "(none)"},
         LineCase{"DemoMission", "Low alarm memory", "(none)"},
         LineCase{"HistogramTooHigh", "Whole mission (histogram)",
