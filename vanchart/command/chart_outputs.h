@@ -24,7 +24,7 @@ struct MissionRecord {
   MissionStatistics stats;
   ReportSource source;
   DocumentFacts document;
-  bool signOff;  // the printed report ends with its sign-off block
+  bool signOff = true;  // the printed report ends with its sign-off block
 };
 
 // The outputs the options ask for.

@@ -11,12 +11,12 @@
 #include "vanchart/report/local_minute.h"
 
 struct DocumentFacts {
-  std::string madeBy;            // "vanchart 1.03"
-  int64_t madeAtEpoch;           // seconds since 1970-01-01 00:00:00 UTC
-  LocalSecond madeAt;            // in the zone below
-  int64_t utcOffsetSeconds;      // of madeAt
-  std::string zoneAbbreviation;  // of madeAt: "CET", "UTC"
-  std::string timeZone;          // "Europe/Berlin", TZ as given, or the abbreviation and offset
+  std::string madeBy;                            // "vanchart 1.03"
+  int64_t madeAtEpoch = 0;                       // seconds since 1970-01-01 00:00:00 UTC
+  LocalSecond madeAt = {{1970, 1, 1, 0, 0}, 0};  // in the zone below
+  int64_t utcOffsetSeconds = 0;                  // of madeAt
+  std::string zoneAbbreviation;                  // of madeAt: "CET", "UTC"
+  std::string timeZone;  // "Europe/Berlin", TZ as given, or the abbreviation and offset
 };
 
 // The facts for now, or for SOURCE_DATE_EPOCH when it is set; false with a one-line reason when
