@@ -2,7 +2,6 @@
 // its report to a named file or to the console.
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "driver/driver_gate.h"
 #include "platform/console.h"
@@ -42,13 +41,13 @@ bool UsageAsked(int argc, char** argv) {
   return first[0] == '?' || (first[0] != '\0' && first[1] == '?');
 }
 
-// An argument that begins with "/" is an option, unless it holds a further "/": then it is an
-// absolute path and so a file name.
+// Every argument that begins with "/" is an option, an absolute path too: a file elsewhere is
+// named from the working directory ("./", "../"), never from the root.
 bool IsOption(const char* argument) {
-  return argument[0] == '/' && std::strchr(argument + 1, '/') == nullptr;
+  return argument[0] == '/';
 }
 
-// Options by the character after "/"; the last file name given wins.
+// Options by the character after "/", any other one ignored; the last file name given wins.
 Options ReadOptions(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -54,7 +55,7 @@ Figures ParseStats(const std::string& text) {
 // A download of the bench's mission into a file; the bus figures it cost.
 bool OneDownload(const Programs& p, const std::string& bench, Figures& figures) {
   if (!Strandsim(p, bench, {"stats", "reset"})) return false;
-  const RunResult run = RunProgram({p.vanfetch, bench + "/report.txt"}, bench, false);
+  const RunResult run = RunProgram({p.vanfetch, "report.txt"}, bench, false, bench);
   if (run.exitCode != 0) {
     std::fprintf(stderr, "vanfetch ended with %d\n", run.exitCode);
     return false;
@@ -114,7 +115,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: download_bench STRANDSIM VANFETCH EMPTY_PROGRAM [RUNS]\n");
     return 1;
   }
-  const Programs p{argv[1], argv[2], argv[3]};
+  // Absolute: vanfetch runs in the bench directory, where its report is named from.
+  const Programs p{std::filesystem::absolute(argv[1]), std::filesystem::absolute(argv[2]),
+                   std::filesystem::absolute(argv[3])};
   const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 25;
   char dirTemplate[] = "/tmp/download-bench.XXXXXX";
   if (mkdtemp(dirTemplate) == nullptr) return 1;
@@ -148,7 +151,7 @@ int main(int argc, char** argv) {
 
   std::vector<double> wall, cpu, rss, emptyRss;
   for (int i = 0; i < runs; ++i) {
-    const RunResult run = RunProgram({p.vanfetch, bench + "/report.txt"}, bench, false);
+    const RunResult run = RunProgram({p.vanfetch, "report.txt"}, bench, false, bench);
     const RunResult none = RunProgram({p.emptyProgram}, "", false);
     if (run.exitCode != 0 || none.exitCode != 0) return 1;
     wall.push_back(run.wallSeconds);

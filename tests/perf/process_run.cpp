@@ -49,7 +49,8 @@ double Seconds(const timeval& t) {
 
 }  // namespace
 
-RunResult RunProgram(const std::vector<std::string>& argv, const std::string& bench, bool capture) {
+RunResult RunProgram(const std::vector<std::string>& argv, const std::string& bench, bool capture,
+                     const std::string& directory) {
   RunResult result{-1, 0, 0, 0, {}};
   std::vector<std::string> args = argv;
   std::vector<std::string> env = ChildEnvironment(bench);
@@ -60,6 +61,7 @@ RunResult RunProgram(const std::vector<std::string>& argv, const std::string& be
   if (capture && pipe(pipeFds) != 0) return result;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   if (capture) {
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);

@@ -14,6 +14,8 @@ struct RunResult {
   std::string output;  // standard output (and standard error), when captured
 };
 
-// Runs `argv` with STRAND_BENCH=`bench` (when not empty), standard input from /dev/null, and
-// standard output and error captured (when `capture`) or discarded.
-RunResult RunProgram(const std::vector<std::string>& argv, const std::string& bench, bool capture);
+// Runs `argv` with STRAND_BENCH=`bench` (when not empty), in the working directory `directory`
+// (when not empty), standard input from /dev/null, and standard output and error captured (when
+// `capture`) or discarded.
+RunResult RunProgram(const std::vector<std::string>& argv, const std::string& bench, bool capture,
+                     const std::string& directory = "");

@@ -3,6 +3,7 @@
 
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,6 +80,11 @@ bool PutInPlace(int fd, int target) {
   for (int fd = FIRST_OTHER_FD; fd <= LAST_FD; ++fd)
     close(fd);
   if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+  if (launch.fileSizeLimit >= 0) {
+    const auto bytes = static_cast<rlim_t>(launch.fileSizeLimit);
+    const rlimit limit{bytes, bytes};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+  }
   execve(argv[0], argv, envp);
   _exit(127);
 }

@@ -19,6 +19,9 @@ struct Launch {
   // With a controlling terminal: the program runs as a background job, in a process group of its
   // own, under a stand-in shell that keeps the terminal's foreground and ends as the program did.
   bool backgroundJob = false;
+  // Bytes: the child's file-size limit (RLIMIT_FSIZE), so that its writes past it fail within
+  // the test's own folder; -1 leaves the limit as it is.
+  long long fileSizeLimit = -1;
 };
 
 // The exit code of a background job that stopped (as a job does that sets the terminal's modes

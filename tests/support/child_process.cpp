@@ -52,7 +52,8 @@ bool OpenTerminal(Plumbing& plumbing) {
 
 bool OpenOutput(const Child& child, Plumbing& plumbing) {
   if (!child.outputPath.empty()) {
-    plumbing.childOut = UniqueFd(open(child.outputPath.c_str(), O_WRONLY));
+    plumbing.childOut =
+        UniqueFd(open(child.outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
     return plumbing.childOut.ok();
   }
   plumbing.screenIsTerminal = child.terminal == Terminal::kKeyboardAndScreen;
@@ -76,6 +77,7 @@ pid_t Start(const Child& child, Plumbing& plumbing) {
   launch.error = plumbing.childErr.get();
   if (child.terminal != Terminal::kNone) launch.controllingTerminal = plumbing.childIn.get();
   launch.backgroundJob = child.backgroundJob;
+  launch.fileSizeLimit = child.fileSizeLimit;
   const pid_t pid = LaunchChild(child.argv, ChildEnvironment(child.setEnv, child.dropEnv),
                                 child.directory, launch);
   plumbing.childIn.Reset();

@@ -36,7 +36,8 @@ struct Child {
   // With a terminal: the program runs as a background job of a stand-in shell that keeps the
   // terminal; a job that stops ends with STOPPED_IN_BACKGROUND (child_launch.h).
   bool backgroundJob = false;
-  std::string outputPath;  // when set, standard output is this file (e.g. /dev/full), out empty
+  std::string outputPath;  // when set, standard output is this file (created or emptied), out empty
+  long long fileSizeLimit = -1;  // bytes: the program's RLIMIT_FSIZE; -1 leaves it as it is
   // Sanitized builds run slower; a run that needs longer than this has hung.
   std::chrono::seconds deadline = std::chrono::seconds(120);
 };

@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "vandesk/archive/postgres_store.h"
 #include "vandesk/archive/sqlite_store.h"
+#include "vandesk/postgres/postgres_uri.h"
 
 namespace {
 
@@ -33,11 +35,26 @@ bool IsSerial(const char* serial) {
   return true;
 }
 
+// A server archive: no folder; `folder` keeps the URI with its password masked, for messages.
+int16_t OpenServerArchive(const char* uri, const ArchiveOptions& options, Archive& archive,
+                          ArchiveMessage& message) {
+  const StoreBackend& backend = PostgresBackend();
+  const StoreOptions store{options.create, options.busyTimeoutMs};
+  StoreHandle* handle = nullptr;
+  const int16_t opened = backend.open(uri, store, &handle, message);
+  if (opened != ARCHIVE_OK) return opened;
+  archive.backend = &backend;
+  archive.store = handle;
+  std::snprintf(archive.folder, sizeof archive.folder, "%s", MaskPassword(uri).c_str());
+  return ARCHIVE_OK;
+}
+
 }  // namespace
 
 int16_t OpenArchive(const char* folder, const ArchiveOptions& options, Archive& archive,
                     ArchiveMessage& message) {
   archive = Archive{};
+  if (IsPostgresUri(folder)) return OpenServerArchive(folder, options, archive, message);
   if (std::strlen(folder) >= sizeof archive.folder) {
     return ArchiveFault(message, ARCHIVE_BAD_RECORD, "the archive's folder name is too long");
   }

@@ -1,7 +1,8 @@
-// The archive of a returns desk: a folder with every download's files and one database of their
-// records. This is the room's interface: open and close, archive a download (its files first,
-// then its record, which is the point of truth), list, show and export records. Checking the
-// whole archive is in archive_verify.h.
+// The archive of a returns desk: a folder with every download's files and one SQLite database of
+// their records, or one PostgreSQL database on a server that holds both (the archive named by a
+// postgresql:// or postgres:// URI). This is the room's interface: open and close, archive a
+// download (its files first, then its record, which is the point of truth), list, show and export
+// records. Checking the whole archive is in archive_verify.h.
 #pragma once
 
 #include <cstddef>
@@ -17,8 +18,8 @@ inline constexpr int ARCHIVE_FOLDER_SIZE = 1024;
 struct Archive {
   const StoreBackend* backend = nullptr;
   StoreHandle* store = nullptr;
-  int folderFd = -1;
-  char folder[ARCHIVE_FOLDER_SIZE] = {};
+  int folderFd = -1;                      // -1 for a server archive, which has no folder
+  char folder[ARCHIVE_FOLDER_SIZE] = {};  // a server archive's URI, its password masked
 };
 
 struct ArchiveOptions {
@@ -26,24 +27,32 @@ struct ArchiveOptions {
   int32_t busyTimeoutMs = DEFAULT_BUSY_TIMEOUT_MS;
 };
 
+// Opens the archive in `folder`, or on the server a URI names (`create` then makes the schema
+// in its database, which must exist).
 int16_t OpenArchive(const char* folder, const ArchiveOptions& options, Archive& archive,
                     ArchiveMessage& message);
 void CloseArchive(Archive& archive);
-
-// One file of a download, as bytes in memory.
-struct DownloadFile {
-  int16_t kind;  // FileKind
-  const char* bytes;
-  std::size_t size;
-};
 
 // Archives a download under `name` (relative, without extension; see vandesk/naming), or under
 // "name-2", "name-3" ... when a file or a record holds it already: never over an earlier file.
 // The files are written and synced, named, their folder synced, and then the record commits;
 // on any fault nothing of it stays. `record` gives the download's facts; the archive fills in
 // its id, name, files, digests and excursion mark.
+// On a server archive the files go into the database with the record, in one transaction.
 int16_t ArchiveDownload(Archive& archive, const char* name, const DownloadFile* files,
                         int32_t count, MissionRecord& record, ArchiveMessage& message);
+
+// ArchiveDownload for the download `key` (NewDownloadKey): when a record holds the key already,
+// because an earlier call for this download committed but its answer was lost (a server that
+// went away at that moment), that record is given back in `record` and nothing is archived
+// again. Call it again with the same key until it gives anything but ARCHIVE_UNREACHABLE or
+// ARCHIVE_LOCKED, and the download is recorded exactly once.
+int16_t ArchiveDownloadOnce(Archive& archive, const char* key, const char* name,
+                            const DownloadFile* files, int32_t count, MissionRecord& record,
+                            ArchiveMessage& message);
+
+// A new download key: 32 random hexadecimal digits; false when the system gives no randomness.
+bool NewDownloadKey(char (&key)[DOWNLOAD_KEY_SIZE]);
 
 // Appends records whose files are in the archive already, in one transaction.
 int16_t AppendRecords(Archive& archive, MissionRecord* records, int32_t count,

@@ -1,5 +1,8 @@
 // Archiving one download: its files under temporary names, synced; then their names, which
 // never replace a file; then the record. A fault at any step removes what the download wrote.
+// A backend that keeps the files takes them with the record, in one transaction.
+#include <sys/random.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -116,29 +119,49 @@ int16_t ClaimName(Download& download, const char* name, char (&claimed)[RECORD_N
                       static_cast<long>(NAME_NUMBERS_MAX + 1));
 }
 
-void DescribeFiles(const Download& download, MissionRecord& record) {
+// Gives the record each file's name and SHA-256.
+void DescribeFiles(const DownloadFile* files, int32_t count, const char (*named)[RECORD_NAME_SIZE],
+                   MissionRecord& record) {
   for (int kind = 0; kind < FILE_KINDS; ++kind)
     RecordFile(record, kind) = ArchiveFile{};
-  for (int32_t i = 0; i < download.count; ++i) {
-    const DownloadFile& file = download.files[i];
+  for (int32_t i = 0; i < count; ++i) {
+    const DownloadFile& file = files[i];
     ArchiveFile& entry = RecordFile(record, file.kind);
-    std::snprintf(entry.name, sizeof entry.name, "%s", download.named[i]);
+    std::snprintf(entry.name, sizeof entry.name, "%s", named[i]);
     Sha256Text(std::string_view(file.bytes, file.size), entry.sha256);
   }
 }
 
-}  // namespace
-
-void SetWriteStageHook(WriteStageHook hook) {
-  stageHook = hook;
+int16_t CheckKey(const char* key, ArchiveMessage& message) {
+  const std::size_t length = strnlen(key, DOWNLOAD_KEY_SIZE);
+  bool printable = length > 0 && length < DOWNLOAD_KEY_SIZE;
+  for (std::size_t i = 0; printable && i < length; ++i) {
+    printable = key[i] > 0x20 && key[i] < 0x7F;
+  }
+  if (printable) return ARCHIVE_OK;
+  return ArchiveFault(message, ARCHIVE_BAD_RECORD,
+                      "a download key is 1 to %d printable characters without spaces",
+                      DOWNLOAD_KEY_SIZE - 1);
 }
 
-int16_t ArchiveDownload(Archive& archive, const char* name, const DownloadFile* files,
-                        int32_t count, MissionRecord& record, ArchiveMessage& message) {
-  int16_t result = CheckName(name, message);
-  if (result == ARCHIVE_OK) result = CheckFiles(files, count, message);
-  if (result == ARCHIVE_OK) result = CheckRecordFacts(record, message);
-  if (result == ARCHIVE_OK) result = MakeFolders(archive.folderFd, name, message);
+// When a record holds `key` already: ARCHIVE_OK with that record in `record`, and `found` set.
+int16_t FindRecorded(Archive& archive, const char* key, MissionRecord& record, bool& found,
+                     ArchiveMessage& message) {
+  found = false;
+  if (key[0] == '\0') return ARCHIVE_OK;
+  int64_t id = 0;
+  int16_t result = archive.backend->findDownload(archive.store, key, id, message);
+  if (result != ARCHIVE_OK || id == 0) return result;
+  result = archive.backend->get(archive.store, id, record, message);
+  found = result == ARCHIVE_OK;
+  return result;
+}
+
+// The files into the archive's folder first, then the record: see ArchiveDownload.
+int16_t ArchiveInFolder(Archive& archive, const char* name, const DownloadFile* files,
+                        int32_t count, MissionRecord& record, const char* key,
+                        ArchiveMessage& message) {
+  int16_t result = MakeFolders(archive.folderFd, name, message);
   if (result != ARCHIVE_OK) return result;
 
   Download download{archive, files, count, {}};
@@ -154,8 +177,8 @@ int16_t ArchiveDownload(Archive& archive, const char* name, const DownloadFile* 
   if (result != ARCHIVE_OK) return download.Abandon(result);
   Stage(STAGE_FILES_NAMED);
 
-  DescribeFiles(download, record);
-  result = archive.backend->append(archive.store, &record, 1, message);
+  DescribeFiles(files, count, download.named, record);
+  result = archive.backend->appendDownload(archive.store, record, files, count, key, message);
   if (result != ARCHIVE_OK) return download.Abandon(result);
   Stage(STAGE_RECORDED);
   // Recorded: the temporary names go; a crash before they do leaves only them to clean up.
@@ -163,4 +186,82 @@ int16_t ArchiveDownload(Archive& archive, const char* name, const DownloadFile* 
   ArchiveMessage ignored;
   SyncFolder(archive.folderFd, download.folder, ignored);
   return ARCHIVE_OK;
+}
+
+// The files and the record into the backend's database in one transaction: the first of name,
+// name-2 ... that no record holds, again with the next number when another desk took the name
+// in the meantime.
+int16_t ArchiveInStore(Archive& archive, const char* name, const DownloadFile* files, int32_t count,
+                       MissionRecord& record, const char* key, ArchiveMessage& message) {
+  char claimed[RECORD_NAME_SIZE];
+  char named[FILE_KINDS][RECORD_NAME_SIZE] = {};
+  for (int32_t number = 1; number <= NAME_NUMBERS_MAX + 1; ++number) {
+    if (!NumberedName(name, number, claimed, sizeof claimed)) break;
+    int16_t taken = 0;
+    int16_t result = archive.backend->nameTaken(archive.store, claimed, taken, message);
+    if (result != ARCHIVE_OK) return result;
+    if (taken != 0) continue;
+    for (int32_t i = 0; i < count; ++i) {
+      const int written = std::snprintf(named[i], RECORD_NAME_SIZE, "%s%s", claimed,
+                                        FILE_EXTENSIONS[files[i].kind]);
+      if (written <= 0 || written >= RECORD_NAME_SIZE) {
+        return ArchiveFault(message, ARCHIVE_BAD_RECORD, "the name %s is too long", claimed);
+      }
+    }
+    std::snprintf(record.name, sizeof record.name, "%s", claimed);
+    DescribeFiles(files, count, named, record);
+    result = archive.backend->appendDownload(archive.store, record, files, count, key, message);
+    if (result != ARCHIVE_NAME_TAKEN) return result;
+    // Taken meanwhile: by another desk's download, or by this one's own key.
+    bool found = false;
+    result = FindRecorded(archive, key, record, found, message);
+    if (result != ARCHIVE_OK || found) return result;
+  }
+  return ArchiveFault(message, ARCHIVE_NAME_TAKEN,
+                      "every name from %s to %s-%ld is taken; nothing was recorded", name, name,
+                      static_cast<long>(NAME_NUMBERS_MAX + 1));
+}
+
+int16_t ArchiveWithKey(Archive& archive, const char* key, const char* name,
+                       const DownloadFile* files, int32_t count, MissionRecord& record,
+                       ArchiveMessage& message) {
+  int16_t result = CheckName(name, message);
+  if (result == ARCHIVE_OK) result = CheckFiles(files, count, message);
+  if (result == ARCHIVE_OK) result = CheckRecordFacts(record, message);
+  if (result != ARCHIVE_OK) return result;
+  bool found = false;
+  result = FindRecorded(archive, key, record, found, message);
+  if (result != ARCHIVE_OK || found) return result;
+  if (archive.backend->keepsFiles != 0) {
+    return ArchiveInStore(archive, name, files, count, record, key, message);
+  }
+  return ArchiveInFolder(archive, name, files, count, record, key, message);
+}
+
+}  // namespace
+
+void SetWriteStageHook(WriteStageHook hook) {
+  stageHook = hook;
+}
+
+int16_t ArchiveDownload(Archive& archive, const char* name, const DownloadFile* files,
+                        int32_t count, MissionRecord& record, ArchiveMessage& message) {
+  return ArchiveWithKey(archive, "", name, files, count, record, message);
+}
+
+int16_t ArchiveDownloadOnce(Archive& archive, const char* key, const char* name,
+                            const DownloadFile* files, int32_t count, MissionRecord& record,
+                            ArchiveMessage& message) {
+  const int16_t checked = CheckKey(key, message);
+  if (checked != ARCHIVE_OK) return checked;
+  return ArchiveWithKey(archive, key, name, files, count, record, message);
+}
+
+bool NewDownloadKey(char (&key)[DOWNLOAD_KEY_SIZE]) {
+  unsigned char random[16];
+  if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return false;
+  for (std::size_t i = 0; i < sizeof random; ++i) {
+    std::snprintf(key + 2 * i, 3, "%02x", random[i]);
+  }
+  return true;
 }

@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "vandesk/archive/leftover_files.h"
 #include "vandesk/archive/record_digest.h"
@@ -46,6 +47,48 @@ void NoteMissing(Check& check, int64_t first, int64_t last, const char* where) {
   }
 }
 
+// The file's bytes from where the archive keeps it, hashed: its folder or the backend's
+// database. Found and named the same way whichever holds it.
+enum class FileRead {
+  kHashed,
+  kMissing,
+  kNotRegular,
+  kUnreadable,
+  kDisagrees,  // the bytes a backend keeps no longer match the SHA-256 it keeps beside them
+};
+
+FileRead HashFolderFile(const Archive& archive, const char* name, char (&digest)[DIGEST_TEXT_SIZE],
+                        std::string& why) {
+  const int fd = openat(archive.folderFd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) return FileRead::kMissing;
+  struct stat status;
+  const bool regular = fd >= 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  const bool hashed = regular && Sha256OfFile(fd, digest);
+  const int error = errno;
+  if (fd >= 0) close(fd);
+  if (!regular) return FileRead::kNotRegular;
+  if (!hashed) why = std::strerror(error);
+  return hashed ? FileRead::kHashed : FileRead::kUnreadable;
+}
+
+// The bytes the backend keeps, which must match the SHA-256 kept beside them as well as the
+// record's; `why` then holds the one kept beside them.
+FileRead HashStoredFile(const Archive& archive, const char* name, char (&digest)[DIGEST_TEXT_SIZE],
+                        std::string& why) {
+  std::string bytes;
+  char stored[DIGEST_TEXT_SIZE] = {};
+  ArchiveMessage message{};
+  const int16_t result = archive.backend->readFile(archive.store, name, bytes, stored, message);
+  if (result == ARCHIVE_NOT_FOUND) return FileRead::kMissing;
+  if (result != ARCHIVE_OK || !Sha256Text(bytes, digest)) {
+    why = message.text;
+    return FileRead::kUnreadable;
+  }
+  if (std::strcmp(stored, digest) == 0) return FileRead::kHashed;
+  why = stored;
+  return FileRead::kDisagrees;
+}
+
 void CheckFile(Check& check, const MissionRecord& record, const ArchiveFile& file) {
   const long long id = static_cast<long long>(record.id);
   NameMessage named{};
@@ -54,24 +97,26 @@ void CheckFile(Check& check, const MissionRecord& record, const ArchiveFile& fil
     return;
   }
   ++check.summary.files;
-  const int fd = openat(check.archive.folderFd, file.name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) {
+  char digest[DIGEST_TEXT_SIZE] = {};
+  std::string why;
+  const FileRead read = check.archive.backend->keepsFiles != 0
+                            ? HashStoredFile(check.archive, file.name, digest, why)
+                            : HashFolderFile(check.archive, file.name, digest, why);
+  if (read == FileRead::kMissing) {
     Note(check, record.id, FINDING_FILE_MISSING, 1, "record %lld: file %s is missing", id,
          file.name);
     return;
   }
-  struct stat status;
-  char digest[DIGEST_TEXT_SIZE] = {};
-  const bool regular = fd >= 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-  const bool hashed = regular && Sha256OfFile(fd, digest);
-  const int error = errno;
-  if (fd >= 0) close(fd);
-  if (!regular) {
+  if (read == FileRead::kNotRegular) {
     Note(check, record.id, FINDING_FILE_UNREADABLE, 1, "record %lld: file %s is not a regular file",
          id, file.name);
-  } else if (!hashed) {
+  } else if (read == FileRead::kUnreadable) {
     Note(check, record.id, FINDING_FILE_UNREADABLE, 1, "record %lld: file %s cannot be read (%s)",
-         id, file.name, std::strerror(error));
+         id, file.name, why.c_str());
+  } else if (read == FileRead::kDisagrees) {
+    Note(check, record.id, FINDING_FILE_CHANGED, 1,
+         "record %lld: file %s has changed (SHA-256 %.12s... kept with it, %.12s... now)", id,
+         file.name, why.c_str(), digest);
   } else if (std::strcmp(digest, file.sha256) != 0) {
     Note(check, record.id, FINDING_FILE_CHANGED, 1,
          "record %lld: file %s has changed (SHA-256 %.12s... recorded, %.12s... now)", id,
@@ -143,9 +188,13 @@ int16_t VerifyArchive(Archive& archive, const VerifyOptions& options, VerifyVisi
   summary = VerifySummary{};
   Check check{archive, visit, context, summary};
   LeftoverContext leftovers{check, options.removeLeftovers};
-  int16_t result =
-      FindLeftovers(archive.folderFd, *archive.backend, archive.store, options.removeLeftovers,
-                    NoteLeftover, &leftovers, summary.leftovers, message);
+  // A server archive has no folder, and a download that did not commit leaves nothing there.
+  int16_t result = ARCHIVE_OK;
+  if (archive.folderFd >= 0) {
+    result =
+        FindLeftovers(archive.folderFd, *archive.backend, archive.store, options.removeLeftovers,
+                      NoteLeftover, &leftovers, summary.leftovers, message);
+  }
   if (result != ARCHIVE_OK) return result;
   ChainHead before{}, after{};
   result = archive.backend->head(archive.store, before, message);

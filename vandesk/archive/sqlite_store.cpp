@@ -214,8 +214,10 @@ void SqliteClose(StoreHandle* store) {
   delete store;
 }
 
-int16_t SqliteAppend(StoreHandle* store, MissionRecord* records, int32_t count,
-                     ArchiveMessage& message) {
+// Appends the records, and the download's key with the one record it names when `key` is not
+// empty, in one transaction.
+int16_t AppendChained(StoreHandle* store, MissionRecord* records, int32_t count, const char* key,
+                      ArchiveMessage& message) {
   sqlite3* db = store->db;
   // IMMEDIATE takes the write lock before the chain's end is read, so two desks append in turn.
   int code = Execute(db, "BEGIN IMMEDIATE");
@@ -237,6 +239,13 @@ int16_t SqliteAppend(StoreHandle* store, MissionRecord* records, int32_t count,
     head.lastId = records[i].id;
     std::memcpy(head.lastDigest, records[i].recordDigest, sizeof head.lastDigest);
   }
+  if (code == SQLITE_OK && key[0] != '\0' && count == 1) {
+    Statement download;
+    code = Prepare(db, SQL_INSERT_DOWNLOAD, download);
+    if (code == SQLITE_OK) code = BindText(download.stmt, 1, key);
+    if (code == SQLITE_OK) code = sqlite3_bind_int64(download.stmt, 2, records[0].id);
+    if (code == SQLITE_OK) code = StepDone(download.stmt);
+  }
   if (code == SQLITE_OK) code = Prepare(db, SQL_UPDATE_HEAD, update);
   if (code == SQLITE_OK) code = sqlite3_bind_int64(update.stmt, 1, head.lastId);
   if (code == SQLITE_OK) code = BindText(update.stmt, 2, head.lastDigest);
@@ -246,6 +255,30 @@ int16_t SqliteAppend(StoreHandle* store, MissionRecord* records, int32_t count,
   const int16_t result = SqlFault(store, code, message, "recording");
   Execute(db, "ROLLBACK");
   return result;
+}
+
+int16_t SqliteAppend(StoreHandle* store, MissionRecord* records, int32_t count,
+                     ArchiveMessage& message) {
+  return AppendChained(store, records, count, "", message);
+}
+
+// The files are in the archive's folder already: only the record and its key go in.
+int16_t SqliteAppendDownload(StoreHandle* store, MissionRecord& record, const DownloadFile*,
+                             int32_t, const char* key, ArchiveMessage& message) {
+  return AppendChained(store, &record, 1, key, message);
+}
+
+int16_t SqliteFindDownload(StoreHandle* store, const char* key, int64_t& id,
+                           ArchiveMessage& message) {
+  Statement query;
+  int code = Prepare(store->db, SQL_FIND_DOWNLOAD, query);
+  if (code == SQLITE_OK) code = BindText(query.stmt, 1, key);
+  if (code == SQLITE_OK) code = sqlite3_step(query.stmt);
+  if (code != SQLITE_ROW && code != SQLITE_DONE) {
+    return SqlFault(store, code, message, "looking up a download");
+  }
+  id = code == SQLITE_ROW ? sqlite3_column_int64(query.stmt, 0) : 0;
+  return ARCHIVE_OK;
 }
 
 int16_t SqliteNameTaken(StoreHandle* store, const char* name, int16_t& taken,
@@ -316,9 +349,21 @@ int16_t SqliteHead(StoreHandle* store, ChainHead& head, ArchiveMessage& message)
   return ARCHIVE_OK;
 }
 
+// The files are the folder's, so the backend reads none.
 constexpr StoreBackend SQLITE_BACKEND = {
-    "sqlite",   SqliteOpen, SqliteClose, SqliteAppend, SqliteNameTaken,
-    SqliteList, SqliteGet,  SqliteWalk,  SqliteHead,
+    "sqlite",
+    SqliteOpen,
+    SqliteClose,
+    SqliteAppend,
+    SqliteNameTaken,
+    SqliteList,
+    SqliteGet,
+    SqliteWalk,
+    SqliteHead,
+    0,
+    SqliteAppendDownload,
+    SqliteFindDownload,
+    nullptr,
 };
 
 }  // namespace

@@ -4,7 +4,9 @@
 // (store_sql.h) is what both SQLite and PostgreSQL speak, so another engine is another table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "vandesk/archive/archive_result.h"
 #include "vandesk/archive/mission_record.h"
@@ -35,6 +37,18 @@ struct ChainHead {
   char lastDigest[DIGEST_TEXT_SIZE];
 };
 
+// One file of a download, as bytes in memory.
+struct DownloadFile {
+  int16_t kind;  // FileKind
+  const char* bytes;
+  std::size_t size;
+};
+
+// Names one download among all others: the desk makes one for each logger it takes
+// (NewDownloadKey), so that a download archived again after an answer was lost is found, not
+// recorded twice. Printable, no longer than DOWNLOAD_KEY_SIZE - 1; empty: no key.
+inline constexpr int DOWNLOAD_KEY_SIZE = 65;
+
 // Called for each record in turn; non-zero stops the walk (the operation still gives ARCHIVE_OK).
 using RecordVisitor = int16_t (*)(const MissionRecord& record, void* context);
 
@@ -57,4 +71,19 @@ struct StoreBackend {
   // Every record, oldest first.
   int16_t (*walk)(StoreHandle* store, RecordVisitor visit, void* context, ArchiveMessage& message);
   int16_t (*head)(StoreHandle* store, ChainHead& head, ArchiveMessage& message);
+  // Whether the files are kept in the database beside the records (a server archive) rather
+  // than in the archive's folder.
+  int16_t keepsFiles;
+  // Appends one download's record as `append` does, and in the same transaction its key (when
+  // not empty) and, where the backend keeps them, its files under the names and digests the
+  // record holds. ARCHIVE_NAME_TAKEN when a record or a file holds a name already.
+  int16_t (*appendDownload)(StoreHandle* store, MissionRecord& record, const DownloadFile* files,
+                            int32_t count, const char* key, ArchiveMessage& message);
+  // The id of the record of the download `key`; 0 when no record has it.
+  int16_t (*findDownload)(StoreHandle* store, const char* key, int64_t& id,
+                          ArchiveMessage& message);
+  // A file the backend keeps: its bytes and the SHA-256 stored with them; ARCHIVE_NOT_FOUND
+  // when it keeps none of that name. Only where keepsFiles is set.
+  int16_t (*readFile)(StoreHandle* store, const char* name, std::string& bytes,
+                      char (&sha256)[DIGEST_TEXT_SIZE], ArchiveMessage& message);
 };

@@ -52,6 +52,20 @@ constexpr const char* SCHEMA_1[] = {
     nullptr,
 };
 
+// Version 2: the key of each download, so that one archived again after its answer was lost
+// is found; and the files of a server archive, kept beside their records (a folder archive
+// keeps them in its folder, and this table stays empty).
+constexpr const char* SCHEMA_2[] = {
+    "CREATE TABLE downloads ("
+    " download_key TEXT PRIMARY KEY,"
+    " mission_id BIGINT NOT NULL UNIQUE)",
+    "CREATE TABLE archive_files ("
+    " name TEXT PRIMARY KEY,"
+    " sha256 TEXT NOT NULL,"
+    " content BYTEA NOT NULL)",
+    nullptr,
+};
+
 std::string ColumnList() {
   std::string list;
   for (int i = 0; i < RECORD_COLUMN_COUNT; ++i) {
@@ -69,7 +83,7 @@ void Parameter(std::string& sql, int& next) {
 
 }  // namespace
 
-const SchemaStep SCHEMA_STEPS[] = {{1, SCHEMA_1}};
+const SchemaStep SCHEMA_STEPS[] = {{1, SCHEMA_1}, {2, SCHEMA_2}};
 const int32_t SCHEMA_STEP_COUNT =
     static_cast<int32_t>(sizeof SCHEMA_STEPS / sizeof SCHEMA_STEPS[0]);
 
@@ -87,6 +101,12 @@ const char* const SQL_READ_HEAD = "SELECT last_id, last_digest FROM chain_head W
 const char* const SQL_UPDATE_HEAD =
     "UPDATE chain_head SET last_id = $1, last_digest = $2 WHERE id = 1";
 const char* const SQL_NAME_TAKEN = "SELECT 1 FROM missions WHERE name = $1";
+const char* const SQL_INSERT_DOWNLOAD =
+    "INSERT INTO downloads (download_key, mission_id) VALUES ($1, $2)";
+const char* const SQL_FIND_DOWNLOAD = "SELECT mission_id FROM downloads WHERE download_key = $1";
+const char* const SQL_INSERT_FILE =
+    "INSERT INTO archive_files (name, sha256, content) VALUES ($1, $2, $3)";
+const char* const SQL_READ_FILE = "SELECT sha256, content FROM archive_files WHERE name = $1";
 
 std::string InsertRecordSql() {
   std::string sql = "INSERT INTO missions (" + ColumnList() + ") VALUES (";
@@ -100,6 +120,10 @@ std::string InsertRecordSql() {
 
 std::string SelectRecordSql() {
   return "SELECT " + ColumnList() + " FROM missions WHERE id = $1";
+}
+
+std::string SelectRecordByNameSql() {
+  return "SELECT " + ColumnList() + " FROM missions WHERE name = $1";
 }
 
 std::string WalkRecordsSql() {

@@ -27,11 +27,17 @@ extern const char* const SQL_UPDATE_VERSION;
 extern const char* const SQL_READ_HEAD;
 extern const char* const SQL_UPDATE_HEAD;
 extern const char* const SQL_NAME_TAKEN;
+extern const char* const SQL_INSERT_DOWNLOAD;
+extern const char* const SQL_FIND_DOWNLOAD;
+extern const char* const SQL_INSERT_FILE;
+extern const char* const SQL_READ_FILE;
 
 // INSERT of every column, $1 to $N in the columns' order.
 std::string InsertRecordSql();
 // SELECT of every column for one id ($1).
 std::string SelectRecordSql();
+// SELECT of every column for one name ($1).
+std::string SelectRecordByNameSql();
 // SELECT of every column, oldest first.
 std::string WalkRecordsSql();
 

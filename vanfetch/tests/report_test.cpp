@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -56,8 +57,16 @@ TEST(WriteReportTest, NoBufferMeansNoReportAndNoSuccess) {
   SetReportAllocator(nullptr);
 }
 
+// A stream that takes no byte: every write fails as on a full disk.
+ssize_t WriteNothing(void*, const char*, std::size_t) {
+  errno = ENOSPC;
+  return -1;
+}
+
 TEST(WriteReportTest, AFullDiskIsNoSuccess) {
-  std::FILE* full = std::fopen("/dev/full", "w");
+  cookie_io_functions_t fullDisk{};
+  fullDisk.write = WriteNothing;
+  std::FILE* full = fopencookie(nullptr, "w", fullDisk);
   ASSERT_NE(full, nullptr);
   testing::internal::CaptureStdout();
   EXPECT_EQ(WriteReport(full, 0, 1), 0);

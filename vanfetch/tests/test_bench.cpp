@@ -38,10 +38,13 @@ ProgramRun TestBench::Run(const std::string& program, const std::vector<std::str
   return RunChild(child);
 }
 
-ProgramRun TestBench::RunToFile(const std::string& program, const std::vector<std::string>& args,
-                                const std::string& outputPath) const {
+ProgramRun TestBench::RunUnderFileSizeLimit(const std::string& program,
+                                            const std::vector<std::string>& args,
+                                            long long limitBytes,
+                                            const std::string& consoleName) const {
   Child child = AtBench(Command(program, args));
-  child.outputPath = outputPath;
+  child.fileSizeLimit = limitBytes;
+  if (!consoleName.empty()) child.outputPath = dir_.Join(consoleName);
   return RunChild(child);
 }
 

@@ -38,9 +38,11 @@ class TestBench {
   ProgramRun RunInBackground(const std::string& program,
                              const std::vector<std::string>& args) const;
 
-  // Runs with standard output going to `outputPath` (e.g. /dev/full); out stays empty.
-  ProgramRun RunToFile(const std::string& program, const std::vector<std::string>& args,
-                       const std::string& outputPath) const;
+  // Runs `program` with `args` under a file-size limit of `limitBytes` (RLIMIT_FSIZE), so that a
+  // write past it fails; standard output is the file `consoleName` in dir() when one is given,
+  // and out stays empty then.
+  ProgramRun RunUnderFileSizeLimit(const std::string& program, const std::vector<std::string>& args,
+                                   long long limitBytes, const std::string& consoleName = "") const;
 
  private:
   // `argv` run in dir() with the bench in STRAND_BENCH.

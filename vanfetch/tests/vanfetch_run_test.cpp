@@ -3,6 +3,7 @@
 // report can fail to reach its destination, and the command line.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -153,38 +154,87 @@ TEST_F(VanfetchRun, StartedInTheBackgroundRunsToItsEnd) {
   EXPECT_TRUE(MaskPcTime(ReadFile(bench.dir() + "/mission.txt")) == SampleReport(0, 0));
 }
 
-TEST_F(VanfetchRun, AFullDiskIsNoSuccess) {
-  const ProgramRun run = bench.Run(VANFETCH, {"/dev/full"});
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.out.find("File '/dev/full' opened to write mission results.\n"), std::string::npos);
-  EXPECT_EQ(After(run.out, DOWNLOAD_PROGRESS), "ERROR, Could not write the mission results!\n");
+// The failed writes below come from a file-size limit (RLIMIT_FSIZE) on the run, as a full disk
+// would fail them, in the test's own folder. With the logger's ring full the report (some 56 kB,
+// on the console too) is larger than the limit and the bench's state file (some 23 kB) smaller:
+// the limit fails the report or the console, never the bench.
+constexpr long long FILE_SIZE_LIMIT = 44 * 1024;
+const std::string SCRIPT_END = "End script normally\n";
+const std::string NOT_WRITTEN = "ERROR, Could not write the mission results!\n";
+
+class VanfetchFullRing : public VanfetchRun {
+ protected:
+  void SetUp() override {
+    // The demo mission samples every 10 minutes; 12 more days fill the 2048-sample ring.
+    const std::vector<std::vector<std::string>> commands = {{"load", "--demo", "--force"},
+                                                            {"timing", "instant"},
+                                                            {"advance", "12d"},
+                                                            {"clock", "stop"}};
+    for (const std::vector<std::string>& command : commands) {
+      const ProgramRun run = bench.Sim(command);
+      ASSERT_EQ(run.exitCode, 0) << command[0] << ": " << run.err;
+    }
+    ASSERT_LT(std::filesystem::file_size(bench.bench() + "/state"),
+              static_cast<std::uintmax_t>(FILE_SIZE_LIMIT) * 3 / 4)
+        << "the bench's own writes must stay well below the limit";
+  }
+};
+
+TEST_F(VanfetchFullRing, AReportFileThatCannotBeWrittenIsNoSuccess) {
+  const ProgramRun run = bench.RunUnderFileSizeLimit(VANFETCH, {"mission.txt"}, FILE_SIZE_LIMIT);
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  EXPECT_NE(run.out.find("File 'mission.txt' opened to write mission results.\n"),
+            std::string::npos);
+  EXPECT_EQ(After(run.out, SCRIPT_END), NOT_WRITTEN);
+  EXPECT_EQ(std::filesystem::file_size(bench.dir() + "/mission.txt"),
+            static_cast<std::uintmax_t>(FILE_SIZE_LIMIT));
+  EXPECT_EQ(run.err, "") << "the bench kept its figures";
 }
 
-// A file-size limit stops the report part way: a failed write like a full disk's, not a signal.
-TEST_F(VanfetchRun, AFileSizeLimitIsAFailedWrite) {
-  const ProgramRun run =
-      bench.Run("/bin/sh", {"-c", "ulimit -f 8 && exec \"$0\" big.txt /D", VANFETCH});
+// A write past the limit fails like a full disk's, not with a signal, and what was written
+// before it is the report's beginning.
+TEST_F(VanfetchFullRing, AFileSizeLimitIsAFailedWrite) {
+  ASSERT_EQ(bench.Run(VANFETCH, {"whole.txt", "/D"}).exitCode, 0);
+  const std::string whole = MaskPcTime(ReadFile(bench.dir() + "/whole.txt"));
+  const ProgramRun run = bench.RunUnderFileSizeLimit(VANFETCH, {"big.txt", "/D"}, FILE_SIZE_LIMIT);
   EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-  EXPECT_EQ(After(run.out, DOWNLOAD_PROGRESS), "ERROR, Could not write the mission results!\n");
-  const std::string written = ReadFile(bench.dir() + "/big.txt");
-  const std::string whole = SampleReport(0, 1);
+  EXPECT_EQ(After(run.out, SCRIPT_END), NOT_WRITTEN);
+  EXPECT_EQ(run.err, "");
+  const std::string written = MaskPcTime(ReadFile(bench.dir() + "/big.txt"));
   EXPECT_GT(written.size(), 0u);
   EXPECT_LT(written.size(), whole.size()) << "the limit is below the report's size";
-  EXPECT_TRUE(MaskPcTime(written) == whole.substr(0, MaskPcTime(written).size()))
+  EXPECT_TRUE(written == whole.substr(0, written.size()))
       << "what was written is the report's beginning";
 }
 
-TEST_F(VanfetchRun, AConsoleThatCannotBeWrittenIsNoSuccess) {
-  const ProgramRun run = bench.RunToFile(VANFETCH, {}, "/dev/full");
-  EXPECT_EQ(run.exitCode, 1);
+TEST_F(VanfetchFullRing, AConsoleThatCannotBeWrittenIsNoSuccess) {
+  const ProgramRun run = bench.RunUnderFileSizeLimit(VANFETCH, {}, FILE_SIZE_LIMIT, "console.txt");
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(run.err, "") << "the bench kept its figures";
+  const std::string console = ReadFile(bench.dir() + "/console.txt");
+  EXPECT_EQ(console.size(), static_cast<std::size_t>(FILE_SIZE_LIMIT));
+  EXPECT_NE(console.find(SCRIPT_END + "\nMission State"), std::string::npos)
+      << "the download went through; the report failed on the console";
 }
 
-TEST_F(VanfetchRun, AnAbsolutePathIsAFileName) {
-  const std::string path = bench.dir() + "/mission.txt";  // begins with "/"
-  const ProgramRun run = bench.Run(VANFETCH, {path, "/D"});
-  EXPECT_EQ(run.exitCode, 0) << run.out;
-  EXPECT_NE(run.out.find("File '" + path + "' closed.\nEnd program normally\n"), std::string::npos);
-  EXPECT_EQ(MaskPcTime(ReadFile(path)), SampleReport(0, 1));
+// Every argument that begins with "/" is an option, an absolute path too: it is ignored, opens
+// no file and does not replace a file name given before it.
+TEST_F(VanfetchRun, AnAbsolutePathIsIgnored) {
+  // Into the test's own folder; "/." keeps the character after the slash off F and D wherever
+  // the temporary folders are.
+  const std::string path = "/." + bench.dir() + "/absolute.txt";
+  const ProgramRun console = bench.Run(VANFETCH, {path, "/D"});
+  EXPECT_EQ(console.exitCode, 0) << console.out;
+  EXPECT_EQ(MaskPcTime(After(console.out, Before(console.out))),
+            DOWNLOAD_PROGRESS + SampleReport(0, 1) + "End program normally\n");
+
+  const ProgramRun named = bench.Run(VANFETCH, {"mission.txt", path});
+  EXPECT_EQ(named.exitCode, 0) << named.out;
+  EXPECT_EQ(After(named.out, "\n\n\n"), "File 'mission.txt' opened to write mission results.\n" +
+                                            DOWNLOAD_PROGRESS +
+                                            "File 'mission.txt' closed.\nEnd program normally\n");
+  EXPECT_EQ(MaskPcTime(ReadFile(bench.dir() + "/mission.txt")), SampleReport(0, 0));
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(VanfetchRun, AFileThatCannotBeOpenedEndsBeforeTheDownload) {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -40,17 +41,26 @@ int64_t VerifyProblems(TestArchive& t) {
   return summary.problems;
 }
 
-TEST(ArchiveDownload, KeepsTheFilesAndTheirRecord) {
-  TestArchive t;
-  ASSERT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
+// The cases that hold for either backend: the files, wherever they are kept, and the record.
+class StoreDownload : public ::testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override {
+    REQUIRE_BACKEND(t);
+    ASSERT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
+  }
+
+  TestArchive t{GetParam()};
+};
+
+TEST_P(StoreDownload, KeepsTheFilesAndTheirRecord) {
   MissionRecord record = SampleRecord();
   ASSERT_EQ(Archive1(t, SAMPLE_NAME, record), ARCHIVE_OK) << t.message.text;
 
   const std::string base = SAMPLE_NAME;
-  EXPECT_EQ(ArchiveFileNames(t.folder()), (Names{base + ".json", base + ".pdf", base + ".txt"}));
+  EXPECT_EQ(t.FileNames(), (Names{base + ".json", base + ".pdf", base + ".txt"}));
   SampleFiles sample;
-  EXPECT_EQ(testsupport::ReadFile(t.Path(base + ".txt")), sample.report);
-  EXPECT_EQ(testsupport::ReadFile(t.Path(base + ".pdf")), sample.pdf);
+  EXPECT_EQ(t.FileBytes(base + ".txt"), sample.report);
+  EXPECT_EQ(t.FileBytes(base + ".pdf"), sample.pdf);
   char digest[DIGEST_TEXT_SIZE];
   ASSERT_TRUE(Sha256Text(sample.json, digest));
 
@@ -65,14 +75,61 @@ TEST(ArchiveDownload, KeepsTheFilesAndTheirRecord) {
   EXPECT_EQ(VerifyProblems(t), 0);
 }
 
+TEST_P(StoreDownload, ASecondDownloadOfANameGetsTheNextNumber) {
+  MissionRecord first = SampleRecord(), second = SampleRecord();
+  ASSERT_EQ(Archive1(t, "x/a", first), ARCHIVE_OK) << t.message.text;
+  ASSERT_EQ(Archive1(t, "x/a", second), ARCHIVE_OK) << t.message.text;
+  EXPECT_STREQ(second.name, "x/a-2");
+  EXPECT_STREQ(second.pdf.name, "x/a-2.pdf");
+  EXPECT_EQ(t.FileBytes("x/a-2.txt"), SampleFiles().report);
+  EXPECT_EQ(t.FileNames().size(), 6u);
+  EXPECT_EQ(CountRecords(t), 2);
+}
+
+TEST_P(StoreDownload, ADownloadArchivedAgainUnderItsKeyIsRecordedOnce) {
+  char key[DOWNLOAD_KEY_SIZE], other[DOWNLOAD_KEY_SIZE];
+  ASSERT_TRUE(NewDownloadKey(key));
+  ASSERT_TRUE(NewDownloadKey(other));
+  EXPECT_EQ(std::strlen(key), 32u);
+  EXPECT_STRNE(key, other);
+  SampleFiles sample;
+  MissionRecord record = SampleRecord();
+  ASSERT_EQ(ArchiveDownloadOnce(t.archive, key, "x/a", sample.files, 3, record, t.message),
+            ARCHIVE_OK)
+      << t.message.text;
+  // The answer lost, the desk tries again: the record is found and given back, nothing added.
+  MissionRecord again = SampleRecord();
+  ASSERT_EQ(ArchiveDownloadOnce(t.archive, key, "x/a", sample.files, 3, again, t.message),
+            ARCHIVE_OK)
+      << t.message.text;
+  EXPECT_EQ(again.id, record.id);
+  EXPECT_STREQ(again.name, "x/a");
+  EXPECT_STREQ(again.recordDigest, record.recordDigest);
+  EXPECT_EQ(CountRecords(t), 1);
+  EXPECT_EQ(t.FileNames().size(), 3u);
+  // Another download of the same logger is another key.
+  MissionRecord next = SampleRecord();
+  ASSERT_EQ(ArchiveDownloadOnce(t.archive, other, "x/a", sample.files, 3, next, t.message),
+            ARCHIVE_OK)
+      << t.message.text;
+  EXPECT_STREQ(next.name, "x/a-2");
+  EXPECT_EQ(CountRecords(t), 2);
+  for (const char* bad : {"", "has space", "line\nbreak"}) {
+    MissionRecord refused = SampleRecord();
+    EXPECT_EQ(ArchiveDownloadOnce(t.archive, bad, "x/b", sample.files, 3, refused, t.message),
+              ARCHIVE_BAD_RECORD)
+        << bad;
+  }
+  EXPECT_EQ(VerifyProblems(t), 0);
+}
+
+// A folder archive's names are claimed by its files too.
 TEST(ArchiveDownload, NeverReplacesAnEarlierFile) {
   TestArchive t;
   ASSERT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
   MissionRecord first = SampleRecord(), second = SampleRecord(), third = SampleRecord();
   ASSERT_EQ(Archive1(t, "x/a", first), ARCHIVE_OK) << t.message.text;
   ASSERT_EQ(Archive1(t, "x/a", second), ARCHIVE_OK) << t.message.text;
-  EXPECT_STREQ(second.name, "x/a-2");
-  EXPECT_STREQ(second.pdf.name, "x/a-2.pdf");
 
   // A file of the next name that no record holds, and a record whose files were deleted: both
   // keep their names from a later download.
@@ -89,7 +146,7 @@ TEST(ArchiveDownload, NeverReplacesAnEarlierFile) {
   EXPECT_EQ(CountRecords(t), 3);
 }
 
-TEST(ArchiveDownload, RefusesWhatItCannotHold) {
+TEST_P(StoreDownload, RefusesWhatItCannotHold) {
   struct Case {
     const char* what;
     const char* name;
@@ -106,8 +163,6 @@ TEST(ArchiveDownload, RefusesWhatItCannotHold) {
       {"a line break in a time", "x/a",
        [](MissionRecord& r) { std::strcpy(r.loggerClock, "a\nb"); }},
   };
-  TestArchive t;
-  ASSERT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
   for (const Case& c : cases) {
     MissionRecord record = SampleRecord();
     c.spoil(record);
@@ -118,7 +173,7 @@ TEST(ArchiveDownload, RefusesWhatItCannotHold) {
   SampleFiles sample;
   const DownloadFile twice[2] = {sample.files[0], sample.files[0]};
   EXPECT_EQ(ArchiveDownload(t.archive, "x/a", twice, 2, record, t.message), ARCHIVE_BAD_RECORD);
-  EXPECT_EQ(ArchiveFileNames(t.folder()), Names{});
+  EXPECT_EQ(t.FileNames(), Names{});
   EXPECT_EQ(CountRecords(t), 0);
 }
 
@@ -160,28 +215,25 @@ TEST(ArchiveDownload, AFolderInTheWayLeavesNothing) {
   EXPECT_EQ(CountRecords(t), 0);
 }
 
-TEST(ArchiveDownload, ADatabaseLockedPastTheTimeoutLeavesNothing) {
-  TestArchive t;
+TEST_P(StoreDownload, ADatabaseLockedPastTheTimeoutLeavesNothing) {
   ASSERT_EQ(t.Open(50), ARCHIVE_OK) << t.message.text;
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(t.Path(SQLITE_ARCHIVE_FILE).c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  t.HoldWriteLock();
   MissionRecord record = SampleRecord();
   EXPECT_EQ(Archive1(t, SAMPLE_NAME, record), ARCHIVE_LOCKED);
-  EXPECT_NE(std::strstr(t.message.text, "locked by another program"), nullptr) << t.message.text;
-  EXPECT_EQ(ArchiveFileNames(t.folder()), Names{});
-  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(other);
+  EXPECT_NE(std::strstr(t.message.text, "locked by another"), nullptr) << t.message.text;
+  EXPECT_EQ(t.FileNames(), Names{});
+  t.ReleaseWriteLock();
   // Once the other program lets go, the same download goes in whole.
   ASSERT_EQ(Archive1(t, SAMPLE_NAME, record), ARCHIVE_OK) << t.message.text;
   EXPECT_EQ(CountRecords(t), 1);
   EXPECT_EQ(VerifyProblems(t), 0);
 }
 
-TEST(ArchiveDownload, TwoDesksShareOneArchive) {
-  TestArchive t;
-  ASSERT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
-  constexpr int DESKS = 2, DOWNLOADS = 15;
+constexpr int DESKS = 4, DOWNLOADS = 10;
+
+// Runs DESKS desks at once, each a process that archives DOWNLOADS downloads, download `i` of
+// desk `desk` under `name(desk, i)`; every desk must succeed.
+void RunDesks(TestArchive& t, std::string (*name)(int desk, int i)) {
   // No database connection may cross a fork: each desk opens its own.
   CloseArchive(t.archive);
   std::vector<pid_t> desks;
@@ -192,11 +244,12 @@ TEST(ArchiveDownload, TwoDesksShareOneArchive) {
       Archive own;
       ArchiveMessage message{};
       ArchiveOptions options;
-      if (OpenArchive(t.folder().c_str(), options, own, message) != ARCHIVE_OK) _exit(2);
+      if (OpenArchive(t.location().c_str(), options, own, message) != ARCHIVE_OK) _exit(2);
       for (int i = 0; i < DOWNLOADS; ++i) {
         MissionRecord record = SampleRecord();
         SampleFiles sample;
-        if (ArchiveDownload(own, "same/name", sample.files, 3, record, message) != ARCHIVE_OK) {
+        if (ArchiveDownload(own, name(desk, i).c_str(), sample.files, 3, record, message) !=
+            ARCHIVE_OK) {
           std::fprintf(stderr, "%s\n", message.text);
           _exit(1);
         }
@@ -213,8 +266,38 @@ TEST(ArchiveDownload, TwoDesksShareOneArchive) {
   }
   ASSERT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
   EXPECT_EQ(CountRecords(t), DESKS * DOWNLOADS);
-  EXPECT_EQ(ArchiveFileNames(t.folder()).size(), static_cast<std::size_t>(3 * DESKS * DOWNLOADS));
+  EXPECT_EQ(t.FileNames().size(), static_cast<std::size_t>(3 * DESKS * DOWNLOADS));
   EXPECT_EQ(VerifyProblems(t), 0);
 }
+
+TEST_P(StoreDownload, DesksArchivingOneNameAtOnceNumberItInTurn) {
+  RunDesks(t, [](int, int) { return std::string("same/name"); });
+}
+
+// Desks that only share the chain: each download keeps the name its desk gave it, so no
+// desk's append was mistaken for a name taken by another.
+TEST_P(StoreDownload, DesksArchivingAtOnceKeepOneChainAndTheirNames) {
+  const auto name = [](int desk, int i) {
+    return "desk" + std::to_string(desk) + "/" + std::to_string(i);
+  };
+  RunDesks(t, name);
+  std::vector<std::string> names;
+  ExportRecords(
+      t.archive,
+      [](const MissionRecord& r, void* c) -> int16_t {
+        return static_cast<std::vector<std::string>*>(c)->push_back(r.name), 0;
+      },
+      &names, t.message);
+  std::vector<std::string> expected;
+  for (int desk = 0; desk < DESKS; ++desk) {
+    for (int i = 0; i < DOWNLOADS; ++i)
+      expected.push_back(name(desk, i));
+  }
+  std::sort(names.begin(), names.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StoreDownload, EVERY_BACKEND);
 
 }  // namespace

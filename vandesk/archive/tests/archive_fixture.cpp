@@ -67,8 +67,24 @@ MissionRecord FixtureRecord(int64_t n) {
   return record;
 }
 
+// A server archive keeps each file with its record, so each goes in with its own.
+int16_t FillStoredFiles(Archive& archive, int64_t first, int64_t count, ArchiveMessage& message) {
+  for (int64_t n = first; n < first + count; ++n) {
+    MissionRecord record = FixtureRecord(n);
+    const std::string text = FixtureReport(n);
+    const DownloadFile report{FILE_REPORT, text.data(), text.size()};
+    const int16_t result =
+        archive.backend->appendDownload(archive.store, record, &report, 1, "", message);
+    if (result != ARCHIVE_OK) return result;
+  }
+  return ARCHIVE_OK;
+}
+
 int16_t FillArchive(Archive& archive, int64_t first, int64_t count, const FixtureOptions& options,
                     ArchiveMessage& message) {
+  if (options.withFiles != 0 && archive.backend->keepsFiles != 0) {
+    return FillStoredFiles(archive, first, count, message);
+  }
   std::vector<MissionRecord> batch;
   batch.reserve(static_cast<std::size_t>(options.batch));
   for (int64_t n = first; n < first + count; ++n) {

@@ -25,7 +25,8 @@ struct FixtureOptions {
   int32_t batch = 1000;   // records per transaction
 };
 
-// Appends records n = first ... first + count - 1.
+// Appends records n = first ... first + count - 1 (on a server archive, a record with its file
+// in each transaction).
 int16_t FillArchive(Archive& archive, int64_t first, int64_t count, const FixtureOptions& options,
                     ArchiveMessage& message);
 

@@ -12,9 +12,10 @@ namespace {
 
 constexpr int64_t RECORDS = 300;
 
-class ArchiveRead : public ::testing::Test {
+class ArchiveRead : public ::testing::TestWithParam<Backend> {
  protected:
   void SetUp() override {
+    REQUIRE_BACKEND(t);
     ASSERT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
     FixtureOptions options;
     options.withFiles = 0;
@@ -34,7 +35,7 @@ class ArchiveRead : public ::testing::Test {
     return 0;
   }
 
-  TestArchive t;
+  TestArchive t{GetParam()};
 };
 
 // The ids the filter should give, worked out from the fixture's facts, newest first.
@@ -53,7 +54,7 @@ std::vector<int64_t> Expected(const RecordFilter& filter) {
   return ids;
 }
 
-TEST_F(ArchiveRead, ListsWhatEachFilterTakes) {
+TEST_P(ArchiveRead, ListsWhatEachFilterTakes) {
   const int64_t day = 24 * 3600;
   const std::string serial = FixtureSerial(7);
   struct Case {
@@ -96,7 +97,7 @@ TEST_F(ArchiveRead, ListsWhatEachFilterTakes) {
   }
 }
 
-TEST_F(ArchiveRead, PagesTogetherGiveEveryRecordOnce) {
+TEST_P(ArchiveRead, PagesTogetherGiveEveryRecordOnce) {
   RecordFilter filter{};
   filter.limit = 70;
   std::vector<int64_t> all;
@@ -109,7 +110,7 @@ TEST_F(ArchiveRead, PagesTogetherGiveEveryRecordOnce) {
   EXPECT_EQ(all, Expected(RecordFilter{}));
 }
 
-TEST_F(ArchiveRead, AVisitorCanStopTheListing) {
+TEST_P(ArchiveRead, AVisitorCanStopTheListing) {
   std::vector<int64_t> ids;
   ASSERT_EQ(ListRecords(
                 t.archive, RecordFilter{},
@@ -122,7 +123,7 @@ TEST_F(ArchiveRead, AVisitorCanStopTheListing) {
   EXPECT_EQ(ids, (std::vector<int64_t>{RECORDS, RECORDS - 1, RECORDS - 2}));
 }
 
-TEST_F(ArchiveRead, ShowsOneRecordAndExportsThemAll) {
+TEST_P(ArchiveRead, ShowsOneRecordAndExportsThemAll) {
   MissionRecord shown{};
   ASSERT_EQ(ShowRecord(t.archive, 42, shown, t.message), ARCHIVE_OK) << t.message.text;
   MissionRecord expect = FixtureRecord(42);
@@ -139,6 +140,8 @@ TEST_F(ArchiveRead, ShowsOneRecordAndExportsThemAll) {
   for (std::size_t i = 0; i < ids.size(); ++i)
     EXPECT_EQ(ids[i], static_cast<int64_t>(i + 1));
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ArchiveRead, EVERY_BACKEND);
 
 TEST(RecordCsv, OneColumnPerFieldQuotedWhereNeeded) {
   char header[2048];

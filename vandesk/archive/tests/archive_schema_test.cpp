@@ -7,8 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "vandesk/archive/postgres_store.h"
 #include "vandesk/archive/store_sql.h"
 #include "vandesk/archive/tests/test_archive.h"
+#include "vandesk/postgres/postgres_connection.h"
 
 namespace {
 
@@ -42,15 +44,75 @@ std::string JournalMode(const std::string& path) {
   return mode;
 }
 
-TEST(ArchiveSchema, ANewArchiveHasTheCurrentSchemaInWalMode) {
-  TestArchive t;
+// A bare database of a backend, for schema steps of the test's own: a SQLite file in the
+// test's folder, or the test's database on the server.
+class SchemaDatabase {
+ public:
+  explicit SchemaDatabase(TestArchive& t) : t_(t) {
+    if (t.backend == Backend::kSqlite) {
+      mkdir(t.folder().c_str(), 0777);
+      EXPECT_EQ(sqlite3_open(t.Path("s.db").c_str(), &db_), SQLITE_OK);
+    } else {
+      std::string error;
+      EXPECT_TRUE(PostgresConnect(t.location(), connection_, error)) << error;
+    }
+  }
+  ~SchemaDatabase() { sqlite3_close(db_); }
+
+  int16_t Migrate(const SchemaStep* steps, int32_t count, ArchiveMessage& message) {
+    if (db_ != nullptr) return MigrateSqliteSchema(db_, steps, count, 0, message);
+    return MigratePostgresSchema(connection_, steps, count, message);
+  }
+
+  void Sql(const std::string& sql) {
+    if (db_ != nullptr) {
+      EXPECT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    } else {
+      t_.Sql(sql);
+    }
+  }
+
+  int32_t Version() {
+    if (db_ != nullptr) return ::Version(db_);
+    const std::string value = t_.Value(SQL_READ_VERSION);
+    return value.empty() ? -1 : std::stoi(value);
+  }
+
+  bool HasTable(const char* table) {
+    if (db_ != nullptr) return ::HasTable(db_, table);
+    return t_.Value(std::string("SELECT to_regclass('") + table + "') IS NOT NULL") == "t";
+  }
+
+  std::string FirstB() {
+    if (db_ == nullptr) return t_.Value("SELECT b FROM two");
+    sqlite3_stmt* stmt = nullptr;
+    std::string value;
+    if (sqlite3_prepare_v2(db_, "SELECT b FROM two", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+      value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    return value;
+  }
+
+ private:
+  TestArchive& t_;
+  sqlite3* db_ = nullptr;
+  PostgresConnection connection_;
+};
+
+class StoreSchema : public ::testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override { REQUIRE_BACKEND(t); }
+
+  TestArchive t{GetParam()};
+};
+
+TEST_P(StoreSchema, ANewArchiveHasTheCurrentSchema) {
   ASSERT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(t.Path(SQLITE_ARCHIVE_FILE).c_str(), &db), SQLITE_OK);
-  EXPECT_EQ(Version(db), CurrentSchemaVersion());
-  EXPECT_TRUE(HasTable(db, "missions"));
-  sqlite3_close(db);
-  EXPECT_EQ(JournalMode(t.Path(SQLITE_ARCHIVE_FILE)), "wal");
+  EXPECT_EQ(t.Value(SQL_READ_VERSION), std::to_string(CurrentSchemaVersion()));
+  EXPECT_EQ(t.Value("SELECT count(*) FROM missions"), "0");
+  EXPECT_EQ(t.Value("SELECT count(*) FROM archive_files"), "0");
   // Opened again, nothing changes and the records stay.
   ASSERT_EQ(FillArchive(t.archive, 1, 3, FixtureOptions{}, t.message), ARCHIVE_OK);
   ASSERT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
@@ -58,52 +120,46 @@ TEST(ArchiveSchema, ANewArchiveHasTheCurrentSchemaInWalMode) {
   EXPECT_EQ(ShowRecord(t.archive, 3, record, t.message), ARCHIVE_OK) << t.message.text;
 }
 
+TEST(ArchiveSchema, AFolderArchiveIsInWalMode) {
+  TestArchive t;
+  ASSERT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
+  EXPECT_EQ(JournalMode(t.Path(SQLITE_ARCHIVE_FILE)), "wal");
+}
+
 constexpr const char* STEP_ONE[] = {"CREATE TABLE one (a INTEGER)", nullptr};
 constexpr const char* STEP_TWO[] = {"CREATE TABLE two (b INTEGER)",
                                     "INSERT INTO two (b) SELECT a FROM one", nullptr};
 constexpr SchemaStep STEPS[] = {{1, STEP_ONE}, {2, STEP_TWO}};
 
-TEST(ArchiveSchema, UpgradesStepByStepAndRefusesANewerOne) {
-  testsupport::TempDir dir("vandesk-schema-");
-  ASSERT_TRUE(dir.ok());
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(dir.Join("s.db").c_str(), &db), SQLITE_OK);
+TEST_P(StoreSchema, UpgradesStepByStepAndRefusesANewerOne) {
+  SchemaDatabase db(t);
   ArchiveMessage message{};
-  ASSERT_EQ(MigrateSqliteSchema(db, STEPS, 1, 0, message), ARCHIVE_OK) << message.text;
-  EXPECT_EQ(Version(db), 1);
-  ASSERT_EQ(sqlite3_exec(db, "INSERT INTO one (a) VALUES (7)", nullptr, nullptr, nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(db.Migrate(STEPS, 1, message), ARCHIVE_OK) << message.text;
+  EXPECT_EQ(db.Version(), 1);
+  db.Sql("INSERT INTO one (a) VALUES (7)");
   // Only the missing step runs, on the data the earlier one left.
-  ASSERT_EQ(MigrateSqliteSchema(db, STEPS, 2, 0, message), ARCHIVE_OK) << message.text;
-  EXPECT_EQ(Version(db), 2);
-  sqlite3_stmt* stmt = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT b FROM two", -1, &stmt, nullptr), SQLITE_OK);
-  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
-  EXPECT_EQ(sqlite3_column_int(stmt, 0), 7);
-  EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
-  sqlite3_finalize(stmt);
+  ASSERT_EQ(db.Migrate(STEPS, 2, message), ARCHIVE_OK) << message.text;
+  EXPECT_EQ(db.Version(), 2);
+  EXPECT_EQ(db.FirstB(), "7");
   // A build that knows only step 1 refuses the database and leaves it as it is.
-  EXPECT_EQ(MigrateSqliteSchema(db, STEPS, 1, 0, message), ARCHIVE_TOO_NEW);
+  EXPECT_EQ(db.Migrate(STEPS, 1, message), ARCHIVE_TOO_NEW);
   EXPECT_STREQ(message.text,
                "the archive was made by a later vandesk (schema 2; this one knows up to 1)");
-  EXPECT_EQ(Version(db), 2);
-  sqlite3_close(db);
+  EXPECT_EQ(db.Version(), 2);
 }
 
-TEST(ArchiveSchema, AFailingStepLeavesTheOldSchema) {
-  testsupport::TempDir dir("vandesk-schema-");
-  ASSERT_TRUE(dir.ok());
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(dir.Join("s.db").c_str(), &db), SQLITE_OK);
+TEST_P(StoreSchema, AFailingStepLeavesTheOldSchema) {
+  SchemaDatabase db(t);
   ArchiveMessage message{};
-  ASSERT_EQ(MigrateSqliteSchema(db, STEPS, 1, 0, message), ARCHIVE_OK) << message.text;
+  ASSERT_EQ(db.Migrate(STEPS, 1, message), ARCHIVE_OK) << message.text;
   constexpr const char* BROKEN[] = {"CREATE TABLE half (c INTEGER)", "NOT SQL", nullptr};
   const SchemaStep steps[] = {{1, STEP_ONE}, {2, BROKEN}};
-  EXPECT_EQ(MigrateSqliteSchema(db, steps, 2, 0, message), ARCHIVE_IO);
-  EXPECT_EQ(Version(db), 1);
-  EXPECT_FALSE(HasTable(db, "half"));
-  sqlite3_close(db);
+  EXPECT_EQ(db.Migrate(steps, 2, message), ARCHIVE_IO);
+  EXPECT_EQ(db.Version(), 1);
+  EXPECT_FALSE(db.HasTable("half"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, StoreSchema, EVERY_BACKEND);
 
 TEST(ArchiveSchema, OpeningSaysWhatIsThere) {
   TestArchive t;

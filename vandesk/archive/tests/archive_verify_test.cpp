@@ -39,9 +39,10 @@ void Collect(const VerifyNote& note, void* context) {
 }
 
 // Six records with their files, broken by `spoil`, then verified.
-Outcome VerifySpoiled(void (*spoil)(TestArchive&)) {
-  TestArchive t;
+Outcome VerifySpoiled(void (*spoil)(TestArchive&), Backend backend = Backend::kSqlite) {
+  TestArchive t(backend);
   Outcome outcome;
+  EXPECT_EQ(t.problem(), "");
   EXPECT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
   EXPECT_EQ(FillArchive(t.archive, 1, RECORDS, FixtureOptions{}, t.message), ARCHIVE_OK);
   spoil(t);
@@ -65,12 +66,21 @@ void RechainRecord(TestArchive& t, int64_t id, const char* column, const char* v
         "' WHERE id = " + std::to_string(id));
 }
 
-TEST(ArchiveVerify, AWholeArchivePasses) {
-  const Outcome outcome = VerifySpoiled([](TestArchive&) {});
+// verify on either backend: the same findings, named the same way.
+class StoreVerify : public ::testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override {
+    TestArchive probe(GetParam());
+    REQUIRE_BACKEND(probe);
+  }
+};
+
+TEST_P(StoreVerify, AWholeArchivePasses) {
+  const Outcome outcome = VerifySpoiled([](TestArchive&) {}, GetParam());
   EXPECT_TRUE(outcome.findings.empty()) << outcome.lines[0];
 }
 
-TEST(ArchiveVerify, NamesEveryChangeToTheRecords) {
+TEST_P(StoreVerify, NamesEveryChangeToTheRecords) {
   struct Case {
     const char* what;
     void (*spoil)(TestArchive&);
@@ -130,7 +140,7 @@ TEST(ArchiveVerify, NamesEveryChangeToTheRecords) {
        {{1, FINDING_RECORD_CHANGED}, {1, FINDING_FILE_UNREADABLE}}},
   };
   for (const Case& c : cases) {
-    const Outcome outcome = VerifySpoiled(c.spoil);
+    const Outcome outcome = VerifySpoiled(c.spoil, GetParam());
     EXPECT_EQ(outcome.findings, c.expect) << c.what;
     for (const std::string& line : outcome.lines) {
       EXPECT_EQ(line.find('\n'), std::string::npos) << line;
@@ -138,51 +148,79 @@ TEST(ArchiveVerify, NamesEveryChangeToTheRecords) {
   }
 }
 
-TEST(ArchiveVerify, NamesEveryFileRemovedOrChanged) {
-  struct Case {
-    const char* what;
-    void (*spoil)(TestArchive&);
-    Finding expect;
-    const char* line;
-  };
-  static const std::string report3 = FixtureRecord(3).report.name;
-  const Case cases[] = {
+struct FileCase {
+  const char* what;
+  void (*spoil)(TestArchive&);
+  Finding expect;
+  const char* line;
+};
+
+const std::string& Report3() {
+  static const std::string name = FixtureRecord(3).report.name;
+  return name;
+}
+
+void ExpectFileFindings(const FileCase& c, Backend backend) {
+  const Outcome outcome = VerifySpoiled(c.spoil, backend);
+  ASSERT_EQ(outcome.findings, std::vector<Finding>{c.expect}) << c.what;
+  if (c.line != nullptr) {
+    EXPECT_EQ(outcome.lines[0], c.line) << c.what;
+  }
+  if (c.expect.finding == FINDING_FILE_CHANGED) {
+    EXPECT_NE(outcome.lines[0].find("has changed (SHA-256 "), std::string::npos)
+        << outcome.lines[0];
+  }
+}
+
+TEST_P(StoreVerify, NamesEveryFileRemovedOrChanged) {
+  const FileCase cases[] = {
       {"removed",
-       [](TestArchive& t) { unlink(t.Path(report3).c_str()); },
+       [](TestArchive& t) { t.RemoveFile(Report3()); },
        {3, FINDING_FILE_MISSING},
        "record 3: file 5E0000000A000321/5E0000000A000321_fixture_3.txt is missing"},
       {"one byte changed",
        [](TestArchive& t) {
-         std::FILE* file = std::fopen(t.Path(report3).c_str(), "r+");
-         std::fputc('F', file);
-         std::fclose(file);
+         std::string bytes = t.FileBytes(Report3());
+         bytes[0] = 'F';
+         t.ChangeFile(Report3(), bytes);
        },
        {3, FINDING_FILE_CHANGED},
        nullptr},
       {"cut short",
-       [](TestArchive& t) { truncate(t.Path(report3).c_str(), 3); },
+       [](TestArchive& t) { t.ChangeFile(Report3(), t.FileBytes(Report3()).substr(0, 3)); },
        {3, FINDING_FILE_CHANGED},
        nullptr},
+  };
+  for (const FileCase& c : cases)
+    ExpectFileFindings(c, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StoreVerify, EVERY_BACKEND);
+
+TEST(ArchiveVerify, AFileSwappedForALinkIsNotTrusted) {
+  ExpectFileFindings(
       {"swapped for a link to the same bytes",
        [](TestArchive& t) {
          const std::string copy = t.Path("copy.txt");
-         rename(t.Path(report3).c_str(), copy.c_str());
-         symlink(copy.c_str(), t.Path(report3).c_str());
+         rename(t.Path(Report3()).c_str(), copy.c_str());
+         symlink(copy.c_str(), t.Path(Report3()).c_str());
        },
        {3, FINDING_FILE_UNREADABLE},
        "record 3: file 5E0000000A000321/5E0000000A000321_fixture_3.txt is not a regular file"},
-  };
-  for (const Case& c : cases) {
-    const Outcome outcome = VerifySpoiled(c.spoil);
-    ASSERT_EQ(outcome.findings, std::vector<Finding>{c.expect}) << c.what;
-    if (c.line != nullptr) {
-      EXPECT_EQ(outcome.lines[0], c.line) << c.what;
-    }
-    if (c.expect.finding == FINDING_FILE_CHANGED) {
-      EXPECT_NE(outcome.lines[0].find("has changed (SHA-256 "), std::string::npos)
-          << outcome.lines[0];
-    }
-  }
+      Backend::kSqlite);
+}
+
+TEST(ArchiveVerify, ServerFilesMustMatchTheDigestKeptWithThem) {
+  TestArchive probe(Backend::kPostgres);
+  REQUIRE_BACKEND(probe);
+  ExpectFileFindings(
+      {"the SHA-256 kept with the bytes changed",
+       [](TestArchive& t) {
+         t.Sql("UPDATE archive_files SET sha256 = 'ab' WHERE name = '" + Report3() + "'");
+       },
+       {3, FINDING_FILE_CHANGED},
+       nullptr},
+      Backend::kPostgres);
 }
 
 TEST(RecordDigest, CoversEveryColumn) {

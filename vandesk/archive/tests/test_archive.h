@@ -1,54 +1,90 @@
-// What the archive's tests share: an archive in a fresh temporary folder, a download to archive,
-// and SQL run on the database directly, as another program or a tamperer would.
+// What the archive's tests share: an archive of either backend, made fresh for each test (a
+// folder in a temporary directory, or a new database on the test program's throwaway
+// PostgreSQL server), a download to archive, and what a tamperer or another desk does to the
+// store behind the archive's back: SQL run on its database, its files changed, its lock held.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/throwaway_postgres.h"
 #include "vandesk/archive/archive.h"
 #include "vandesk/archive/sqlite_store.h"
 #include "vandesk/archive/tests/archive_fixture.h"
+#include "vandesk/postgres/postgres_connection.h"
+
+enum class Backend { kSqlite, kPostgres };
+
+// The store tests run on each backend in turn: INSTANTIATE_TEST_SUITE_P(.., EVERY_BACKEND, ..).
+#define EVERY_BACKEND ::testing::Values(Backend::kSqlite, Backend::kPostgres), BackendName
+
+std::string BackendName(const ::testing::TestParamInfo<Backend>& info);
+void PrintTo(Backend backend, std::ostream* out);
+
+// Skips the test where its backend cannot be had (PostgreSQL not installed), fails it where
+// it should be there and is not.
+#define REQUIRE_BACKEND(t)                                     \
+  do {                                                         \
+    if (!(t).skipped().empty()) GTEST_SKIP() << (t).skipped(); \
+    ASSERT_EQ((t).problem(), "") << "no archive for the test"; \
+  } while (0)
 
 class TestArchive {
  public:
-  TestArchive() : dir_("vandesk-archive-"), folder_(dir_.Join("archive")) {}
-  ~TestArchive() { CloseArchive(archive); }
+  explicit TestArchive(Backend backend = Backend::kSqlite);
+  ~TestArchive();
   TestArchive(const TestArchive&) = delete;
   TestArchive& operator=(const TestArchive&) = delete;
 
-  // Opens (making it the first time) with the given busy timeout.
-  int16_t Open(int32_t busyTimeoutMs = DEFAULT_BUSY_TIMEOUT_MS) {
-    CloseArchive(archive);
-    ArchiveOptions options;
-    options.create = 1;
-    options.busyTimeoutMs = busyTimeoutMs;
-    return OpenArchive(folder_.c_str(), options, archive, message);
-  }
+  const std::string& skipped() const { return skipped_; }
+  const std::string& problem() const { return problem_; }
 
+  // Opens (making it the first time) with the given busy timeout.
+  int16_t Open(int32_t busyTimeoutMs = DEFAULT_BUSY_TIMEOUT_MS);
+
+  // The server database of a PostgreSQL archive.
+  const testsupport::ServerDatabase& server() const { return server_; }
+  // What OpenArchive takes: the folder, or the server database's URI.
+  const std::string& location() const { return location_; }
+  // The folder of a SQLite archive, and a name in it.
   const std::string& folder() const { return folder_; }
   std::string Path(const std::string& name) const { return folder_ + "/" + name; }
 
   // Runs SQL on the archive's database through a connection of its own.
-  void Sql(const std::string& sql) const {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((folder_ + "/" + SQLITE_ARCHIVE_FILE).c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-        << sql << ": " << (error != nullptr ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-  }
+  void Sql(const std::string& sql);
+  // The first value a query gives, as text ("" when it gives none).
+  std::string Value(const std::string& sql);
 
+  // The archive's files, wherever the backend keeps them: their names, sorted.
+  std::vector<std::string> FileNames();
+  std::string FileBytes(const std::string& name);
+  void ChangeFile(const std::string& name, const std::string& bytes);
+  void RemoveFile(const std::string& name);
+
+  // Takes and lets go the lock an append waits for, as another desk in the middle of one would.
+  void HoldWriteLock();
+  void ReleaseWriteLock();
+
+  const Backend backend;
   Archive archive;
   ArchiveMessage message{};
 
  private:
+  // The server database's own connection (made on first use).
+  PostgresConnection& Server();
+
   testsupport::TempDir dir_;
   std::string folder_;
+  testsupport::ServerDatabase server_;
+  PostgresConnection connection_;
+  std::string location_;
+  std::string skipped_;
+  std::string problem_;
+  struct sqlite3* holder_ = nullptr;
 };
 
 // A download's three files, their bytes kept here.

@@ -1,0 +1,418 @@
+// The PostgreSQL backend of the archive's store. Values travel as text both ways (each column's
+// FormatColumn text in, the server's text out), so a record reads back as the SQLite store gives
+// it, to the bit. An operation that finds its connection lost connects again first, once.
+#include "vandesk/archive/postgres_store.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "vandesk/archive/record_columns.h"
+#include "vandesk/archive/record_digest.h"
+#include "vandesk/postgres/postgres_connection.h"
+#include "vandesk/postgres/postgres_statement.h"
+#include "vandesk/postgres/postgres_transaction.h"
+
+namespace {
+
+// The backend's own handle; StoreHandle is only the name the interface passes it under, so
+// each backend's handle stays a type of its own.
+struct PostgresStore {
+  PostgresConnection connection;
+};
+
+PostgresStore& Own(StoreHandle* store) {
+  return *reinterpret_cast<PostgresStore*>(store);
+}
+
+// ---- Faults -------------------------------------------------------------------------------
+
+int16_t ResultOfState(const std::string& state) {
+  if (state == "53100") return ARCHIVE_NO_SPACE;                        // disk_full
+  if (state == "42501" || state == "25006") return ARCHIVE_UNWRITABLE;  // no privilege, read-only
+  if (state == "42P01" || state == "42703") return ARCHIVE_DAMAGED;     // no such table, column
+  return ARCHIVE_IO;
+}
+
+int16_t ServerFault(const PostgresConnection& connection, PostgresOutcome outcome,
+                    const std::string& error, ArchiveMessage& message, const char* doing) {
+  switch (outcome) {
+    case PostgresOutcome::kOk:
+      return ARCHIVE_OK;
+    case PostgresOutcome::kLost:
+      return ArchiveFault(message, ARCHIVE_UNREACHABLE, "lost the archive's server (%s): %s", doing,
+                          error.c_str());
+    case PostgresOutcome::kBusy:
+      return ArchiveFault(message, ARCHIVE_LOCKED,
+                          "the archive is locked by another desk (%s, waited %ld ms); nothing was "
+                          "recorded",
+                          doing, static_cast<long>(connection.lockTimeoutMs));
+    case PostgresOutcome::kRetry:
+      return ArchiveFault(message, ARCHIVE_LOCKED,
+                          "the archive's server kept refusing the change (%s): %s", doing,
+                          error.c_str());
+    case PostgresOutcome::kDuplicate:
+      return ArchiveFault(message, ARCHIVE_NAME_TAKEN,
+                          "another record holds the same name (%s): %s", doing, error.c_str());
+    case PostgresOutcome::kFailed:
+      break;
+  }
+  return ArchiveFault(message, ResultOfState(connection.lastState),
+                      "the archive's database failed (%s): %s", doing, error.c_str());
+}
+
+// Connects again when the connection was lost; ARCHIVE_UNREACHABLE when the server does not
+// answer.
+int16_t Reach(PostgresStore& store, ArchiveMessage& message) {
+  if (!PostgresLost(store.connection)) return ARCHIVE_OK;
+  std::string error;
+  if (PostgresReconnect(store.connection, error)) return ARCHIVE_OK;
+  return ArchiveFault(message, ARCHIVE_UNREACHABLE, "the archive's server cannot be reached: %s",
+                      error.c_str());
+}
+
+// ---- Records as text ------------------------------------------------------------------------
+
+std::vector<PostgresParam> RecordParams(const MissionRecord& record) {
+  std::vector<PostgresParam> params;
+  char text[RECORD_NAME_SIZE + 32];
+  for (int i = 0; i < RECORD_COLUMN_COUNT; ++i) {
+    FormatColumn(record, RECORD_COLUMNS[i], text, sizeof text);
+    params.push_back(TextParam(text));
+  }
+  return params;
+}
+
+void CopyText(std::string_view text, char* field, std::size_t size) {
+  const std::size_t kept = text.size() < size ? text.size() : size - 1;
+  if (kept > 0) std::memcpy(field, text.data(), kept);
+  field[kept] = '\0';
+}
+
+// Row `row` of a query of every column, in RECORD_COLUMNS' order, into `record`.
+void ReadRecord(const PostgresRows& rows, int row, MissionRecord& record) {
+  std::memset(&record, 0, sizeof record);
+  for (int i = 0; i < RECORD_COLUMN_COUNT; ++i) {
+    const RecordColumn& column = RECORD_COLUMNS[i];
+    const std::string_view text = PostgresText(rows, row, i);
+    if (column.kind == ColumnKind::kText) {
+      CopyText(text, ColumnText(record, column), column.size);
+    } else if (column.kind == ColumnKind::kReal) {
+      // The server writes the shortest digits that read back exactly, and strtod reads them.
+      const std::string copy(text);
+      SetColumnReal(record, column, std::strtod(copy.c_str(), nullptr));
+    } else {
+      std::int64_t value = 0;
+      PostgresInt(rows, row, i, value);
+      SetColumnInteger(record, column, value);
+    }
+  }
+}
+
+// The rows of a query of records handed to `visit` in the server's order, a page at a time
+// through a cursor, so that a walk of a large archive holds one page. Reads are never run
+// again: a visitor sees each record once.
+int16_t VisitRows(PostgresStore& store, const std::string& sql,
+                  const std::vector<PostgresParam>& params, RecordVisitor visit, void* context,
+                  ArchiveMessage& message) {
+  int16_t result = Reach(store, message);
+  if (result != ARCHIVE_OK) return result;
+  PostgresConnection& connection = store.connection;
+  std::string error;
+  PostgresOutcome outcome = PostgresRunScript(connection, "BEGIN READ ONLY", error);
+  if (outcome == PostgresOutcome::kOk) {
+    outcome = PostgresRun(connection, "DECLARE records NO SCROLL CURSOR FOR " + sql, params, error);
+  }
+  MissionRecord record;
+  bool stopped = false;
+  while (outcome == PostgresOutcome::kOk && !stopped) {
+    PostgresRows rows;
+    outcome = PostgresRun(connection, "FETCH 1000 FROM records", {}, rows, error);
+    const int count = PostgresRowCount(rows);
+    if (outcome != PostgresOutcome::kOk || count == 0) break;
+    for (int row = 0; row < count && !stopped; ++row) {
+      ReadRecord(rows, row, record);
+      stopped = visit(record, context) != 0;
+    }
+  }
+  if (outcome == PostgresOutcome::kOk) {
+    outcome = PostgresRunScript(connection, "COMMIT", error);
+  } else if (!PostgresLost(connection)) {
+    std::string ignored;  // the failure that led here is the one to report
+    PostgresRunScript(connection, "ROLLBACK", ignored);
+  }
+  return ServerFault(connection, outcome, error, message, "reading records");
+}
+
+// One row of a query with its parameters; ARCHIVE_NOT_FOUND (no message) when there is none.
+int16_t QueryRow(PostgresStore& store, const std::string& sql,
+                 const std::vector<PostgresParam>& params, PostgresRows& rows,
+                 ArchiveMessage& message, const char* doing) {
+  int16_t result = Reach(store, message);
+  if (result != ARCHIVE_OK) return result;
+  std::string error;
+  const PostgresOutcome outcome = PostgresRun(store.connection, sql, params, rows, error);
+  result = ServerFault(store.connection, outcome, error, message, doing);
+  if (result == ARCHIVE_OK && PostgresRowCount(rows) == 0) return ARCHIVE_NOT_FOUND;
+  return result;
+}
+
+// ---- Schema -------------------------------------------------------------------------------
+
+// The version the database holds: -1 without a version table or row.
+PostgresOutcome ReadVersion(PostgresConnection& connection, int32_t& version, std::string& error) {
+  version = -1;
+  PostgresRows rows;
+  PostgresOutcome outcome =
+      PostgresRun(connection, "SELECT to_regclass('schema_version') IS NOT NULL", {}, rows, error);
+  if (outcome != PostgresOutcome::kOk || PostgresText(rows, 0, 0) != "t") return outcome;
+  outcome = PostgresRun(connection, SQL_READ_VERSION, {}, rows, error);
+  std::int64_t value = -1;
+  if (outcome == PostgresOutcome::kOk && PostgresInt(rows, 0, 0, value)) {
+    version = static_cast<int32_t>(value);
+  }
+  return outcome;
+}
+
+int16_t TooNew(ArchiveMessage& message, int32_t found, int32_t known) {
+  return ArchiveFault(message, ARCHIVE_TOO_NEW,
+                      "the archive was made by a later vandesk (schema %ld; this one knows up to "
+                      "%ld)",
+                      static_cast<long>(found), static_cast<long>(known));
+}
+
+// The steps after `from`, in order.
+PostgresOutcome ApplySteps(PostgresConnection& connection, const SchemaStep* steps, int32_t count,
+                           int32_t from, std::string& error) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (steps[i].version <= from) continue;
+    for (const char* const* sql = steps[i].statements; *sql != nullptr; ++sql) {
+      const PostgresOutcome outcome = PostgresRunScript(connection, *sql, error);
+      if (outcome != PostgresOutcome::kOk) return outcome;
+    }
+  }
+  return PostgresOutcome::kOk;
+}
+
+// ---- Appending ------------------------------------------------------------------------------
+
+// What an append puts in beside its records: a download's files and key.
+struct AppendExtras {
+  const DownloadFile* files = nullptr;
+  int32_t fileCount = 0;
+  const char* key = "";
+};
+
+PostgresOutcome InsertFiles(PostgresConnection& c, const MissionRecord& record,
+                            const AppendExtras& extras, std::string& e) {
+  for (int32_t i = 0; i < extras.fileCount; ++i) {
+    const DownloadFile& file = extras.files[i];
+    const ArchiveFile& entry = RecordFile(record, file.kind);
+    const PostgresOutcome outcome =
+        PostgresRun(c, SQL_INSERT_FILE,
+                    {TextParam(entry.name), TextParam(entry.sha256),
+                     BytesParam(std::string_view(file.bytes, file.size))},
+                    e);
+    if (outcome != PostgresOutcome::kOk) return outcome;
+  }
+  return PostgresOutcome::kOk;
+}
+
+// One run of an append, inside its transaction: the chain's end read under the chain lock, so
+// that it is the end another desk's append left; the records chained on; the end moved.
+PostgresOutcome AppendUnderLock(PostgresConnection& c, MissionRecord* records, int32_t count,
+                                const AppendExtras& extras, bool& damaged, std::string& e) {
+  PostgresOutcome outcome = PostgresLockUntilEnd(c, POSTGRES_CHAIN_LOCK, e);
+  PostgresRows head;
+  if (outcome == PostgresOutcome::kOk) outcome = PostgresRun(c, SQL_READ_HEAD, {}, head, e);
+  if (outcome != PostgresOutcome::kOk) return outcome;
+  ChainHead end{};
+  damaged = !PostgresInt(head, 0, 0, end.lastId);
+  if (damaged) return PostgresOutcome::kFailed;
+  CopyText(PostgresText(head, 0, 1), end.lastDigest, sizeof end.lastDigest);
+  const std::string insert = InsertRecordSql();
+  for (int32_t i = 0; i < count; ++i) {
+    damaged = !ChainRecord(records[i], end.lastId + 1, end.lastDigest);
+    if (damaged) return PostgresOutcome::kFailed;
+    outcome = PostgresRun(c, insert, RecordParams(records[i]), e);
+    if (outcome == PostgresOutcome::kOk) outcome = InsertFiles(c, records[i], extras, e);
+    if (outcome != PostgresOutcome::kOk) return outcome;
+    end.lastId = records[i].id;
+    std::memcpy(end.lastDigest, records[i].recordDigest, sizeof end.lastDigest);
+  }
+  if (extras.key[0] != '\0') {
+    outcome = PostgresRun(c, SQL_INSERT_DOWNLOAD, {TextParam(extras.key), IntParam(end.lastId)}, e);
+    if (outcome != PostgresOutcome::kOk) return outcome;
+  }
+  return PostgresRun(c, SQL_UPDATE_HEAD, {IntParam(end.lastId), TextParam(end.lastDigest)}, e);
+}
+
+int16_t AppendWith(PostgresStore& store, MissionRecord* records, int32_t count,
+                   const AppendExtras& extras, ArchiveMessage& message) {
+  const int16_t reached = Reach(store, message);
+  if (reached != ARCHIVE_OK) return reached;
+  bool damaged = false;
+  std::string error;
+  const auto body = [&](PostgresConnection& c, std::string& e) {
+    return AppendUnderLock(c, records, count, extras, damaged, e);
+  };
+  const PostgresOutcome outcome = PostgresTransaction(store.connection, body, error);
+  if (damaged) {
+    return ArchiveFault(message, ARCHIVE_DAMAGED,
+                        "the archive's database has lost its chain's end; nothing was recorded");
+  }
+  return ServerFault(store.connection, outcome, error, message, "recording");
+}
+
+// ---- The backend's operations ---------------------------------------------------------------
+
+int16_t PgOpen(const char* location, const StoreOptions& options, StoreHandle** store,
+               ArchiveMessage& message) {
+  *store = nullptr;
+  auto* own = new PostgresStore{};
+  own->connection.lockTimeoutMs = options.busyTimeoutMs;
+  std::string error;
+  if (!PostgresConnect(location, own->connection, error)) {
+    delete own;
+    return ArchiveFault(message, ARCHIVE_UNREACHABLE, "cannot open the archive %s", error.c_str());
+  }
+  int32_t version = -1;
+  const PostgresOutcome read = ReadVersion(own->connection, version, error);
+  int16_t result = ServerFault(own->connection, read, error, message, "opening");
+  if (result == ARCHIVE_OK && version < 0 && options.create == 0) {
+    result = ArchiveFault(message, ARCHIVE_NOT_FOUND, "no archive in %s (its database is empty)",
+                          own->connection.where.c_str());
+  }
+  if (result == ARCHIVE_OK && version != CurrentSchemaVersion()) {
+    result = MigratePostgresSchema(own->connection, SCHEMA_STEPS, SCHEMA_STEP_COUNT, message);
+  }
+  if (result != ARCHIVE_OK) {
+    delete own;
+    return result;
+  }
+  *store = reinterpret_cast<StoreHandle*>(own);
+  return ARCHIVE_OK;
+}
+
+void PgClose(StoreHandle* store) {
+  if (store != nullptr) delete &Own(store);
+}
+
+int16_t PgAppend(StoreHandle* store, MissionRecord* records, int32_t count,
+                 ArchiveMessage& message) {
+  return AppendWith(Own(store), records, count, AppendExtras{}, message);
+}
+
+int16_t PgAppendDownload(StoreHandle* store, MissionRecord& record, const DownloadFile* files,
+                         int32_t count, const char* key, ArchiveMessage& message) {
+  return AppendWith(Own(store), &record, 1, AppendExtras{files, count, key}, message);
+}
+
+int16_t PgNameTaken(StoreHandle* store, const char* name, int16_t& taken, ArchiveMessage& message) {
+  PostgresRows rows;
+  const int16_t result =
+      QueryRow(Own(store), SQL_NAME_TAKEN, {TextParam(name)}, rows, message, "looking up a name");
+  taken = result == ARCHIVE_OK ? 1 : 0;
+  return result == ARCHIVE_NOT_FOUND ? static_cast<int16_t>(ARCHIVE_OK) : result;
+}
+
+int16_t PgList(StoreHandle* store, const RecordFilter& filter, RecordVisitor visit, void* context,
+               ArchiveMessage& message) {
+  // The parameters in the order ListRecordsSql numbers them.
+  std::vector<PostgresParam> params;
+  if (filter.serial[0] != '\0') params.push_back(TextParam(filter.serial));
+  if (filter.hasSince != 0) params.push_back(IntParam(filter.since));
+  if (filter.hasUntil != 0) params.push_back(IntParam(filter.until));
+  if (filter.beforeId > 0) params.push_back(IntParam(filter.beforeId));
+  if (filter.limit > 0) params.push_back(IntParam(filter.limit));
+  return VisitRows(Own(store), ListRecordsSql(filter), params, visit, context, message);
+}
+
+int16_t PgGet(StoreHandle* store, int64_t id, MissionRecord& record, ArchiveMessage& message) {
+  PostgresRows rows;
+  const int16_t result =
+      QueryRow(Own(store), SelectRecordSql(), {IntParam(id)}, rows, message, "reading a record");
+  if (result == ARCHIVE_NOT_FOUND) {
+    return ArchiveFault(message, ARCHIVE_NOT_FOUND, "no record %lld in the archive",
+                        static_cast<long long>(id));
+  }
+  if (result == ARCHIVE_OK) ReadRecord(rows, 0, record);
+  return result;
+}
+
+int16_t PgWalk(StoreHandle* store, RecordVisitor visit, void* context, ArchiveMessage& message) {
+  return VisitRows(Own(store), WalkRecordsSql(), {}, visit, context, message);
+}
+
+int16_t PgHead(StoreHandle* store, ChainHead& head, ArchiveMessage& message) {
+  PostgresRows rows;
+  const int16_t result =
+      QueryRow(Own(store), SQL_READ_HEAD, {}, rows, message, "reading the chain's end");
+  if (result == ARCHIVE_NOT_FOUND ||
+      (result == ARCHIVE_OK && !PostgresInt(rows, 0, 0, head.lastId))) {
+    return ArchiveFault(message, ARCHIVE_DAMAGED,
+                        "the archive's database has lost its chain's end");
+  }
+  if (result == ARCHIVE_OK)
+    CopyText(PostgresText(rows, 0, 1), head.lastDigest, sizeof head.lastDigest);
+  return result;
+}
+
+int16_t PgFindDownload(StoreHandle* store, const char* key, int64_t& id, ArchiveMessage& message) {
+  id = 0;
+  PostgresRows rows;
+  const int16_t result = QueryRow(Own(store), SQL_FIND_DOWNLOAD, {TextParam(key)}, rows, message,
+                                  "looking up a download");
+  if (result == ARCHIVE_OK) PostgresInt(rows, 0, 0, id);
+  return result == ARCHIVE_NOT_FOUND ? static_cast<int16_t>(ARCHIVE_OK) : result;
+}
+
+int16_t PgReadFile(StoreHandle* store, const char* name, std::string& bytes,
+                   char (&sha256)[DIGEST_TEXT_SIZE], ArchiveMessage& message) {
+  PostgresRows rows;
+  const int16_t result =
+      QueryRow(Own(store), SQL_READ_FILE, {TextParam(name)}, rows, message, "reading a file");
+  if (result != ARCHIVE_OK) return result;
+  CopyText(PostgresText(rows, 0, 0), sha256, sizeof sha256);
+  if (!PostgresBytes(rows, 0, 1, bytes)) {
+    return ArchiveFault(message, ARCHIVE_DAMAGED, "the archive's copy of %s cannot be read", name);
+  }
+  return ARCHIVE_OK;
+}
+
+constexpr StoreBackend POSTGRES_BACKEND = {
+    "postgresql", PgOpen, PgClose, PgAppend,         PgNameTaken,    PgList,     PgGet,
+    PgWalk,       PgHead, 1,       PgAppendDownload, PgFindDownload, PgReadFile,
+};
+
+}  // namespace
+
+const StoreBackend& PostgresBackend() {
+  return POSTGRES_BACKEND;
+}
+
+int16_t MigratePostgresSchema(PostgresConnection& connection, const SchemaStep* steps,
+                              int32_t count, ArchiveMessage& message) {
+  const int32_t target = steps[count - 1].version;
+  int32_t found = -1;
+  const auto body = [&](PostgresConnection& c, std::string& e) {
+    // Read again under the lock: another desk may have upgraded it meanwhile.
+    PostgresOutcome outcome = PostgresLockUntilEnd(c, POSTGRES_SCHEMA_LOCK, e);
+    if (outcome == PostgresOutcome::kOk)
+      outcome = PostgresRunScript(c, SQL_CREATE_VERSION_TABLE, e);
+    if (outcome == PostgresOutcome::kOk) outcome = ReadVersion(c, found, e);
+    if (outcome != PostgresOutcome::kOk || found >= target) return outcome;
+    outcome = ApplySteps(c, steps, count, found < 0 ? 0 : found, e);
+    if (outcome != PostgresOutcome::kOk) return outcome;
+    return PostgresRun(c, found >= 0 ? SQL_UPDATE_VERSION : SQL_INSERT_VERSION, {IntParam(target)},
+                       e);
+  };
+  std::string error;
+  const PostgresOutcome outcome = PostgresTransaction(connection, body, error);
+  if (outcome == PostgresOutcome::kOk && found > target) {
+    // Nothing was changed; the commit only ended the transaction that looked.
+    return TooNew(message, found, target);
+  }
+  return ServerFault(connection, outcome, error, message, "upgrading the schema");
+}

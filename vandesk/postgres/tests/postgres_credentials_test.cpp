@@ -1,0 +1,192 @@
+// Where a desk's password may come from (the URI, PGPASSWORD, a password file, a service file,
+// the whole environment), and that a password given in the URI shows in no message or output,
+// whichever way the connection fails.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+#include "vandesk/postgres/postgres_connection.h"
+#include "vandesk/postgres/postgres_statement.h"
+#include "vandesk/postgres/postgres_uri.h"
+#include "vandesk/postgres/tests/server_fixture.h"
+
+namespace {
+
+constexpr const char* kPassword = "Wh1sk3rPa55";
+
+// The variables libpq reads, cleared for each case so that the machine's own do not answer.
+const char* const kLibpqVariables[] = {"PGHOST",       "PGPORT",     "PGUSER",    "PGDATABASE",
+                                       "PGPASSWORD",   "PGPASSFILE", "PGSERVICE", "PGSERVICEFILE",
+                                       "PGSYSCONFDIR", "HOME"};
+
+// The cases below set up each their own way, so what they use is public.
+class CredentialsTest : public ServerTest {
+ public:
+  using ServerTest::server_;
+
+  void SetUp() override {
+    ServerTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    role_ = server_.name + "_desk";
+    Sql("CREATE ROLE " + role_ + " LOGIN PASSWORD '" + kPassword + "'");
+    for (const char* name : kLibpqVariables)
+      cleared_.emplace_back(new ScopedEnv(name));
+    ASSERT_TRUE(home_.ok());
+  }
+
+  // A file in the case's own folder, readable by its owner alone (libpq ignores a password
+  // file that others may read).
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = home_.Join(name);
+    std::ofstream(path) << text;
+    chmod(path.c_str(), 0600);
+    return path;
+  }
+
+  std::string ServiceFile() {
+    return Write("services.conf", "[desks]\nhost=" + server_.folder +
+                                      "\nport=5432\ndbname=" + server_.name + "\nuser=" + role_ +
+                                      "\npassword=" + kPassword + "\n");
+  }
+
+  std::string role_;
+  std::vector<std::unique_ptr<ScopedEnv>> cleared_;
+  std::vector<std::unique_ptr<ScopedEnv>> set_;
+  testsupport::TempDir home_{"credentials"};
+};
+
+struct CredentialsCase {
+  const char* name;
+  // The URI to connect to, after setting up the environment through the test.
+  std::function<std::string(CredentialsTest&, std::vector<std::unique_ptr<ScopedEnv>>&)> arrange;
+};
+
+TEST_F(CredentialsTest, EachPlaceLibpqReadsGivesThePassword) {
+  const CredentialsCase cases[] = {
+      {"in the URI",
+       [](CredentialsTest& t, auto&) {
+         return testsupport::ServerUri(t.server_, t.role_, kPassword, t.server_.name);
+       }},
+      {"PGPASSWORD",
+       [](CredentialsTest& t, auto& env) {
+         env.emplace_back(new ScopedEnv("PGPASSWORD", kPassword));
+         return testsupport::ServerUri(t.server_, t.role_, "", t.server_.name);
+       }},
+      {"PGPASSFILE",
+       [](CredentialsTest& t, auto& env) {
+         env.emplace_back(new ScopedEnv(
+             "PGPASSFILE", t.Write("passwords", "*:*:*:" + t.role_ + ":" + kPassword + "\n")));
+         return testsupport::ServerUri(t.server_, t.role_, "", t.server_.name);
+       }},
+      {"~/.pgpass",
+       [](CredentialsTest& t, auto& env) {
+         t.Write(".pgpass", "*:*:" + t.server_.name + ":" + t.role_ + ":" + kPassword + "\n");
+         env.emplace_back(new ScopedEnv("HOME", t.home_.path()));
+         return testsupport::ServerUri(t.server_, t.role_, "", t.server_.name);
+       }},
+      {"a service named in the URI",
+       [](CredentialsTest& t, auto& env) {
+         env.emplace_back(new ScopedEnv("PGSERVICEFILE", t.ServiceFile()));
+         return std::string("postgresql://?service=desks");
+       }},
+      {"PGSERVICE and PGSERVICEFILE",
+       [](CredentialsTest& t, auto& env) {
+         env.emplace_back(new ScopedEnv("PGSERVICEFILE", t.ServiceFile()));
+         env.emplace_back(new ScopedEnv("PGSERVICE", "desks"));
+         return std::string("postgresql://");
+       }},
+      {"PGHOST, PGPORT, PGUSER, PGDATABASE and PGPASSWORD",
+       [](CredentialsTest& t, auto& env) {
+         env.emplace_back(new ScopedEnv("PGHOST", t.server_.folder));
+         env.emplace_back(new ScopedEnv("PGPORT", "5432"));
+         env.emplace_back(new ScopedEnv("PGUSER", t.role_));
+         env.emplace_back(new ScopedEnv("PGDATABASE", t.server_.name));
+         env.emplace_back(new ScopedEnv("PGPASSWORD", kPassword));
+         return std::string("postgres://");
+       }},
+  };
+  for (const CredentialsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::unique_ptr<ScopedEnv>> env;
+    const std::string uri = c.arrange(*this, env);
+    PostgresConnection desk;
+    std::string error;
+    ASSERT_TRUE(PostgresConnect(uri, desk, error)) << error;
+    PostgresRows rows;
+    ASSERT_EQ(PostgresRun(desk, "SELECT current_user, current_database()", {}, rows, error),
+              PostgresOutcome::kOk)
+        << error;
+    EXPECT_EQ(PostgresText(rows, 0, 0), role_);
+    EXPECT_EQ(PostgresText(rows, 0, 1), server_.name);
+  }
+}
+
+TEST_F(CredentialsTest, AMissingOrWrongPasswordIsRefused) {
+  PostgresConnection desk;
+  std::string error;
+  EXPECT_FALSE(
+      PostgresConnect(testsupport::ServerUri(server_, role_, "", server_.name), desk, error));
+  EXPECT_NE(error.find("password"), std::string::npos) << error;
+  EXPECT_FALSE(PostgresConnect(
+      testsupport::ServerUri(server_, role_, "not" + std::string(kPassword), server_.name), desk,
+      error));
+  EXPECT_NE(error.find("password authentication failed"), std::string::npos) << error;
+  EXPECT_EQ(error.find(kPassword), std::string::npos) << error;
+}
+
+// Two halves of a secret: a URI that splits it at its '/' must not show either.
+constexpr const char* kFront = "Qx7Lm";
+constexpr const char* kBack = "Zr9Kp";
+
+TEST_F(CredentialsTest, APasswordInTheUriShowsInNoMessageOrOutput) {
+  const std::string secret = std::string(kFront) + kBack;
+  const std::string host = server_.host;
+  const std::string db = server_.name;
+  const std::string nowhere = "%2Fnonexistent%2Fdesk:5432";
+  const std::vector<std::string> uris = {
+      "postgresql://" + role_ + ":" + secret + "@" + host + "/" + db,     // wrong password
+      "postgresql://" + role_ + ":" + secret + "@" + nowhere + "/" + db,  // no server there
+      "postgresql://" + role_ + "@" + host + "/" + db + "?password=" + secret,
+      "postgresql://" + role_ + ":" + secret + "%zz@" + host + "/" + db,  // broken escape
+      "postgresql://" + role_ + ":" + kFront + "/" + kBack + "@" + host + "/" + db,
+      "postgresql://" + role_ + ":" + secret + "@" + host + ":port/" + db,
+      "postgresql://" + role_ + ":" + secret + "@" + host + "/" + db + "?sslmod=on",
+      "postgres://" + role_ + ":" + secret + "@" + host + "/" + db + "?connect_timeout=x",
+  };
+  CapturedStderr output;
+  fprintf(stderr, "probe\n");
+  for (const std::string& uri : uris) {
+    SCOPED_TRACE(MaskPassword(uri));
+    PostgresConnection desk;
+    std::string error;
+    ASSERT_FALSE(PostgresConnect(uri, desk, error));
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    for (const char* half : {kFront, kBack}) {
+      EXPECT_EQ(error.find(half), std::string::npos) << error;
+      EXPECT_EQ(desk.where.find(half), std::string::npos) << desk.where;
+    }
+  }
+  EXPECT_EQ(output.Text(), "probe\n");
+}
+
+TEST_F(CredentialsTest, AConnectionShowsItsUriMasked) {
+  PostgresConnection desk;
+  std::string error;
+  ASSERT_TRUE(
+      PostgresConnect(testsupport::ServerUri(server_, role_, kPassword, server_.name), desk, error))
+      << error;
+  EXPECT_EQ(desk.where, testsupport::ServerUri(server_, role_, "***", server_.name));
+  // A failing statement's message names the connection the same way.
+  EXPECT_EQ(PostgresRun(desk, "SELECT no_such_column", {}, error), PostgresOutcome::kFailed);
+  EXPECT_EQ(error.find(kPassword), std::string::npos) << error;
+  EXPECT_EQ(error.rfind(desk.where, 0), 0u) << error;
+}
+
+}  // namespace
