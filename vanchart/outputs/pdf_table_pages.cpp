@@ -33,7 +33,8 @@ std::string SampleCell(const LogSample& sample) {
 }
 
 // The alarm periods in order of their begin, as rows of text cells; those that cannot be placed
-// in time come last, named as inconsistent data rather than shown with a duration.
+// in time come last, with the times the report gives, named as inconsistent data rather than
+// given a count or a duration.
 std::vector<std::vector<std::string>> AlarmRows(const ChartReport& report) {
   const DownloadFacts download = WorkOutDownloadFacts(report);
   std::vector<AlarmPeriod> placed;
@@ -51,10 +52,9 @@ std::vector<std::vector<std::string>> AlarmRows(const ChartReport& report) {
                     FormatMinutes(AlarmPeriodMinutes(period, report.sampleRate))});
   }
   for (const AlarmPeriod& period : unplaced) {
-    rows.push_back(
-        {period.high ? "HIGH" : "LOW", "cannot be placed in time", "", "",
-         Joined({"inconsistent data: the report gives ", FormatReportMinute(period.begin), " to ",
-                 FormatReportMinute(period.end)})});
+    rows.push_back({period.high ? "HIGH" : "LOW", FormatReportMinute(period.begin),
+                    FormatReportMinute(period.end), "-",
+                    "inconsistent data: not on the mission's times"});
   }
   return rows;
 }
@@ -85,16 +85,11 @@ double AlarmSection(Canvas& canvas, const ChartReport& report, double top, bool 
   table.insert(table.end(), rows.begin(), rows.end());
   for (std::size_t r = 0; r < table.size(); ++r) {
     double x = left;
-    double height = rowHeight;
     for (std::size_t c = 0; c < table[r].size(); ++c) {
-      const TextStyle style = r == 0 ? PdfColumnStyle() : PdfRowStyle();
-      // The last column takes what is left of the line and wraps within it.
-      const double wrap = c + 1 == table[r].size() ? left + width - x : 0;
-      if (draw) ShowText(canvas, style, x, y, table[r][c], wrap);
-      if (wrap > 0) height = std::max(height, MeasureText(canvas, style, table[r][c], wrap).height);
+      if (draw) ShowText(canvas, r == 0 ? PdfColumnStyle() : PdfRowStyle(), x, y, table[r][c]);
       x += widths[c] + kCellGap;
     }
-    y += height;
+    y += rowHeight;
   }
   return y;
 }

@@ -273,10 +273,13 @@ TEST(PdfReport, PageOneSaysWhatTheLoggerCouldNotRecordAndWhatIsInconsistent) {
   EXPECT_TRUE(Holds(Squeezed(unplaced[0]), "Unplaced low periods 1 of 2: inconsistent data"));
   EXPECT_FALSE(Holds(unplaced[0], "01/01/1970")) << "never shown as a plausible time";
   EXPECT_FALSE(Holds(unplaced[0], "First low alarm"));
-  EXPECT_TRUE(Holds(Flat(unplaced[1]),
-                    "LOW cannot be placed in time inconsistent data: the report gives 01/01/1970 "
-                    "00:00 to 01/01/1970 00:00"))
-      << unplaced[1];
+  const std::string second = Squeezed(unplaced[1]);
+  EXPECT_TRUE(Holds(second, "LOW 03/14/2001 09:40 03/14/2001 09:40 1 10 min")) << second;
+  EXPECT_TRUE(Holds(second,
+                    "LOW 01/01/1970 00:00 01/01/1970 00:00 - inconsistent data: not on "
+                    "the mission's times"))
+      << second;
+  EXPECT_LT(second.find("03/14/2001 09:40"), second.find("01/01/1970")) << "listed last";
 }
 
 TEST(PdfReport, TheAlarmTableCountsSamplesAndSaysOnceHowADurationIsCounted) {
