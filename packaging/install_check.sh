@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs a build into a temporary prefix and checks that the four programs, their manual
+# Installs a build into a temporary prefix and checks that the programs, their manual
 # pages, the copyright and the changelog are there, and that the programs work: each program answers its help, and the installed strandsim,
 # vanfetch and vanchart turn a demo bench into a report, a picture and a spreadsheet.
 # Usage: install_check.sh BUILD_DIR BINDIR MANDIR DOCDIR (the last three relative to the prefix)
@@ -16,6 +16,9 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || fail "cmake 
 programs="vanstart vanfetch strandsim"
 chart=no
 if [ -x "$build/vanchart/vanchart" ]; then chart=yes; programs="$programs vanchart"; fi
+# vandesk likewise, where SQLite was found too (vandesk/CMakeLists.txt).
+desk=no
+if [ -x "$build/vandesk/vandesk" ]; then desk=yes; programs="$programs vandesk"; fi
 
 for program in $programs; do
   [ -x "$prefix/$bindir/$program" ] || fail "$bindir/$program is not installed"
@@ -52,6 +55,10 @@ if [ $chart = yes ]; then
   "$bin/vanchart" --help >"$work/out" || fail "vanchart --help failed"
   grep -q '^usage: vanchart' "$work/out" || fail "vanchart --help printed no usage"
 fi
+if [ $desk = yes ]; then
+  "$bin/vandesk" --help >"$work/out" || fail "vandesk --help failed"
+  grep -q '^usage: vandesk' "$work/out" || fail "vandesk --help printed no usage"
+fi
 
 # One mission end to end, with the installed programs only.
 "$bin/strandsim" load --demo >/dev/null || fail "strandsim load --demo failed"
@@ -65,4 +72,9 @@ if [ $chart = yes ]; then
   [ "$(head -1 "$work/log.csv")" = "time,temperature,unit" ] || fail "the CSV has no header"
   [ "$(wc -l <"$work/log.csv")" -gt 1 ] || fail "the CSV has no rows"
 fi
-echo "install check: four programs and four manual pages installed and working"
+if [ $desk = yes ]; then
+  "$bin/vandesk" watch "$work/returns" --once --timeout 60 </dev/null >"$work/desk.out" ||
+    fail "vandesk watch failed"
+  "$bin/vandesk" verify "$work/returns" >/dev/null || fail "vandesk verify failed"
+fi
+echo "install check: $(echo $programs | wc -w) programs and their manual pages installed and working"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks the four manual pages with mandoc's linter and fails on any warning, so that a page
+# Checks the five manual pages with mandoc's linter and fails on any warning, so that a page
 # that renders wrongly or has a broken macro never lands.
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
@@ -8,7 +8,7 @@ if ! command -v mandoc >/dev/null; then
   exit 1
 fi
 status=0
-for page in vanstart vanfetch strandsim vanchart; do
+for page in vanstart vanfetch strandsim vanchart vandesk; do
   file=$root/man/$page.1
   if [ ! -f "$file" ]; then
     echo "man-lint: man/$page.1 is missing" >&2
@@ -21,5 +21,5 @@ for page in vanstart vanfetch strandsim vanchart; do
     status=1
   fi
 done
-[ $status -eq 0 ] && echo "man-lint: four manual pages clean"
+[ $status -eq 0 ] && echo "man-lint: five manual pages clean"
 exit $status

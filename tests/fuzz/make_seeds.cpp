@@ -1,5 +1,6 @@
 // Writes the seed corpus of every fuzz target from the project's own fixture pages (the sample
-// mission, a fresh logger, a cleared one) and typical key streams, one directory a target.
+// mission, a fresh logger, a cleared one), typical key streams and reports of missions the
+// simulated logger ran, one directory a target.
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "mission/sample_mission.h"
 #include "sim/bench/text.h"
 #include "sim/logger/logger.h"
+#include "tests/fuzz/bench_reports.h"
 
 namespace {
 
@@ -144,6 +146,16 @@ bool BenchSeeds(const std::string& root) {
   return length != 0 && WriteSeed(root + "/fuzz_bench_text", "mission", Bytes(text, text + length));
 }
 
+bool ReportSeeds(const std::string& root) {
+  for (const BenchReport& report : MakeBenchReports()) {
+    if (!WriteSeed(root + "/fuzz_report_reader", report.name,
+                   Bytes(report.text.begin(), report.text.end()))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,7 +168,8 @@ int main(int argc, char** argv) {
   static Sample sample;
   BuildSampleMission(sample.status, sample.alarms, sample.histogram, sample.log);
   sample.status.missionStartTime = 984562200;  // 03/14/2001 09:30, as the sample's stamp says
-  if (!MissionSeeds(root, sample) || !KeySeeds(root) || !BusSeeds(root) || !BenchSeeds(root)) {
+  if (!MissionSeeds(root, sample) || !KeySeeds(root) || !BusSeeds(root) || !BenchSeeds(root) ||
+      !ReportSeeds(root)) {
     std::fprintf(stderr, "make_seeds: could not write the seeds under %s\n", root.c_str());
     return 1;
   }

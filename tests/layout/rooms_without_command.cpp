@@ -10,6 +10,7 @@
 #include "vanchart/outputs/report_digest.h"
 #include "vanchart/report/report_input.h"
 #include "vanchart/report/report_reader.h"
+#include "vanchart/report/valid_utf8.h"
 #include "vanchart/statistics/mission_statistics.h"
 
 namespace {
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
   if (!ReadReport(text, report, failure))
     return Failure("line " + std::to_string(failure.line) + ": " + failure.reason);
   const MissionStatistics stats = ComputeStatistics(report, DEFAULT_ACTIVATION_ENERGY);
-  ReportSource source{name, ""};
+  ReportSource source{ValidUtf8(name), ""};  // as the command names its report
   if (!Sha256Hex(text, source.sha256)) return Failure("no SHA-256");
   DocumentFacts document;
   if (!WorkOutDocumentFacts(document, error)) return Failure(error);

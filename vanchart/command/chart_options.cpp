@@ -27,7 +27,8 @@ const char* const CHART_USAGE =
     "  --alarms FILE       the alarm periods as CSV: alarm,begin,end\n"
     "  --histogram FILE    the histogram as CSV: low,high,count,unit\n"
     "  --activation-energy KJ_PER_MOL\n"
-    "                      for the mean kinetic temperature (default 83.144)\n"
+    "                      for the mean kinetic temperature, from 1 to 1000\n"
+    "                      (default 83.144)\n"
     "  --no-sign-off       the printed report without its sign-off block\n"
     "  -h, --help          this text\n"
     "  --version           the version\n"
@@ -39,8 +40,6 @@ const char* const CHART_USAGE =
 const char* const CHART_VERSION_LINE = "vanchart " VANTOR_VERSION "\n";
 
 namespace {
-
-constexpr double kActivationEnergyMax = 1000;  // kJ/mol, far above any product's
 
 // The output field that an option names, or nullptr.
 std::string* OutputFor(std::string_view name, ChartOptions& options) {
@@ -79,13 +78,13 @@ bool CheckOutputs(const ChartOptions& options, std::string& error) {
   return true;
 }
 
-// A number of kJ/mol above 0 and at most kActivationEnergyMax, the whole text read.
+// A number of kJ/mol within the range the statistics take, the whole text read.
 bool ParseActivationEnergy(const std::string& text, double& value) {
   if (text.empty()) return false;
   char* end = nullptr;
   value = std::strtod(text.c_str(), &end);
-  return end == text.c_str() + text.size() && std::isfinite(value) && value > 0 &&
-         value <= kActivationEnergyMax;
+  return end == text.c_str() + text.size() && std::isfinite(value) &&
+         value >= ACTIVATION_ENERGY_LOWEST && value <= ACTIVATION_ENERGY_HIGHEST;
 }
 
 // The value of an option given as "--name=VALUE" or "--name VALUE"; empty when there is none.
@@ -105,7 +104,7 @@ bool ParseOption(int argc, const char* const* argv, int& i, ChartOptions& option
   }
   if (name == "--activation-energy") {
     if (!ParseActivationEnergy(OptionValue(argc, argv, i, argument), options.activationEnergy)) {
-      return Usage(error, "--activation-energy needs a number of kJ/mol above 0 and at most 1000");
+      return Usage(error, "--activation-energy needs a number of kJ/mol from 1 to 1000");
     }
     return true;
   }

@@ -3,7 +3,6 @@
 // everything was written, 1 otherwise, also when memory runs out.
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -15,8 +14,10 @@
 #include "vanchart/command/standard_descriptors.h"
 #include "vanchart/outputs/output_files.h"
 #include "vanchart/outputs/report_digest.h"
+#include "vanchart/outputs/stop_signals.h"
 #include "vanchart/report/report_input.h"
 #include "vanchart/report/report_reader.h"
+#include "vanchart/report/valid_utf8.h"
 
 namespace {
 
@@ -60,7 +61,8 @@ bool ReadMission(int input, const ChartOptions& options, MissionRecord& mission,
   }
   mission.stats = ComputeStatistics(mission.report, options.activationEnergy);
   mission.signOff = options.signOff;
-  mission.source.name = name;
+  // The name as every output shows it: a file name's bytes that are not UTF-8 become U+FFFD.
+  mission.source.name = ValidUtf8(name);
   if (!Sha256Hex(text, mission.source.sha256)) {
     error = "cannot compute the SHA-256 of " + name;
     return false;
@@ -98,6 +100,7 @@ int Run(int argc, char** argv) {
   if (!StageOutputs(targets, contents, staged, error) || !CommitOutputs(staged, error)) {
     return Failure(error);
   }
+  HoldStopSignalsToTheEnd();
   return kExitOk;
 }
 
@@ -105,8 +108,7 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (!OpenMissingStandardDescriptors()) return kExitFailure;
-  // A reader that went away is a failed write to report, not a signal to die of halfway.
-  std::signal(SIGPIPE, SIG_IGN);
+  if (!InstallStopSignals()) return Failure("cannot install the handlers of the stop signals");
   try {
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {

@@ -26,7 +26,7 @@ double LayoutTitle(Canvas& measure, const ChartReport& report, const Box& box, d
                                                              : " \xE2\x80\x94 mission ended"}),
                             left, box.top + 0.8 * f));
   // Where the report shows no start time, the log still tells when the first sample was taken.
-  const DownloadFacts download = WorkOutDownloadFacts(report);
+  const DownloadTiming download = WorkOutDownloadTiming(report);
   const std::string firstSample =
       report.startKind == StartKind::kNotApplicable && download.samplesTimed
           ? Joined({", first sample ", FormatReportMinute(download.missionFirstSample)})

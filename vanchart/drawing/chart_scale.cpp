@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "vanchart/drawing/checked_conversion.h"
+
 namespace {
 
 // The decimals that multiples of `step` need.
@@ -25,22 +27,33 @@ double ScaleAt(const LinearScale& scale, double value) {
 }
 
 double NiceStep(double span, int maxTicks) {
-  if (!(span > 0) || maxTicks < 1) return 1;
+  if (!(span > 0) || !std::isfinite(span) || maxTicks < 1) return 1;
   const double rough = span / maxTicks;
-  double power = std::pow(10.0, std::floor(std::log10(rough)));
-  for (;;) {
-    for (const double factor : {1.0, 2.0, 5.0}) {
-      if (factor * power >= rough * (1 - 1e-9)) return factor * power;
-    }
-    power *= 10;
+  if (!std::isnormal(rough)) return 1;
+  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  // rough lies within [power, 10 power), so one of these is at or above it.
+  for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
+    if (factor * power >= rough * (1 - 1e-9)) return factor * power;
   }
+  return 10 * power;
 }
 
 std::vector<double> TicksBetween(double low, double high, double step) {
   std::vector<double> ticks;
+  if (!(step > 0) || !std::isfinite(step) || !std::isfinite(low) || !std::isfinite(high)) {
+    return ticks;
+  }
   const double slack = step * 1e-9;
+  const double first = std::ceil((low - slack) / step);
+  const double last = std::floor((high + slack) / step);
+  // Beyond 2^53 a multiple of the step and the next one are the same double.
+  if (!(last >= first) || !(last - first < AXIS_TICKS_MAX) || std::fabs(first) > 0x1p53) {
+    return ticks;
+  }
   const double scale = std::pow(10.0, DecimalsOf(step));
-  for (double k = std::ceil((low - slack) / step); k * step <= high + slack; k += 1) {
+  const int64_t count = FloorWithin(last - first, 0, AXIS_TICKS_MAX - 1) + 1;
+  for (int64_t i = 0; i < count; ++i) {
+    const double k = first + static_cast<double>(i);
     ticks.push_back(std::round(k * step * scale) / scale);
   }
   return ticks;

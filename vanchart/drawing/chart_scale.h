@@ -17,12 +17,17 @@ struct LinearScale {
 
 double ScaleAt(const LinearScale& scale, double value);
 
+// The most ticks an axis ever gets, whatever its span: more would not have room for labels.
+inline constexpr int AXIS_TICKS_MAX = 32;
+
 // The smallest step of 1, 2 or 5 times a power of ten that cuts `span` into at most `maxTicks`
-// parts.
+// parts; 1 for a span that is not a positive finite number.
 double NiceStep(double span, int maxTicks);
 
 // Ticks at the multiples of `step` from the first at or above `low` to the last at or below
-// `high` (with a little slack for rounding), each rounded to the step's decimals.
+// `high` (with a little slack for rounding), each rounded to the step's decimals; none when there
+// would be more than AXIS_TICKS_MAX (a step too fine for the span, or too fine to tell apart the
+// values it steps between).
 std::vector<double> TicksBetween(double low, double high, double step);
 
 // A tick value with as many decimals as its step needs ("20", "2.5", "0.05"), never "-0".

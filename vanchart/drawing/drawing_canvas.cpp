@@ -1,12 +1,21 @@
 // cairo and Pango behind the canvas calls.
 #include "vanchart/drawing/drawing_canvas.h"
 
+#include <cstdint>
 #include <numbers>
+
+#include "vanchart/drawing/checked_conversion.h"
+#include "vanchart/report/valid_utf8.h"
 
 namespace {
 
 const char* FamilyOf(TextFace face) {
   return face == TextFace::kMono ? "DejaVu Sans Mono, Monospace" : "DejaVu Sans, Sans";
+}
+
+// A width in Pango's units, which are ints.
+int PangoUnits(double width) {
+  return static_cast<int>(FloorWithin(width * PANGO_SCALE, 0, INT32_MAX));
 }
 
 // Sets the layout's font and text; the wrap width applies when above 0.
@@ -17,9 +26,15 @@ void Prepare(Canvas& canvas, const TextStyle& style, std::string_view text, doub
       font, style.face == TextFace::kSansBold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_layout_set_font_description(canvas.layout, font);
   pango_font_description_free(font);
-  pango_layout_set_text(canvas.layout, text.data(), static_cast<int>(text.size()));
-  pango_layout_set_width(canvas.layout,
-                         wrapWidth > 0 ? static_cast<int>(wrapWidth * PANGO_SCALE) : -1);
+  // Pango warns on standard error of any text that is not UTF-8 (a file name may be anything)
+  // and cairo then fails the page.
+  if (IsValidUtf8(text)) {
+    pango_layout_set_text(canvas.layout, text.data(), static_cast<int>(text.size()));
+  } else {
+    const std::string valid = ValidUtf8(text);
+    pango_layout_set_text(canvas.layout, valid.data(), static_cast<int>(valid.size()));
+  }
+  pango_layout_set_width(canvas.layout, wrapWidth > 0 ? PangoUnits(wrapWidth) : -1);
   pango_layout_set_wrap(canvas.layout, PANGO_WRAP_WORD_CHAR);
   pango_layout_set_ellipsize(canvas.layout, PANGO_ELLIPSIZE_NONE);
 }
@@ -121,7 +136,7 @@ void ShowTextUpwards(Canvas& canvas, const TextStyle& style, double x, double y,
 void ShowTextWithin(Canvas& canvas, const TextStyle& style, double left, double top,
                     std::string_view text, double width) {
   Prepare(canvas, style, text, 0);
-  pango_layout_set_width(canvas.layout, static_cast<int>(width * PANGO_SCALE));
+  pango_layout_set_width(canvas.layout, PangoUnits(width));
   pango_layout_set_ellipsize(canvas.layout, PANGO_ELLIPSIZE_MIDDLE);
   Show(canvas, style, left, top);
 }
@@ -142,12 +157,18 @@ void StrokeLine(Canvas& canvas, Colour colour, double width, Point from, Point t
 
 void StrokePolyline(Canvas& canvas, Colour colour, double width, const std::vector<Point>& points) {
   if (points.empty()) return;
+  cairo_save(canvas.cr);
   SetColour(canvas, colour);
   cairo_set_line_width(canvas.cr, width);
+  // Round ends and corners, so that the line covers its first and last point however steeply
+  // it leaves them.
+  cairo_set_line_cap(canvas.cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(canvas.cr, CAIRO_LINE_JOIN_ROUND);
   cairo_move_to(canvas.cr, points.front().x, points.front().y);
   for (const Point& point : points)
     cairo_line_to(canvas.cr, point.x, point.y);
   cairo_stroke(canvas.cr);
+  cairo_restore(canvas.cr);
 }
 
 void FillRect(Canvas& canvas, Colour colour, double alpha, double left, double top, double width,

@@ -8,6 +8,7 @@
 
 #include "vanchart/drawing/chart_layout_parts.h"
 #include "vanchart/drawing/chart_style.h"
+#include "vanchart/drawing/checked_conversion.h"
 #include "vanchart/report/text_join.h"
 
 namespace {
@@ -16,9 +17,10 @@ constexpr int kCountTicksMax = 6;
 constexpr int kTemperatureTicksMax = 14;
 constexpr long kMarginBins = 1;
 
-// The bin index a temperature falls into, which may lie outside the 63 bins.
-long BinOf(double value, double firstLow, double binWidth) {
-  return static_cast<long>(std::floor((value - firstLow) / binWidth));
+// The bin index a temperature falls into, kept within a bin of either end of the 63 (a width of
+// 0 puts every temperature at an end).
+long BinOf(double value, double firstLow, double binWidth, long count) {
+  return static_cast<long>(FloorWithin((value - firstLow) / binWidth, -1, count));
 }
 
 // The bins that hold samples or a threshold, widened by kMarginBins within the 63.
@@ -33,7 +35,7 @@ void ShownBins(const ChartReport& report, HistogramLayout& histogram) {
     last = std::max(last, b);
   }
   for (const double threshold : {report.lowThreshold, report.highThreshold}) {
-    const long b = std::clamp(BinOf(threshold, firstLow, histogram.binWidth), 0L, count - 1);
+    const long b = std::clamp(BinOf(threshold, firstLow, histogram.binWidth, count), 0L, count - 1);
     first = std::min(first, b);
     last = std::max(last, b);
   }
@@ -93,9 +95,9 @@ void LayoutCountAxis(const ChartReport& report, const LayoutUnits& units,
                      HistogramLayout& histogram) {
   long most = 1;
   for (const HistogramBin& bin : report.histogram)
-    most = std::max(most, bin.count);
+    most = std::max(most, static_cast<long>(bin.count));
   const double height = histogram.area.bottom - histogram.area.top;
-  int maxTicks = std::clamp(static_cast<int>(height / (2.4 * units.textHigh)), 1, kCountTicksMax);
+  int maxTicks = static_cast<int>(FloorWithin(height / (2.4 * units.textHigh), 1, kCountTicksMax));
   double step = 1;
   double top = 1;
   for (;; --maxTicks) {

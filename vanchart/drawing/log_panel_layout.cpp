@@ -11,6 +11,7 @@
 
 #include "vanchart/drawing/chart_layout_parts.h"
 #include "vanchart/drawing/chart_style.h"
+#include "vanchart/drawing/checked_conversion.h"
 #include "vanchart/report/text_join.h"
 #include "vanchart/statistics/mission_statistics.h"
 
@@ -22,6 +23,9 @@ constexpr std::size_t kMarkedSamplesMax = 120;  // above this, dots would only c
 constexpr double kMinimumSpan = 2;              // degrees: a flat log still gets an axis
 constexpr double kThresholdReach = 10;          // degrees: the least reach of ThresholdNearLog
 constexpr int64_t kDay = 1440;
+// Minutes far beyond any year a report can show, and yet far from int64_t's end.
+constexpr int64_t kMinutesBound = int64_t{1} << 40;
+constexpr int kLongStepDoublings = 8;
 
 double Minutes(const LocalMinute& when) {
   return static_cast<double>(MinutesSince1970(when));
@@ -94,16 +98,20 @@ std::string TimeLabel(int64_t tick, bool dates) {
   return text;
 }
 
-// The labels of the ticks every `step` minutes, or false when they would crowd or collide.
+// The labels of the ticks every `step` minutes, or false when they would crowd or collide. A
+// step that puts more than twice the most ticks in the span cannot fit (only the ticks under the
+// temperatures' labels, a few at the left end, are left out), so no label is measured for it.
 bool TimeLabelsFit(Canvas& measure, const LayoutUnits& units, const Box& chart,
                    const LogPanelLayout& log, int64_t step, std::vector<int64_t>& ticks,
                    std::vector<ChartText>& labels) {
-  const auto low = static_cast<int64_t>(std::ceil(log.time.low));
-  const auto high = static_cast<int64_t>(std::floor(log.time.high));
+  const int64_t low = FloorWithin(std::ceil(log.time.low), -kMinutesBound, kMinutesBound);
+  const int64_t high = FloorWithin(log.time.high, -kMinutesBound, kMinutesBound);
   const double top = log.area.bottom + 0.35 * units.font;
   ticks.clear();
   labels.clear();
-  for (int64_t tick = FloorDiv(low + step - 1, step) * step; tick <= high; tick += step) {
+  const int64_t first = FloorDiv(low + step - 1, step) * step;
+  if (high < first || (high - first) / step >= 2 * kTimeTicksMax) return false;
+  for (int64_t tick = first; tick <= high; tick += step) {
     ChartText label =
         PlaceCentred(measure, TickStyle(units.font), TimeLabel(tick, step >= kDay),
                      ScaleAt(log.time, static_cast<double>(tick)), top, chart.left, chart.right);
@@ -117,6 +125,14 @@ bool TimeLabelsFit(Canvas& measure, const LayoutUnits& units, const Box& chart,
     labels.push_back(std::move(label));
   }
   return true;
+}
+
+// A step of whole days for a span beyond what the steps of TimeSteps() can tick: a round number
+// of days that gives at most kTimeTicksMax ticks, doubled `doublings` times.
+int64_t LongTimeStep(const LogPanelLayout& log, int doublings) {
+  const double days = (log.time.high - log.time.low) / kDay;
+  const int64_t step = FloorWithin(NiceStep(days, kTimeTicksMax), 1, kMinutesBound / kDay);
+  return std::min(step << doublings, kMinutesBound / kDay) * kDay;
 }
 
 bool AtMidnight(int64_t tick) {
@@ -157,9 +173,19 @@ void TimeAxis(Canvas& measure, const LayoutUnits& units, const ChartFrame& frame
               LogPanelLayout& log, std::vector<ChartText>& texts) {
   std::vector<ChartText> labels;
   int64_t step = 0;
+  bool fit = false;
   for (const int64_t candidate : TimeSteps()) {
     step = candidate;
-    if (TimeLabelsFit(measure, units, frame.box, log, step, log.timeTicks, labels)) break;
+    fit = TimeLabelsFit(measure, units, frame.box, log, step, log.timeTicks, labels);
+    if (fit) break;
+  }
+  for (int doublings = 0; !fit && doublings < kLongStepDoublings; ++doublings) {
+    step = LongTimeStep(log, doublings);
+    fit = TimeLabelsFit(measure, units, frame.box, log, step, log.timeTicks, labels);
+  }
+  if (!fit) {
+    log.timeTicks.clear();
+    labels.clear();
   }
   const double labelTop = log.area.bottom + 0.35 * units.font;
   const double dateTop = labelTop + units.textHigh + 0.1 * units.font;
@@ -175,7 +201,7 @@ void TimeAxis(Canvas& measure, const LayoutUnits& units, const ChartFrame& frame
 // The bands of the alarm periods that can be placed in time and fall, at least in part, in the
 // log's time: periods before a rolled-over log's first sample have no place on its axis.
 void AlarmBands(const ChartReport& report, LogPanelLayout& log) {
-  const DownloadFacts download = WorkOutDownloadFacts(report);
+  const DownloadTiming download = WorkOutDownloadTiming(report);
   const double half = report.sampleRate / 2.0;
   log.bands.clear();
   for (const AlarmPeriod& period : report.alarms) {
@@ -334,7 +360,7 @@ void LayoutTemperatureAxis(const ChartReport& report, const LayoutUnits& units,
   const double padBelow = roomBelow * perPixel;
   const double pad = (padAbove + padBelow) / 2;
   int maxTicks =
-      std::clamp(static_cast<int>(height / (2.4 * units.textHigh)), 2, kTemperatureTicksMax);
+      static_cast<int>(FloorWithin(height / (2.4 * units.textHigh), 2, kTemperatureTicksMax));
   for (;; --maxTicks) {
     log.temperatureStep = NiceStep(high - low + 2 * pad, maxTicks);
     const double step = log.temperatureStep;

@@ -91,7 +91,7 @@ Json AlarmSide(const AlarmSideSummary& side) {
 }
 
 Json Download(const ChartReport& report, const MissionStatistics& stats) {
-  const DownloadFacts& facts = stats.download;
+  const DownloadTiming& facts = stats.download;
   const auto timed = [&](const LocalMinute& when) {
     return facts.samplesTimed ? Json(FormatIsoMinute(when)) : Json(nullptr);
   };

@@ -1,136 +1,29 @@
-// All-or-nothing writing of vanchart's outputs: destinations resolved and checked first, then
-// temporary files and second names of the files to be replaced, then the renames with their undo.
+// Staging and committing the outputs through the journal: the locks of the files to be replaced
+// taken in one order, temporary files and second names written, the renames, the in-place
+// writes, and the undo of all of it when anything fails.
 #include "vanchart/outputs/output_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <string_view>
+#include <tuple>
 
+#include "vanchart/outputs/output_journal.h"
 #include "vanchart/report/text_join.h"
 
 namespace {
-
-constexpr int kLinksFollowedMax = 40;  // as the kernel's own limit
-constexpr int kBackupNameTries = 100;
 
 bool Failed(std::string& error, const std::string& named, const std::string& reason) {
   error = Joined({"cannot write ", named, ": ", reason});
   return false;
 }
 
-bool FailedErrno(std::string& error, const std::string& named) {
-  return Failed(error, named, std::strerror(errno));
-}
-
-// The permissions a newly created file would get.
-mode_t CreationMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The descriptor that a name like /dev/stdout or /dev/fd/3 stands for, or -1.
-int DescriptorNamed(std::string_view path) {
-  if (path == "/dev/stdout") return STDOUT_FILENO;
-  if (path == "/dev/stderr") return STDERR_FILENO;
-  for (const std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
-    if (!path.starts_with(prefix) || path.size() == prefix.size()) continue;
-    const std::string digits(path.substr(prefix.size()));
-    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 6) break;
-    return std::atoi(digits.c_str());
-  }
-  return -1;
-}
-
-// Follows symbolic links from `path` to the name that is not one (which may not exist yet),
-// stopping early at a name that stands for a descriptor.
-bool FollowLinks(std::string& path, int& descriptor, std::string& error, const std::string& named) {
-  for (int hop = 0; hop <= kLinksFollowedMax; ++hop) {
-    descriptor = DescriptorNamed(path);
-    if (descriptor >= 0) return true;
-    struct stat status {};
-    if (lstat(path.c_str(), &status) != 0) {
-      return errno == ENOENT ? true : FailedErrno(error, named);
-    }
-    if (!S_ISLNK(status.st_mode)) return true;
-    char target[PATH_MAX];
-    const ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
-    if (length < 0) return FailedErrno(error, named);
-    const std::string link(target, static_cast<std::size_t>(length));
-    path = link.starts_with("/") ? link : DirectoryOf(path) + "/" + link;
-  }
-  errno = ELOOP;
-  return FailedErrno(error, named);
-}
-
-// What one output names: an existing file by its device and inode; a file not there yet by its
-// directory's device and inode and its name in that directory, so that "same.csv" and
-// "./same.csv" are one file before either exists.
-struct Identity {
-  bool known;
-  dev_t device;
-  ino_t inode;
-  std::string name;  // a file not there yet: its name in the directory
-};
-
-Identity IdentityOf(const struct stat& status) {
-  return {true, status.st_dev, status.st_ino, ""};
-}
-
-// A file not there yet, by its directory; unknown when the directory is not there either.
-Identity NewFileIdentity(const std::string& path) {
-  struct stat directory {};
-  if (stat(DirectoryOf(path).c_str(), &directory) != 0) return {};
-  const std::size_t slash = path.rfind('/');
-  return {true, directory.st_dev, directory.st_ino,
-          slash == std::string::npos ? path : path.substr(slash + 1)};
-}
-
-bool Same(const Identity& a, const Identity& b) {
-  return a.known && b.known && a.device == b.device && a.inode == b.inode && a.name == b.name;
-}
-
-// Fills `target` for one named output; `identity` is the file it names, when there is one.
-bool ResolveTarget(const std::string& named, OutputTarget& target, Identity& identity,
-                   std::string& error) {
-  target = {named, named, OutputWay::kReplaced, -1, false, CreationMode()};
-  identity = {};
-  if (named == "-")
-    target = {"standard output", "/dev/stdout", OutputWay::kDescriptor, 1, false, 0};
-  if (!FollowLinks(target.path, target.descriptor, error, target.named)) return false;
-  struct stat status {};
-  if (target.descriptor >= 0) {
-    target.way = OutputWay::kDescriptor;
-    if (fstat(target.descriptor, &status) != 0) return FailedErrno(error, target.named);
-    identity = IdentityOf(status);
-    return true;
-  }
-  if (stat(target.path.c_str(), &status) != 0) {
-    if (errno != ENOENT) return FailedErrno(error, target.named);
-    identity = NewFileIdentity(target.path);
-    return true;
-  }
-  identity = IdentityOf(status);
-  if (S_ISDIR(status.st_mode)) return Failed(error, target.named, std::strerror(EISDIR));
-  if (S_ISREG(status.st_mode)) {
-    target.existed = true;
-    target.mode = status.st_mode & 07777;
-  } else {
-    target.way = OutputWay::kInPlace;
-  }
-  return true;
+bool FailedErrno(std::string& error, const std::string& named, int number) {
+  return Failed(error, named, std::strerror(number));
 }
 
 bool WriteAll(int fd, const std::string& content) {
@@ -156,140 +49,180 @@ bool CloseKeeping(int fd, bool ok) {
   return ok && closed;
 }
 
-bool WriteTemporary(StagedOutput& output, std::string& error) {
-  std::string name = DirectoryOf(output.target.path) + "/.vanchart-XXXXXX";
-  const int fd = mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return FailedErrno(error, output.target.named);
-  output.temporary = name;
+void RollBack() {
+  StopSignalsHeld held;
+  HoldStopSignals(held);
+  RollBackJournal(TheOutputJournal());
+  ReleaseStopSignals(held);
+}
+
+// The order in which the locks are taken, the same in every run: by the directory's device and
+// inode, then by name, so that two runs naming one file by different paths agree on it too.
+struct LockOrder {
+  dev_t device;
+  ino_t inode;
+  std::string name;
+  std::size_t output;
+};
+
+bool OrderLocks(const std::vector<StagedOutput>& staged, std::vector<LockOrder>& order,
+                std::string& error) {
+  for (std::size_t i = 0; i < staged.size(); ++i) {
+    const OutputTarget& target = staged[i].target;
+    if (target.way != OutputWay::kReplaced) continue;
+    const std::size_t slash = target.path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "."
+                                  : slash == 0               ? "/"
+                                                             : target.path.substr(0, slash);
+    struct stat status {};
+    if (stat(directory.c_str(), &status) != 0) return FailedErrno(error, target.named, errno);
+    order.push_back({status.st_dev, status.st_ino, target.path.substr(slash + 1), i});
+  }
+  std::sort(order.begin(), order.end(), [](const LockOrder& a, const LockOrder& b) {
+    return std::tie(a.device, a.inode, a.name) < std::tie(b.device, b.inode, b.name);
+  });
+  return true;
+}
+
+// With the lock held: what is at the target now (another run may have made or replaced it since
+// it was checked), and the permissions the new file takes from it.
+bool LookAgain(StagedOutput& output, JournalFile& file, std::string& error) {
+  struct stat status {};
+  OutputTarget& target = output.target;
+  if (stat(target.path.c_str(), &status) != 0) {
+    if (errno != ENOENT) return FailedErrno(error, target.named, errno);
+    target.existed = false;
+  } else if (S_ISREG(status.st_mode)) {
+    target.existed = true;
+    target.mode = status.st_mode & 07777;
+  } else {
+    return Failed(error, target.named,
+                  S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "it is no longer a file");
+  }
+  file.existed = target.existed;
+  return true;
+}
+
+bool LockTarget(StagedOutput& output, std::string& error) {
+  StopSignalsHeld held;
+  HoldStopSignals(held);
+  JournalFile* file = AddJournalFile(TheOutputJournal(), output.target.path.c_str());
+  ReleaseStopSignals(held);
+  if (file == nullptr) return Failed(error, output.target.named, std::strerror(ENAMETOOLONG));
+  output.journalIndex = static_cast<int>(file - TheOutputJournal().files);
+  const int failure = TakeLock(*file);
+  if (failure != 0) return FailedErrno(error, output.target.named, failure);
+  return LookAgain(output, *file, error);
+}
+
+bool WriteTemporary(const StagedOutput& output, JournalFile& file, std::string& error) {
+  StopSignalsHeld held;
+  HoldStopSignals(held);
+  const int fd = open(file.temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
+  const int opened = errno;
+  struct stat status {};
+  if (fd >= 0) {
+    file.temporaryMade = true;
+    fstat(fd, &status);
+    file.device = status.st_dev;
+    file.inode = status.st_ino;
+  }
+  ReleaseStopSignals(held);
+  if (fd < 0) return FailedErrno(error, output.target.named, opened);
   const bool ok =
       fchmod(fd, output.target.mode) == 0 && WriteAll(fd, output.content) && fsync(fd) == 0;
-  if (!CloseKeeping(fd, ok)) return FailedErrno(error, output.target.named);
+  if (!CloseKeeping(fd, ok)) return FailedErrno(error, output.target.named, errno);
   return true;
 }
 
 // A second name of the file that the rename will replace, so that it can be put back. A file
 // system without hard links gets none, and its file cannot be put back.
-void KeepBackup(StagedOutput& output) {
-  const std::string directory = DirectoryOf(output.target.path);
-  for (int attempt = 0; attempt < kBackupNameTries; ++attempt) {
-    const std::string name = Joined(
-        {directory, "/.vanchart-old-", std::to_string(getpid()), "-", std::to_string(attempt)});
-    if (link(output.target.path.c_str(), name.c_str()) == 0) {
-      output.backup = name;
-      return;
-    }
-    if (errno != EEXIST) return;
-  }
+void KeepBackup(JournalFile& file) {
+  if (!file.existed) return;
+  StopSignalsHeld held;
+  HoldStopSignals(held);
+  file.backupMade = link(file.target, file.backup) == 0;
+  ReleaseStopSignals(held);
 }
 
-void RemoveStaged(const std::vector<StagedOutput>& staged) {
-  for (const StagedOutput& output : staged) {
-    if (!output.temporary.empty() && !output.renamed) unlink(output.temporary.c_str());
-    if (!output.backup.empty()) unlink(output.backup.c_str());
+bool RenameIntoPlace(const StagedOutput& output, JournalFile& file, std::string& error) {
+  StopSignalsHeld held;
+  HoldStopSignals(held);
+  const bool renamed = rename(file.temporary, file.target) == 0;
+  const int why = errno;
+  if (renamed) {
+    file.temporaryMade = false;
+    file.renamed = true;
   }
-}
-
-// Puts back what the renames so far replaced, and removes everything staged.
-void Undo(std::vector<StagedOutput>& staged) {
-  for (StagedOutput& output : staged) {
-    if (!output.renamed) continue;
-    if (!output.backup.empty()) {
-      // Should even this fail, the old file stays under its second name rather than be lost.
-      rename(output.backup.c_str(), output.target.path.c_str());
-      output.backup.clear();
-    } else if (!output.target.existed) {
-      unlink(output.target.path.c_str());
-    }
-    output.renamed = false;
-    output.temporary.clear();
-  }
-  RemoveStaged(staged);
+  ReleaseStopSignals(held);
+  return renamed || FailedErrno(error, output.target.named, why);
 }
 
 bool WriteInPlace(const StagedOutput& output, std::string& error) {
   if (output.target.way == OutputWay::kDescriptor) {
     if (!WriteAll(output.target.descriptor, output.content)) {
-      return FailedErrno(error, output.target.named);
+      return FailedErrno(error, output.target.named, errno);
     }
     return true;
   }
   const int fd = open(output.target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return FailedErrno(error, output.target.named);
+  if (fd < 0) return FailedErrno(error, output.target.named, errno);
   if (!CloseKeeping(fd, WriteAll(fd, output.content))) {
-    return FailedErrno(error, output.target.named);
+    return FailedErrno(error, output.target.named, errno);
   }
   return true;
+}
+
+JournalFile& FileOf(const StagedOutput& output) {
+  return TheOutputJournal().files[output.journalIndex];
 }
 
 }  // namespace
 
-bool CheckOutputs(const std::vector<std::string>& named, int inputDescriptor,
-                  std::vector<OutputTarget>& targets, std::string& error) {
-  // A report read from a terminal or a device may well be written back to it; only a file or a
-  // FIFO that is read must not be written.
-  Identity input{};
-  struct stat status {};
-  if (inputDescriptor >= 0 && fstat(inputDescriptor, &status) == 0 && !S_ISCHR(status.st_mode)) {
-    input = IdentityOf(status);
-  }
-  targets.clear();
-  std::vector<Identity> identities;
-  for (const std::string& name : named) {
-    OutputTarget target;
-    Identity identity;
-    if (!ResolveTarget(name, target, identity, error)) return false;
-    if (Same(identity, input)) return Failed(error, target.named, "it is the report being read");
-    for (std::size_t i = 0; i < targets.size(); ++i) {
-      const bool sameName =
-          !identity.known && !identities[i].known && targets[i].path == target.path;
-      if (Same(identity, identities[i]) || sameName) {
-        return Failed(error, target.named, Joined({"the same file as ", targets[i].named}));
-      }
-    }
-    targets.push_back(target);
-    identities.push_back(identity);
-  }
-  return true;
-}
-
 bool StageOutputs(const std::vector<OutputTarget>& targets,
                   const std::vector<std::string>& contents, std::vector<StagedOutput>& staged,
                   std::string& error) {
+  RollBack();  // a journal left by an earlier staging in this process is undone first
   staged.clear();
-  for (std::size_t i = 0; i < targets.size(); ++i) {
-    staged.push_back(
-        {targets[i], i < contents.size() ? contents[i] : std::string(), "", "", false});
-    StagedOutput& output = staged.back();
-    if (output.target.way != OutputWay::kReplaced) continue;
-    if (!WriteTemporary(output, error)) {
-      RemoveStaged(staged);
-      staged.clear();
-      return false;
-    }
-    if (output.target.existed) KeepBackup(output);
+  for (std::size_t i = 0; i < targets.size(); ++i)
+    staged.push_back({targets[i], i < contents.size() ? contents[i] : std::string(), -1});
+  std::vector<LockOrder> order;
+  bool ok = OrderLocks(staged, order, error);
+  for (std::size_t i = 0; ok && i < order.size(); ++i)
+    ok = LockTarget(staged[order[i].output], error);
+  for (std::size_t i = 0; ok && i < staged.size(); ++i) {
+    if (staged[i].journalIndex < 0) continue;
+    ok = WriteTemporary(staged[i], FileOf(staged[i]), error);
+    if (ok) KeepBackup(FileOf(staged[i]));
   }
-  return true;
+  if (!ok) {
+    RollBack();
+    staged.clear();
+  }
+  return ok;
 }
 
 bool CommitOutputs(std::vector<StagedOutput>& staged, std::string& error) {
-  for (StagedOutput& output : staged) {
-    if (output.target.way != OutputWay::kReplaced) continue;
-    if (rename(output.temporary.c_str(), output.target.path.c_str()) != 0) {
-      FailedErrno(error, output.target.named);
-      Undo(staged);
-      return false;
-    }
-    output.renamed = true;
+  bool ok = true;
+  for (std::size_t i = 0; ok && i < staged.size(); ++i) {
+    if (staged[i].journalIndex >= 0) ok = RenameIntoPlace(staged[i], FileOf(staged[i]), error);
   }
-  for (const StagedOutput& output : staged) {
-    if (output.target.way == OutputWay::kReplaced) continue;
-    if (!WriteInPlace(output, error)) {
-      Undo(staged);
-      return false;
-    }
+  for (std::size_t i = 0; ok && i < staged.size(); ++i) {
+    if (staged[i].journalIndex < 0) ok = WriteInPlace(staged[i], error);
   }
-  RemoveStaged(staged);
+  if (!ok) {
+    RollBack();
+    return false;
+  }
+  StopSignalsHeld held;
+  HoldStopSignals(held);
+  CloseJournal(TheOutputJournal());
+  ReleaseStopSignals(held);
   return true;
+}
+
+void RollBackOutputs() {
+  RollBackJournal(TheOutputJournal());
 }
 
 bool WriteOutputs(const std::vector<std::string>& named, const std::vector<std::string>& contents,

@@ -1,12 +1,12 @@
 // The parts of the printed report that pdf_report.cpp puts together: the looks and lengths of a
-// page, page 1, the table pages, the sign-off block and the footer. Each part is laid out by the
-// same code that draws it (with `draw` false it only measures), so that plan and pages cannot
-// disagree.
+// page, page 1, the table pages and the sign-off block. Each part is laid out by the same code
+// that draws it (with `draw` false it only measures), so that plan and pages cannot disagree.
 #pragma once
 
 #include <string>
 
 #include "vanchart/drawing/chart_style.h"
+#include "vanchart/outputs/pdf_page_flow.h"
 #include "vanchart/outputs/pdf_report.h"
 
 inline constexpr double PDF_MARGIN = 40;
@@ -48,24 +48,13 @@ inline double PdfBodyBottom() {
 double FirstPageTop(Canvas& canvas, const ChartReport& report, const MissionStatistics& stats,
                     const PdfContext& context, bool draw);
 
-// The head of a table page: its header line, on page 2 the alarm periods, then the samples'
-// heading and column titles. Gives where the sample rows begin.
-double TablePageTop(Canvas& canvas, const ChartReport& report, const PdfPlan& plan, int page,
-                    bool draw);
+// The line at the top of every page after the first.
+std::string TablePagesHeader(const ChartReport& report);
 
-// The sample rows that `page` (2 or later) holds.
-void DrawSampleRows(Canvas& canvas, const ChartReport& report, const PdfPlan& plan, int page);
+// From the cursor on: the alarm periods, then every sample, turning pages as they need.
+void FlowTablePages(PdfFlow& flow, const ChartReport& report, const PdfPlan& plan);
 
-// The bottom of what DrawSampleRows puts on `page`.
-double SampleRowsBottom(Canvas& canvas, const ChartReport& report, const PdfPlan& plan, int page);
-
-// The sign-off block's height, and the block with its top at `top`: reviewed by, decision,
-// date and signature, as fields to fill in by hand.
-double SignOffHeight(Canvas& canvas);
-void DrawSignOff(Canvas& canvas, double top);
-
-// The head of a page that holds only the sign-off block; gives where the block begins.
-double SignOffPageTop(Canvas& canvas, const ChartReport& report, bool draw);
-
-// The rule, the report file's name, its SHA-256 and "page N of M".
-void DrawFooter(Canvas& canvas, const ReportSource& source, int page, int pages);
+// From the cursor on: the block where a reviewer signs (reviewed by, decision, date and
+// signature, as fields to fill in by hand), on a page of its own when the rest of this one is
+// too short for it.
+void FlowSignOff(PdfFlow& flow, const ChartReport& report);

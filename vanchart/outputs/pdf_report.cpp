@@ -7,33 +7,19 @@
 #include <cmath>
 
 #include "vanchart/drawing/chart_drawing.h"
+#include "vanchart/drawing/checked_conversion.h"
 #include "vanchart/outputs/pdf_pages.h"
 #include "vanchart/report/text_join.h"
 
 namespace {
 
 constexpr double kBlockGap = 16;
-constexpr double kSignOffGap = 24;  // between the last sample row and the sign-off block
+// Bounds the columns of samples whatever the measured sizes: an A4 page has room for six.
+constexpr int64_t kBlocksMax = 100;
 
 cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
   return CAIRO_STATUS_SUCCESS;
-}
-
-int RowsBetween(double top, double rowHeight) {
-  return std::max(static_cast<int>(std::floor((PdfBodyBottom() - top) / rowHeight)), 1);
-}
-
-// The sign-off block below the last samples where it fits, else on a page of its own.
-void PlanSignOff(Canvas& measure, const ChartReport& report, PdfPlan& plan) {
-  const double below = SampleRowsBottom(measure, report, plan, plan.samplePages) + kSignOffGap;
-  if (below + SignOffHeight(measure) <= PdfBodyBottom()) {
-    plan.signOffPage = plan.samplePages;
-    plan.signOffTop = below;
-    return;
-  }
-  plan.signOffPage = ++plan.pages;
-  plan.signOffTop = SignOffPageTop(measure, report, false);
 }
 
 void DrawPages(Canvas& canvas, const ChartReport& report, const MissionStatistics& stats,
@@ -42,17 +28,11 @@ void DrawPages(Canvas& canvas, const ChartReport& report, const MissionStatistic
   DrawChart(canvas, report, LayoutChart(canvas, report, plan.chart));
   DrawFooter(canvas, context.source, 1, plan.pages);
   cairo_show_page(canvas.cr);
-  for (int page = 2; page <= plan.pages; ++page) {
-    if (page <= plan.samplePages) {
-      TablePageTop(canvas, report, plan, page, true);
-      DrawSampleRows(canvas, report, plan, page);
-    } else {
-      SignOffPageTop(canvas, report, true);
-    }
-    if (page == plan.signOffPage) DrawSignOff(canvas, plan.signOffTop);
-    DrawFooter(canvas, context.source, page, plan.pages);
-    cairo_show_page(canvas.cr);
-  }
+  PdfFlow flow = StartFlow(canvas, true, TablePagesHeader(report), context.source, plan.pages, 2);
+  FlowTablePages(flow, report, plan);
+  if (context.signOff) FlowSignOff(flow, report);
+  DrawFooter(canvas, context.source, flow.page, plan.pages);
+  cairo_show_page(canvas.cr);
 }
 
 }  // namespace
@@ -66,21 +46,17 @@ PdfPlan PlanPdf(Canvas& measure, const ChartReport& report, const MissionStatist
                 PDF_CHART_FONT,
                 false,
                 context.document.timeZone};
-  plan.rowHeight = MeasureText(measure, PdfRowStyle(), "0").height + 1.2;
+  plan.rowHeight = LineHeight(measure, PdfRowStyle()) + 1.2;
   plan.blockWidth = MeasureText(measure, PdfRowStyle(), "00/00/0000  00:00  -000.0").width;
   plan.blockGap = kBlockGap;
   const double width = A4_WIDTH - 2 * PDF_MARGIN;
-  plan.blocks =
-      std::max(static_cast<int>((width + plan.blockGap) / (plan.blockWidth + plan.blockGap)), 1);
-  plan.firstSamplesTop = TablePageTop(measure, report, plan, 2, false);
-  plan.samplesTop = TablePageTop(measure, report, plan, 3, false);
-  plan.firstPageSamples = RowsBetween(plan.firstSamplesTop, plan.rowHeight) * plan.blocks;
-  plan.pageSamples = RowsBetween(plan.samplesTop, plan.rowHeight) * plan.blocks;
-  const long after = static_cast<long>(report.log.size()) - plan.firstPageSamples;
-  plan.pages = 2 + static_cast<int>(std::max(after, 0L) / plan.pageSamples +
-                                    (std::max(after, 0L) % plan.pageSamples != 0 ? 1 : 0));
-  plan.samplePages = plan.pages;
-  if (context.signOff) PlanSignOff(measure, report, plan);
+  plan.blocks = static_cast<int>(
+      FloorWithin((width + plan.blockGap) / (plan.blockWidth + plan.blockGap), 1, kBlocksMax));
+  static const ReportSource kMeasuring{};
+  PdfFlow flow = StartFlow(measure, false, TablePagesHeader(report), kMeasuring, 0, 2);
+  FlowTablePages(flow, report, plan);
+  if (context.signOff) FlowSignOff(flow, report);
+  plan.pages = flow.page;
   return plan;
 }
 

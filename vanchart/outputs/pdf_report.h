@@ -34,15 +34,8 @@ struct PdfPlan {
   double rowHeight;   // of a sample row
   double blockWidth;  // of one column of samples (time and temperature)
   double blockGap;
-  int blocks;              // columns of samples side by side
-  double firstSamplesTop;  // where the sample rows begin on page 2, after the alarm periods
-  double samplesTop;       // and on the pages after it
-  int firstPageSamples;    // how many samples page 2 holds at most
-  int pageSamples;         // and each page after it
-  int samplePages;         // the last page that holds samples (or says there are none)
-  int signOffPage;         // the page of the sign-off block: the last; 0 without one
-  double signOffTop;
-  int pages;
+  int blocks;  // columns of samples side by side
+  int pages;   // as the pages after the first come out when laid out without drawing
 };
 
 PdfPlan PlanPdf(Canvas& measure, const ChartReport& report, const MissionStatistics& stats,

@@ -1,6 +1,6 @@
 // The block at the end of the printed report where a reviewer signs: who reviewed it, the
-// decision, the date and the signature, each an empty field to fill in by hand; and the head of
-// a page of its own, for a last page with no room left for it.
+// decision, the date and the signature, each an empty field to fill in by hand; below the last
+// samples, or on a page of its own when the last page has no room left for it.
 #include <string>
 
 #include "vanchart/outputs/pdf_pages.h"
@@ -12,6 +12,7 @@ constexpr double kFieldHeight = 26;  // room for a handwritten line
 constexpr double kLabelWidth = 80;
 constexpr double kLineLength = 260;
 constexpr double kBoxSize = 8;
+constexpr double kGap = 24;  // between the last samples and the block
 
 const char* const kHeading = "Review and sign-off";
 
@@ -42,8 +43,6 @@ void DecisionField(Canvas& canvas, double top) {
   }
 }
 
-}  // namespace
-
 double SignOffHeight(Canvas& canvas) {
   return HeadingHeight(canvas) + 4 * kFieldHeight;
 }
@@ -57,8 +56,17 @@ void DrawSignOff(Canvas& canvas, double top) {
   WritingField(canvas, "Signature", y += kFieldHeight);
 }
 
-double SignOffPageTop(Canvas& canvas, const ChartReport& report, bool draw) {
-  const std::string header = Joined({"VX7140 ", report.serialNumber, ": review and sign-off"});
-  if (draw) ShowText(canvas, PdfFooterStyle(), PDF_MARGIN, PDF_MARGIN, header);
-  return PDF_MARGIN + MeasureText(canvas, PdfFooterStyle(), header).height + 10;
+}  // namespace
+
+void FlowSignOff(PdfFlow& flow, const ChartReport& report) {
+  Canvas& canvas = *flow.canvas;
+  const double height = SignOffHeight(canvas);
+  if (RoomLeft(flow) < kGap + height) {
+    flow.header = Joined({"VX7140 ", report.serialNumber, ": review and sign-off"});
+    TurnPage(flow);
+  } else {
+    flow.y += kGap;
+  }
+  if (flow.draw) DrawSignOff(canvas, flow.y);
+  flow.y += height;
 }

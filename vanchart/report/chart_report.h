@@ -2,6 +2,7 @@
 // the histogram and the log, temperatures in the report's own unit. It holds no raw pages.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ struct AlarmPeriod {
 struct HistogramBin {
   double low;
   double high;
-  long count;
+  uint16_t count;  // the logger's 16-bit counter
 };
 
 struct LogSample {

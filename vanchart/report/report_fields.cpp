@@ -1,7 +1,7 @@
 // Field parsers for the report reader; strict, because the report is machine-written.
 #include "vanchart/report/report_fields.h"
 
-#include <charconv>
+#include <cstdint>
 
 namespace {
 
@@ -42,20 +42,16 @@ bool ParseDatePrefix(std::string_view text, LocalMinute& when) {
 
 }  // namespace
 
-bool ParseWhole(std::string_view text, long& value) {
-  if (text.empty() || text.front() == '+') return false;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  return error == std::errc() && stop == end;
-}
-
-bool ParseDecimal(std::string_view text, double& value) {
-  while (!text.empty() && text.front() == ' ')
-    text.remove_prefix(1);
-  if (text.empty() || !(IsDigit(text.front()) || text.front() == '-')) return false;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
-  return error == std::errc() && stop == end;
+bool ParseCounter(std::string_view text, long most, long& value) {
+  if (text.empty() || text.size() > 10 || (text.size() > 1 && text.front() == '0')) return false;
+  long parsed = 0;
+  for (const char c : text) {
+    if (!IsDigit(c)) return false;
+    parsed = parsed * 10 + (c - '0');
+  }
+  if (parsed > most) return false;
+  value = parsed;
+  return true;
 }
 
 bool ParseDateMinute(std::string_view text, LocalMinute& when) {
@@ -65,6 +61,12 @@ bool ParseDateMinute(std::string_view text, LocalMinute& when) {
 bool ParseDateSeconds(std::string_view text, LocalMinute& when, int& seconds) {
   return text.size() == 20 && text[17] == ':' && FixedDigits(text, 18, 2, seconds) &&
          seconds < 60 && ParseDatePrefix(text, when);
+}
+
+bool IsLoggerTime(const LocalMinute& when, int seconds) {
+  static constexpr int64_t kLastMinute = 36500LL * 1440;  // 12/07/2069 00:00
+  const int64_t minutes = MinutesSince1970(when);
+  return minutes >= 0 && (minutes < kLastMinute || (minutes == kLastMinute && seconds == 0));
 }
 
 bool IsHexByteLine(std::string_view text, int count) {

@@ -5,8 +5,8 @@
 
 #include "vanchart/statistics/mission_statistics.h"
 
-DownloadFacts WorkOutDownloadFacts(const ChartReport& report) {
-  DownloadFacts facts{};
+DownloadTiming WorkOutDownloadTiming(const ChartReport& report) {
+  DownloadTiming facts{};
   facts.loggerClockOffsetSeconds =
       SecondsSince1970(report.loggerClockAtDownload) - SecondsSince1970(report.pcTimeAtDownload);
   facts.loggerClockOff =
@@ -23,7 +23,7 @@ DownloadFacts WorkOutDownloadFacts(const ChartReport& report) {
   return facts;
 }
 
-bool AlarmPeriodPlaced(const AlarmPeriod& period, const DownloadFacts& download, int sampleRate) {
+bool AlarmPeriodPlaced(const AlarmPeriod& period, const DownloadTiming& download, int sampleRate) {
   if (!download.samplesTimed) return false;
   const int64_t first = MinutesSince1970(download.missionFirstSample);
   const int64_t begin = MinutesSince1970(period.begin);

@@ -17,7 +17,7 @@ std::string MissionFirstSample(const ChartReport& report, const MissionStatistic
 
 }  // namespace
 
-std::string FormatClockOffset(const DownloadFacts& download) {
+std::string FormatClockOffset(const DownloadTiming& download) {
   const int64_t offset = download.loggerClockOffsetSeconds;
   if (offset == 0) return "0 s (the clocks agree)";
   const std::string amount = Joined(

@@ -45,7 +45,8 @@ void MeanAndDeviation(const ChartReport& report, MissionStatistics& stats) {
   for (const LogSample& sample : report.log)
     sum += sample.temperature;
   const auto n = static_cast<double>(report.log.size());
-  stats.mean = sum / n;
+  // Rounding may carry the quotient of n equal samples an ulp past them.
+  stats.mean = std::clamp(sum / n, stats.minimum.value, stats.maximum.value);
   double squares = 0;
   for (const LogSample& sample : report.log)
     squares += (sample.temperature - stats.mean) * (sample.temperature - stats.mean);
@@ -63,7 +64,9 @@ void MeanKinetic(const ChartReport& report, double activationEnergy, MissionStat
   for (const LogSample& sample : report.log)
     sum += std::exp(-ratio / ToKelvin(sample.temperature, report.fahrenheit) - largest);
   const double logMean = largest + std::log(sum / static_cast<double>(report.log.size()));
-  stats.meanKinetic = FromKelvin(ratio / -logMean, report.fahrenheit);
+  // A weighted mean of the samples, so within them but for rounding.
+  stats.meanKinetic = std::clamp(FromKelvin(ratio / -logMean, report.fahrenheit),
+                                 stats.minimum.value, stats.maximum.value);
 }
 
 void Exposures(const ChartReport& report, MissionStatistics& stats) {
@@ -119,13 +122,14 @@ void CompareAlarmsWithLog(MissionStatistics& stats) {
 HistogramRange WorkOutHistogramRange(const ChartReport& report) {
   HistogramRange range{0, -1, -1, false};
   for (std::size_t b = 0; b < report.histogram.size(); ++b) {
-    const long count = report.histogram[b].count;
+    const int64_t count = report.histogram[b].count;
     if (count == 0) continue;
     range.samples += count;
     if (range.lowestBin < 0) range.lowestBin = static_cast<int>(b);
     range.highestBin = static_cast<int>(b);
   }
-  const long mission = std::max(report.missionSamples, static_cast<long>(report.log.size()));
+  const int64_t mission =
+      std::max<int64_t>(report.missionSamples, static_cast<int64_t>(report.log.size()));
   range.exceedsMission = range.samples > mission;
   return range;
 }
@@ -137,15 +141,16 @@ int64_t AlarmPeriodMinutes(const AlarmPeriod& period, int sampleRate) {
 
 MissionStatistics ComputeStatistics(const ChartReport& report, double activationEnergy) {
   MissionStatistics stats{};
-  stats.activationEnergy = activationEnergy;
-  stats.download = WorkOutDownloadFacts(report);
+  stats.activationEnergy =
+      std::clamp(activationEnergy, ACTIVATION_ENERGY_LOWEST, ACTIVATION_ENERGY_HIGHEST);
+  stats.download = WorkOutDownloadTiming(report);
   LogCoverage(report, stats);
   AlarmSides(report, stats);
   stats.histogram = WorkOutHistogramRange(report);
   if (stats.count > 0) {
     Extremes(report, stats);
     MeanAndDeviation(report, stats);
-    MeanKinetic(report, activationEnergy, stats);
+    MeanKinetic(report, stats.activationEnergy, stats);
     Exposures(report, stats);
   }
   CompareAlarmsWithLog(stats);

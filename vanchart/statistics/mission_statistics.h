@@ -13,6 +13,13 @@
 // The activation energy of the mean kinetic temperature unless the user gives another, in kJ/mol.
 inline constexpr double DEFAULT_ACTIVATION_ENERGY = 83.144;
 
+// The activation energies the mean kinetic temperature is worked out for, in kJ/mol. Below 1 the
+// weighting of warm samples fades and the figure is the rounding noise of a vanishing energy
+// (at 1e-300 it becomes the warmest sample, at 4.9e-324 minus infinity); above 1000, far beyond
+// any degradation process, it is the warmest sample whatever the others.
+inline constexpr double ACTIVATION_ENERGY_LOWEST = 1;
+inline constexpr double ACTIVATION_ENERGY_HIGHEST = 1000;
+
 // The molar gas constant R in J/(mol K).
 inline constexpr double GAS_CONSTANT = 8.314462618;
 
@@ -27,7 +34,7 @@ inline constexpr int64_t CLOCK_OFFSET_TOLERANCE_SECONDS = 60;
 // What the download itself says: how the logger's clock stood against the PC's, and when the
 // mission's samples were taken, worked out from the log's times and the sample counters (so
 // known also where the report shows the start as "na").
-struct DownloadFacts {
+struct DownloadTiming {
   int64_t loggerClockOffsetSeconds;  // the logger's clock minus the PC's time; above 0: ahead
   bool loggerClockOff;               // by more than CLOCK_OFFSET_TOLERANCE_SECONDS either way
   bool samplesTimed;                 // the log holds a sample, so the two times below are known
@@ -70,14 +77,14 @@ struct AlarmSideSummary {
 
 // What the histogram says of the whole mission: it counts every sample, not just the log's.
 struct HistogramRange {
-  long samples;
-  int lowestBin;  // index into ChartReport::histogram; -1 when every bin is empty
+  int64_t samples;  // 63 counters of 16 bits add up to well under 2^32
+  int lowestBin;    // index into ChartReport::histogram; -1 when every bin is empty
   int highestBin;
   bool exceedsMission;  // it counts more samples than the mission took: inconsistent data
 };
 
 struct MissionStatistics {
-  DownloadFacts download;
+  DownloadTiming download;
   long count;        // samples in the log
   long firstSample;  // their numbers in the mission, from 1; both 0 with an empty log
   long lastSample;
@@ -98,21 +105,24 @@ struct MissionStatistics {
   HistogramRange histogram;
 };
 
-// `activationEnergy` in kJ/mol, above 0.
+// `activationEnergy` in kJ/mol, from ACTIVATION_ENERGY_LOWEST to ACTIVATION_ENERGY_HIGHEST (a
+// value outside is taken at the nearer end). Every figure is finite, and the mean and the mean
+// kinetic temperature lie between the minimum and the maximum, for any record the report reader
+// gives.
 MissionStatistics ComputeStatistics(const ChartReport& report, double activationEnergy);
 
 // The minutes an alarm period lasts: from its first sample to the end of its last one.
 int64_t AlarmPeriodMinutes(const AlarmPeriod& period, int sampleRate);
 
 // The download's facts alone, for a drawing that needs to know when the samples were taken.
-DownloadFacts WorkOutDownloadFacts(const ChartReport& report);
+DownloadTiming WorkOutDownloadTiming(const ChartReport& report);
 
 // The histogram's view of the whole mission alone.
 HistogramRange WorkOutHistogramRange(const ChartReport& report);
 
 // True when the period lies on the mission's sample times: begin and end on samples of the
 // mission, in order, at most ALARM_PERIOD_SAMPLES_MAX samples apart.
-bool AlarmPeriodPlaced(const AlarmPeriod& period, const DownloadFacts& download, int sampleRate);
+bool AlarmPeriodPlaced(const AlarmPeriod& period, const DownloadTiming& download, int sampleRate);
 
 // The samples a placed period holds: 1 for a period whose begin is its end.
 long AlarmPeriodSamples(const AlarmPeriod& period, int sampleRate);

@@ -41,7 +41,7 @@ std::vector<DataFinding> InconsistentData(const ChartReport& report,
                                           const MissionStatistics& stats);
 
 // "3 s behind the PC", "2 d 0 h 0 min 5 s ahead of the PC (more than a minute: ...)".
-std::string FormatClockOffset(const DownloadFacts& download);
+std::string FormatClockOffset(const DownloadTiming& download);
 
 // How the alarm tables count a duration, in one sentence for this sample rate.
 std::string DurationCountingNote(const ChartReport& report);

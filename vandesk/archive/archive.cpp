@@ -39,7 +39,7 @@ bool IsSerial(const char* serial) {
 int16_t OpenServerArchive(const char* uri, const ArchiveOptions& options, Archive& archive,
                           ArchiveMessage& message) {
   const StoreBackend& backend = PostgresBackend();
-  const StoreOptions store{options.create, options.busyTimeoutMs};
+  const StoreOptions store{options.create, options.busyTimeoutMs, options.readOnly};
   StoreHandle* handle = nullptr;
   const int16_t opened = backend.open(uri, store, &handle, message);
   if (opened != ARCHIVE_OK) return opened;
@@ -70,7 +70,7 @@ int16_t OpenArchive(const char* folder, const ArchiveOptions& options, Archive& 
                         std::strerror(errno));
   }
   const StoreBackend& backend = SqliteBackend();
-  const StoreOptions store{options.create, options.busyTimeoutMs};
+  const StoreOptions store{options.create, options.busyTimeoutMs, options.readOnly};
   StoreHandle* handle = nullptr;
   const int16_t opened = backend.open(folder, store, &handle, message);
   if (opened != ARCHIVE_OK) {

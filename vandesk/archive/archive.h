@@ -25,6 +25,9 @@ struct Archive {
 struct ArchiveOptions {
   int16_t create = 0;  // make the folder and the database when they are not there
   int32_t busyTimeoutMs = DEFAULT_BUSY_TIMEOUT_MS;
+  // Open the database read-only (a reader such as the web view): nothing can be written through
+  // it, and the schema must be the current one, since a reader does not upgrade it.
+  int16_t readOnly = 0;
 };
 
 // Opens the archive in `folder`, or on the server a URI names (`create` then makes the schema

@@ -94,8 +94,11 @@ int16_t WriteTempFile(int archiveFd, const char* folder, const char* extension, 
       flock(temp.fd, LOCK_EX) == 0 && WriteAll(temp.fd, bytes, size) && fsync(temp.fd) == 0;
   if (written) return ARCHIVE_OK;
   const int error = errno;
+  // Named from a copy: removing the temporary file forgets its name.
+  char name[ARCHIVE_PATH_SIZE];
+  std::snprintf(name, sizeof name, "%s", temp.name);
   RemoveTemp(archiveFd, temp);
-  return FileFault(message, error, "write", temp.name);
+  return FileFault(message, error, "write", name);
 }
 
 int16_t LinkNoReplace(int archiveFd, const char* from, const char* to, ArchiveMessage& message) {

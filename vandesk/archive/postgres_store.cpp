@@ -272,6 +272,7 @@ int16_t PgOpen(const char* location, const StoreOptions& options, StoreHandle** 
   *store = nullptr;
   auto* own = new PostgresStore{};
   own->connection.lockTimeoutMs = options.busyTimeoutMs;
+  own->connection.readOnly = options.readOnly != 0;
   std::string error;
   if (!PostgresConnect(location, own->connection, error)) {
     delete own;
@@ -283,6 +284,13 @@ int16_t PgOpen(const char* location, const StoreOptions& options, StoreHandle** 
   if (result == ARCHIVE_OK && version < 0 && options.create == 0) {
     result = ArchiveFault(message, ARCHIVE_NOT_FOUND, "no archive in %s (its database is empty)",
                           own->connection.where.c_str());
+  }
+  if (result == ARCHIVE_OK && version != CurrentSchemaVersion() && options.readOnly != 0) {
+    // A reader does not upgrade the schema.
+    result = ArchiveFault(message, ARCHIVE_IO,
+                          "the archive's schema (%ld) is not this vandesk's (%ld): a desk command "
+                          "that writes brings it up to date",
+                          static_cast<long>(version), static_cast<long>(CurrentSchemaVersion()));
   }
   if (result == ARCHIVE_OK && version != CurrentSchemaVersion()) {
     result = MigratePostgresSchema(own->connection, SCHEMA_STEPS, SCHEMA_STEP_COUNT, message);

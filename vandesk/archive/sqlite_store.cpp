@@ -73,6 +73,20 @@ int Execute(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
+// Switches the database to WAL. SQLite answers a switch that finds another connection opening
+// the same new database with SQLITE_BUSY at once, without its busy handler, so two desks that
+// make one archive together take turns here for as long as the busy timeout allows.
+int SwitchToWal(sqlite3* db, int32_t busyTimeoutMs) {
+  constexpr int PAUSE_MS = 10;
+  int code = Execute(db, "PRAGMA journal_mode = WAL");
+  for (int32_t waited = 0; (code & 0xFF) == SQLITE_BUSY && waited < busyTimeoutMs;
+       waited += PAUSE_MS) {
+    sqlite3_sleep(PAUSE_MS);
+    code = Execute(db, "PRAGMA journal_mode = WAL");
+  }
+  return code;
+}
+
 // Runs a statement that gives no rows.
 int StepDone(sqlite3_stmt* stmt) {
   const int code = sqlite3_step(stmt);
@@ -175,6 +189,20 @@ int16_t TooNew(ArchiveMessage& message, int32_t found, int32_t known) {
                       static_cast<long>(found), static_cast<long>(known));
 }
 
+// A reader's check of the schema, which it cannot upgrade.
+int16_t CheckCurrentSchema(sqlite3* db, ArchiveMessage& message) {
+  const int32_t target = CurrentSchemaVersion();
+  const int32_t seen = ReadVersion(db);
+  if (seen > target) return TooNew(message, seen, target);
+  if (seen < target) {
+    return ArchiveFault(message, ARCHIVE_IO,
+                        "the archive's schema (%ld) is older than this vandesk's (%ld): a desk "
+                        "command that writes upgrades it",
+                        static_cast<long>(seen), static_cast<long>(target));
+  }
+  return ARCHIVE_OK;
+}
+
 // ---- The backend's operations ---------------------------------------------------------------
 
 int16_t SqliteOpen(const char* location, const StoreOptions& options, StoreHandle** store,
@@ -187,16 +215,21 @@ int16_t SqliteOpen(const char* location, const StoreOptions& options, StoreHandl
                         SQLITE_ARCHIVE_FILE);
   }
   sqlite3* db = nullptr;
-  const int flags = SQLITE_OPEN_READWRITE | (options.create != 0 ? SQLITE_OPEN_CREATE : 0);
+  const int flags = options.readOnly != 0
+                        ? SQLITE_OPEN_READONLY
+                        : SQLITE_OPEN_READWRITE | (options.create != 0 ? SQLITE_OPEN_CREATE : 0);
   int code = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   auto* handle = new StoreHandle{db, options.busyTimeoutMs, path};
   if (code == SQLITE_OK) code = sqlite3_busy_timeout(db, options.busyTimeoutMs);
-  // WAL: readers never wait for the writer; FULL: a commit is on the disk when it returns.
-  if (code == SQLITE_OK) code = Execute(db, "PRAGMA journal_mode = WAL");
-  if (code == SQLITE_OK) code = Execute(db, "PRAGMA synchronous = FULL");
+  // WAL: readers never wait for the writer; FULL: a commit is on the disk when it returns. A
+  // reader keeps the modes the writers set, and refuses every write on top of the open mode.
+  if (code == SQLITE_OK && options.readOnly == 0) code = SwitchToWal(db, options.busyTimeoutMs);
+  if (code == SQLITE_OK && options.readOnly == 0) code = Execute(db, "PRAGMA synchronous = FULL");
+  if (code == SQLITE_OK && options.readOnly != 0) code = Execute(db, "PRAGMA query_only = 1");
   int16_t result = ARCHIVE_OK;
   if (code != SQLITE_OK) result = SqlFault(handle, code, message, "opening");
-  if (result == ARCHIVE_OK)
+  if (result == ARCHIVE_OK && options.readOnly != 0) result = CheckCurrentSchema(db, message);
+  if (result == ARCHIVE_OK && options.readOnly == 0)
     result =
         MigrateSqliteSchema(db, SCHEMA_STEPS, SCHEMA_STEP_COUNT, options.busyTimeoutMs, message);
   if (result != ARCHIVE_OK) {

@@ -17,6 +17,7 @@ struct StoreHandle;
 struct StoreOptions {
   int16_t create;         // make the database when there is none
   int32_t busyTimeoutMs;  // how long to wait for another program's lock
+  int16_t readOnly;       // open for reading only; the schema must be current
 };
 
 // Which records a listing gives, newest first.

@@ -97,6 +97,10 @@ bool PostgresConnect(const std::string& uri, PostgresConnection& connection, std
     keys.push_back("connect_timeout");
     values.push_back("10");
   }
+  if (connection.readOnly) {
+    keys.push_back("options");
+    values.push_back("-c default_transaction_read_only=on");
+  }
   keys.push_back("dbname");  // expanded: the URI's own settings override those above
   values.push_back(uri.c_str());
   keys.push_back(nullptr);

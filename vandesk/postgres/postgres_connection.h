@@ -20,6 +20,9 @@ struct PostgresConnection {
   std::string lastState;  // the SQLSTATE of the last statement that failed ("" for none)
   // How long a transaction waits for a lock (PostgresTransaction) before it gives up with kBusy.
   std::int32_t lockTimeoutMs = 30000;
+  // Every transaction of the session read-only (a reader such as the web view), also after a
+  // reconnect: the server then refuses any write.
+  bool readOnly = false;
 };
 
 // Connects to `uri` (postgresql:// or postgres://; "postgresql://" alone takes everything from

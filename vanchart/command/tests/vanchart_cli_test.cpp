@@ -113,7 +113,8 @@ TEST_F(VanchartProgram, ExitCodesOfTheCommandLine) {
       EXPECT_TRUE(OneLine(Err(dir_))) << Err(dir_);
     }
   }
-  for (const char* energy : {"0", "-5", "abc", "1001", "nan", "60x"}) {
+  for (const char* energy :
+       {"0", "-5", "abc", "1001", "nan", "60x", "4.9e-324", "1e-300", "0.99", "1000.01", "inf"}) {
     SCOPED_TRACE(energy);
     EXPECT_EQ(
         RunVanchart(dir_, std::string("report.txt --summary - --activation-energy ") + energy), 1);
@@ -230,7 +231,8 @@ TEST_F(VanchartProgram, InputLongerThanAnyReportIsRefusedAtTheBound) {
   longest.debugDump = true;
   longest.consoleCapture = true;
   longest.samples = std::vector<double>(2048, -40.0);
-  longest.alarms.assign(24, {true, "03/14/2001  09:30", "03/14/2001  09:30"});
+  longest.alarms.assign(12, {false, "03/14/2001  09:30", "03/14/2001  09:30"});
+  longest.alarms.resize(24, {true, "03/14/2001  09:30", "03/14/2001  09:30"});
   std::string text;
   for (const char c : MakeReportText(longest)) {
     if (c == '\n') text += '\r';
@@ -278,6 +280,85 @@ TEST_F(VanchartProgram, RunningOutOfMemoryIsOneLineAndExitCodeOne) {
   }
   EXPECT_GT(outOfMemory, 0) << "no limit tried made an allocation fail";
   EXPECT_EQ(FilesIn(dir_.path()), 4);  // report.txt, empty.txt, out.txt, err.txt
+}
+
+// The reports of an attack: a sample or a threshold far past any temperature, a year with a
+// digit flipped among a full ring's. Each is refused at its line, quickly and in little memory.
+TEST_F(VanchartProgram, TheWorstReportsAreRefusedAtTheirLineWithinLimits) {
+  ReportPlan ring;
+  ring.samples = Ramp(2048, 2, 28);
+  const std::string full = MakeReportText(ring);
+  const std::string middle = "03/21/2001  10:40 ";  // sample 1014 of 2048
+  ASSERT_NE(full.find(middle), std::string::npos);
+  ReportPlan empty;
+  std::string farThreshold = MakeReportText(empty);
+  farThreshold.replace(farThreshold.find("High Threshold:   30.0"), 22,
+                       "High Threshold: 10000000000000000.0");
+  std::string farSample = full;
+  farSample.replace(farSample.find(middle) + 19, 6, "10000000000000000.0");
+  std::string farYear = full;
+  farYear.replace(farYear.find(middle) + 6, 4, "9999");
+  struct Worst {
+    const char* name;
+    std::string text;
+    int line;
+  };
+  const Worst cases[] = {
+      {"threshold", farThreshold,
+       LineNumberOf(farThreshold, "High Threshold: 10000000000000000.0")},
+      {"sample", farSample, LineNumberOf(full, middle + ",  15.0")},
+      {"year", farYear, LineNumberOf(full, middle + ",  15.0")},
+  };
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string limit = "";  // AddressSanitizer needs more address space than the limit
+#else
+  const std::string limit = "ulimit -v 1000000 && ";
+#endif
+  for (const Worst& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GT(c.line, 0);
+    WriteFile(dir_.Path("worst.txt"), c.text);
+    const int status = RunShell("cd " + ShellQuoted(dir_.path()) + " && " + limit +
+                                "exec timeout 60 '" VANCHART_PROGRAM
+                                "' worst.txt -o m.svg --png m.png --pdf m.pdf 2>err.txt");
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(Err(dir_).starts_with("vanchart: worst.txt: line " + std::to_string(c.line) +
+                                      ": expected "))
+        << Err(dir_);
+    EXPECT_TRUE(OneLine(Err(dir_))) << Err(dir_);
+    EXPECT_EQ(FilesIn(dir_.path()), 3);  // report.txt, worst.txt, err.txt
+  }
+}
+
+TEST_F(VanchartProgram, AFilePastItsSizeLimitIsAWriteErrorAndChangesNoOutput) {
+  WriteFile(dir_.Path("long.txt"), MakeReportText([] {
+              ReportPlan plan;
+              plan.samples = Ramp(2048, 2, 28);
+              return plan;
+            }()));
+  WriteFile(dir_.Path("a.json"), "old\n");
+  // 20 blocks of the shell's limit: less than the printed report of a full ring.
+  EXPECT_EQ(RunShell("cd " + ShellQuoted(dir_.path()) +
+                     " && ulimit -f 20 && exec '" VANCHART_PROGRAM
+                     "' long.txt --json a.json --pdf m.pdf 2>err.txt"),
+            1);
+  EXPECT_EQ(Err(dir_), "vanchart: cannot write m.pdf: File too large\n");
+  EXPECT_EQ(ReadFile(dir_.Path("a.json")), "old\n");
+  EXPECT_EQ(FilesIn(dir_.path()), 4);  // report.txt, long.txt, a.json, err.txt: nothing hidden
+}
+
+TEST_F(VanchartProgram, AReportNameThatIsNotUtf8IsShownWithReplacementCharacters) {
+  const std::string name = "r\xFF\xFE.txt";
+  const std::string shown = "r\xEF\xBF\xBD\xEF\xBF\xBD.txt";
+  WriteFile(dir_.Path(name), FixtureText("mission_celsius.txt"));
+  ASSERT_EQ(RunVanchart(dir_, ShellQuoted(name) + " --pdf m.pdf --json m.json --summary s.txt"), 0)
+      << Err(dir_);
+  EXPECT_EQ(Err(dir_), "") << "no warning of the drawing library";
+  EXPECT_NE(ReadFile(dir_.Path("m.json")).find("\"file\": \"" + shown + "\""), std::string::npos);
+  std::string text;
+  ASSERT_EQ(RunShell(PDFTOTEXT_PROGRAM " " + ShellQuoted(dir_.Path("m.pdf")) + " -", &text), 0);
+  EXPECT_NE(text.find("Report file: " + shown), std::string::npos) << text;
+  EXPECT_EQ(ReadFile(dir_.Path("s.txt")).find('\xFF'), std::string::npos);
 }
 
 }  // namespace

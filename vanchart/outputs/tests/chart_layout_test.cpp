@@ -7,12 +7,17 @@
 #include "vanchart/drawing/chart_layout.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <tuple>
 
+#include "vanchart/drawing/chart_scale.h"
 #include "vanchart/outputs/chart_pictures.h"
 #include "vanchart/outputs/pdf_report.h"
 #include "vanchart/report/tests/chart_samples.h"
@@ -172,7 +177,7 @@ TEST(ChartLayout, AThresholdLabelMovesOffTheLogLine) {
   // place (the right end, above its line) lies.
   ReportPlan plan;
   plan.fahrenheit = true;
-  plan.samples = std::vector<double>(60, 60.0);
+  plan.samples = std::vector<double>(60, 59.9);
   plan.samples.insert(plan.samples.end(), 30, 80.6);
   plan.lowThreshold = 39.2;
   plan.highThreshold = 78.8;
@@ -277,6 +282,112 @@ TEST(ChartLayout, TheSubtitleGivesTheFirstSampleBehindAStartDelay) {
                                 "03/14/2001  10:00"),
             std::string::npos)
       << subtitle->text;
+}
+
+// A record as no report reader would give it: the values an edited report held before the
+// reader refused them, so that the layout's own bounds are what is tried.
+struct ExtremeCase {
+  const char* name;
+  std::vector<double> temperatures;  // one sample a minute from 2026-03-02
+  double low;
+  double high;
+  int farYear;  // > 0: the middle sample moved to this year
+  double binWidth;
+};
+
+ChartReport ExtremeRecord(const ExtremeCase& c) {
+  ChartReport report{};
+  report.serialNumber = "5E0000000A1B2C21";
+  report.sampleRate = 1;
+  report.lowThreshold = c.low;
+  report.highThreshold = c.high;
+  for (int b = 0; b < 63; ++b)
+    report.histogram.push_back({-40 + c.binWidth * b, -38.5 + c.binWidth * b, 10});
+  const int64_t start = MinutesSince1970({2026, 3, 2, 8, 0});
+  for (std::size_t i = 0; i < c.temperatures.size(); ++i)
+    report.log.push_back({MinuteFromCount(start + static_cast<int64_t>(i)), c.temperatures[i]});
+  if (c.farYear > 0) report.log[report.log.size() / 2].time.year = c.farYear;
+  report.missionSamples = static_cast<long>(report.log.size());
+  return report;
+}
+
+// Runs `body` in a child process under a limit of address space (but where AddressSanitizer
+// needs far more) and of time, so that work without bound fails the test instead of the
+// machine; the child's exit code, or 128 + the signal that ended it.
+int InBoundedChild(const std::function<bool()>& body) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+#if !defined(__SANITIZE_ADDRESS__)
+    const rlimit memory = {rlim_t{1} << 31, rlim_t{1} << 31};
+    setrlimit(RLIMIT_AS, &memory);
+#endif
+    alarm(120);
+    _exit(body() ? 0 : 1);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool Check(bool holds, const char* what) {
+  if (!holds) std::fprintf(stderr, "not so: %s\n", what);
+  return holds;
+}
+
+bool BoundedLayoutAndOutputs(const ChartReport& report) {
+  Canvas measure{};
+  if (!OpenMeasuringCanvas(measure)) return false;
+  const ChartLayout layout = LayoutChart(measure, report, PictureFrame("UTC"));
+  CloseCanvas(measure);
+  const auto most = static_cast<std::size_t>(AXIS_TICKS_MAX);
+  bool ok = Check(layout.log.temperatureTicks.size() <= most, "few temperature ticks") &&
+            Check(layout.log.timeTicks.size() <= 12, "at most 12 time ticks") &&
+            Check(layout.histogram.temperatureTicks.size() <= most, "few histogram ticks") &&
+            Check(layout.histogram.countTicks.size() <= most, "few count ticks") &&
+            Check(layout.texts.size() <= 4 * most + 20, "few texts");
+  std::string bytes;
+  std::string error;
+  ok = Check(RenderSvgChart(report, "UTC", bytes, error), "an SVG") &&
+       Check(RenderPngChart(report, "UTC", bytes, error), "a PNG") &&
+       Check(RenderPdfReport(report, ComputeStatistics(report, DEFAULT_ACTIVATION_ENERGY),
+                             {{"report.txt", std::string(64, '0')}, DocumentFactsAt(0), true},
+                             bytes, error),
+             "a PDF") &&
+       ok;
+  return ok;
+}
+
+TEST(ChartLayout, WorkIsBoundedByTheChartWhateverTheRecordHolds) {
+  const std::vector<double> ring(2026, 20.0);
+  std::vector<double> far = ring;
+  far[1013] = 1e16;
+  const ExtremeCase cases[] = {
+      {"SamplesOf1e16", std::vector<double>(50, 1e16), 2.5, 30, 0, 2},
+      {"OneSampleOf1e16", far, 2.5, 30, 0, 2},
+      {"ThresholdOf1e16AndNoSample", {}, 2.5, 1e16, 0, 2},
+      {"SamplesOfPlusAndMinus1e300", {1e300, -1e300, 20.0}, 2.5, 30, 0, 2},
+      {"ASampleInTheYear9999", ring, 2.5, 30, 9999, 2},
+      {"ASampleInTheYear2526", ring, 2.5, 30, 2526, 2},
+      {"BinsOfNoWidthAndAThresholdOf1e24", {20.0, 21.0}, -1e24, 1e24, 0, 0},
+  };
+  for (const ExtremeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ChartReport report = ExtremeRecord(c);
+    EXPECT_EQ(InBoundedChild([&] { return BoundedLayoutAndOutputs(report); }), 0);
+  }
+}
+
+TEST(ChartLayout, TicksStopAtTheirBoundForAStepTooFineForTheSpan) {
+  EXPECT_TRUE(TicksBetween(0, 1e16, 1).empty());
+  EXPECT_TRUE(TicksBetween(1e16, 1e16 + 8, 1).empty()) << "steps that do not change the value";
+  EXPECT_TRUE(TicksBetween(0, 1, 0).empty());
+  EXPECT_TRUE(TicksBetween(0, HUGE_VAL, 1).empty());
+  EXPECT_EQ(TicksBetween(0, 31, 1).size(), 32u);
+  EXPECT_TRUE(TicksBetween(0, 32, 1).empty());
+  for (const double span : {0.0, -1.0, HUGE_VAL, std::nan(""), 5e-324, 1e300})
+    EXPECT_TRUE(std::isfinite(NiceStep(span, 10)) && NiceStep(span, 10) > 0) << span;
 }
 
 }  // namespace

@@ -33,14 +33,16 @@ TEST(CsvWriter, LogRowsCrossMidnightAndCarryTheFahrenheitUnit) {
   ReportPlan plan;
   plan.fahrenheit = true;
   plan.sampleRate = 255;
-  plan.samples = {-40.0, 0.5, 189.5, 77.0, 20.0};
+  plan.lowThreshold = 36.5;
+  plan.highThreshold = 86.0;
+  plan.samples = {-40.0, 0.5, 189.5, 77.0, 19.4};
   EXPECT_EQ(FormatLogCsv(Read(MakeReportText(plan))),
             "time,temperature,unit\n"
             "2001-03-14T09:30,-40.0,Fahrenheit\n"
             "2001-03-14T13:45,0.5,Fahrenheit\n"
             "2001-03-14T18:00,189.5,Fahrenheit\n"
             "2001-03-14T22:15,77.0,Fahrenheit\n"
-            "2001-03-15T02:30,20.0,Fahrenheit\n");
+            "2001-03-15T02:30,19.4,Fahrenheit\n");
 }
 
 TEST(CsvWriter, AlarmRowsAreInOrderOfTheirBegin) {

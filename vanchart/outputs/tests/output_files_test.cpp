@@ -6,10 +6,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "vanchart/outputs/tests/temp_dir.h"
@@ -201,6 +206,104 @@ TEST(OutputFiles, ARenameThatFailsPutsBackWhatTheEarlierOnesReplaced) {
   EXPECT_NE(error.find("c.csv"), std::string::npos) << error;
   EXPECT_EQ(ReadFile(dir.Path("a.csv")), "old a\n");
   EXPECT_EQ(FilesIn(dir.path()), 2) << "b.csv taken back, no temporary left";
+}
+
+// Polls `holds` for up to 20 seconds.
+bool WaitFor(const std::function<bool()>& holds) {
+  for (int i = 0; i < 2000; ++i) {
+    if (holds()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return holds();
+}
+
+// Hidden files left in `directory`.
+std::vector<std::string> HiddenFiles(const std::string& directory) {
+  std::vector<std::string> hidden;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(".")) hidden.push_back(name);
+  }
+  return hidden;
+}
+
+TEST(OutputFiles, TheUndoLeavesAFileThatAnotherWriterReplacedSince) {
+  signal(SIGPIPE, SIG_IGN);  // as vanchart has it: a reader gone is a failed write
+  TempDir dir;
+  WriteFile(dir.Path("a.csv"), "old\n");
+  const std::string fifo = dir.Path("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Once a.csv is renamed into place, another writer replaces it; then the FIFO's reader takes
+  // a byte and leaves, so that the write to the FIFO, and the commit, fail.
+  std::thread other([&] {
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(dir.Path("a.csv")) == "new\n"; }));
+    WriteFile(dir.Path("theirs"), "theirs\n");
+    EXPECT_EQ(rename(dir.Path("theirs").c_str(), dir.Path("a.csv").c_str()), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY);
+    char byte = 0;
+    EXPECT_EQ(read(reader, &byte, 1), 1);
+    close(reader);
+  });
+  std::string error;
+  const bool written =
+      WriteOutputs({dir.Path("a.csv"), fifo}, {"new\n", std::string(1 << 20, 'x')}, error);
+  other.join();
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error, "cannot write " + fifo + ": Broken pipe");
+  EXPECT_EQ(ReadFile(dir.Path("a.csv")), "theirs\n") << "the other writer's file stays";
+  EXPECT_TRUE(HiddenFiles(dir.path()).empty());
+  EXPECT_EQ(FilesIn(dir.path()), 2);
+}
+
+TEST(OutputFiles, WhatAKilledRunLeftOfAFileGoesWhenTheNextRunHoldsItsLock) {
+  TempDir dir;
+  WriteFile(dir.Path("a.csv"), "old\n");
+  for (const char* left : {".a.csv.vanchart-new", ".a.csv.vanchart-old", ".a.csv.vanchart-lock",
+                           ".b.csv.vanchart-new"}) {
+    WriteFile(dir.Path(left), "left\n");
+  }
+  std::string error;
+  ASSERT_TRUE(WriteOutputs({dir.Path("a.csv")}, {"new\n"}, error)) << error;
+  EXPECT_EQ(ReadFile(dir.Path("a.csv")), "new\n");
+  EXPECT_EQ(HiddenFiles(dir.path()), std::vector<std::string>{".b.csv.vanchart-new"})
+      << "another file's are not this run's to judge";
+}
+
+TEST(OutputFiles, AFileWhoseLockAnotherRunHoldsIsWrittenOnceItIsReleased) {
+  TempDir dir;
+  WriteFile(dir.Path("a.csv"), "old\n");
+  const std::string lock = dir.Path(".a.csv.vanchart-lock");
+  const int held = open(lock.c_str(), O_RDONLY | O_CREAT, 0644);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  bool written = false;
+  std::string error;
+  std::thread run([&] {
+    written = WriteOutputs({dir.Path("a.csv"), dir.Path("b.csv")}, {"new\n", "b\n"}, error);
+  });
+  // However long the other run holds it, nothing is written meanwhile.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(ReadFile(dir.Path("a.csv")), "old\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("b.csv")));
+  // As a run releasing its lock does: the lock's file goes, then the lock.
+  unlink(lock.c_str());
+  close(held);
+  run.join();
+  EXPECT_TRUE(written) << error;
+  EXPECT_EQ(ReadFile(dir.Path("a.csv")), "new\n");
+  EXPECT_EQ(ReadFile(dir.Path("b.csv")), "b\n");
+  EXPECT_TRUE(HiddenFiles(dir.path()).empty());
+}
+
+TEST(OutputFiles, ANameVancharKeepsForItselfIsRefused) {
+  TempDir dir;
+  for (const char* name : {".a.csv.vanchart-new", ".a.csv.vanchart-old", ".x.vanchart-lock"}) {
+    std::vector<OutputTarget> targets;
+    std::string error;
+    EXPECT_FALSE(CheckOutputs({dir.Path(name)}, -1, targets, error)) << name;
+    EXPECT_NE(error.find("vanchart keeps that name for its own temporary files"), std::string::npos)
+        << error;
+  }
+  EXPECT_EQ(FilesIn(dir.path()), 0);
 }
 
 }  // namespace

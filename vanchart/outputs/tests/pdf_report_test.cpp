@@ -1,17 +1,22 @@
 // The printed report read back with poppler's tools: pdfinfo for the paper and the page count,
 // pdftotext for the statistics, the document's and the download's facts, the alarm rows with
 // their samples, every sample with its time and its mark beyond a threshold, the sign-off block
-// and the footers, and pdftoppm for page 1's chart, whose log must be where the samples are, and
-// for the sign-off block's lines.
+// and the footers, tables split across pages with their heading repeated and nothing past a
+// footer, and pdftoppm for page 1's chart, whose log must be where the samples are, and for the
+// sign-off block's lines.
 #include "vanchart/outputs/pdf_report.h"
 
 #include <gtest/gtest.h>
 
+#include <cairo-pdf.h>
+
 #include <algorithm>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "vanchart/drawing/chart_style.h"
+#include "vanchart/outputs/pdf_pages.h"
 #include "vanchart/outputs/tests/png_image.h"
 #include "vanchart/outputs/tests/temp_dir.h"
 #include "vanchart/outputs/tests/tool_run.h"
@@ -359,18 +364,27 @@ TEST(PdfReport, TheSignOffBlockEndsTheReportUnlessLeftOut) {
   EXPECT_LT(last.find("Signature"), last.find("Report file:")) << "above the footer";
   EXPECT_FALSE(Holds(PagesOf("OutsideBothThresholds", false)[1], "Review and sign-off"));
 
-  // A log that fills page 2 to its last row leaves the block a page of its own.
+  // A log that fills page 2 to its last row leaves the block a page of its own: the most samples
+  // that two pages hold without it.
+  const auto pagesWithout = [](std::size_t samples) {
+    ReportPlan plan;
+    plan.samples.assign(samples, 20.0);
+    const ChartReport report = ReadPlan(plan);
+    Canvas measure{};
+    EXPECT_TRUE(OpenMeasuringCanvas(measure));
+    const int pages =
+        PlanPdf(measure, report, ComputeStatistics(report, 83.144), ContextFor("00", false)).pages;
+    CloseCanvas(measure);
+    return pages;
+  };
+  std::size_t fits = 1;
+  std::size_t over = 2048;
+  while (over - fits > 1) {
+    const std::size_t middle = (fits + over) / 2;
+    (pagesWithout(middle) <= 2 ? fits : over) = middle;
+  }
   ReportPlan full;
-  full.samples = {20.0};
-  Canvas measure;
-  ASSERT_TRUE(OpenMeasuringCanvas(measure));
-  const ChartReport probe = ReadPlan(full);
-  full.samples.assign(
-      static_cast<std::size_t>(
-          PlanPdf(measure, probe, ComputeStatistics(probe, 83.144), ContextFor("00"))
-              .firstPageSamples),
-      20.0);
-  CloseCanvas(measure);
+  full.samples.assign(fits, 20.0);
   TempDir dir;
   const std::vector<std::string> with = PageTexts(Print(dir, ReadPlan(full), "00").path);
   const std::vector<std::string> without = PageTexts(Print(dir, ReadPlan(full), "00", false).path);
@@ -396,6 +410,144 @@ TEST(PdfReport, TheSignOffBlocksWritingLinesAreDrawn) {
   PngImage image;
   ASSERT_TRUE(DecodePng(ReadFile(dir.Path("last.png")), image));
   EXPECT_EQ(WritingLines(image, kDotsPerInch / 72.0), 3) << "reviewed by, date and signature";
+}
+
+// A word of a page as pdftotext -bbox places it, in points from the page's top.
+struct PageWord {
+  std::string text;
+  double top;
+  double bottom;
+};
+
+std::vector<std::vector<PageWord>> PageWords(const std::string& pdf) {
+  std::string html;
+  EXPECT_EQ(RunShell(PDFTOTEXT_PROGRAM " -bbox " + ShellQuoted(pdf) + " -", &html), 0);
+  static const std::regex kWord(
+      R"re(<page |<word xMin="[^"]*" yMin="([^"]*)" xMax="[^"]*" yMax="([^"]*)">([^<]*)</word>)re");
+  std::vector<std::vector<PageWord>> pages;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kWord);
+       it != std::sregex_iterator(); ++it) {
+    if ((*it)[0].str() == "<page ") {
+      pages.emplace_back();
+    } else if (!pages.empty()) {
+      pages.back().push_back(
+          {(*it)[3].str(), std::stod((*it)[1].str()), std::stod((*it)[2].str())});
+    }
+  }
+  return pages;
+}
+
+double FooterRule() {
+  return A4_HEIGHT - PDF_MARGIN - PDF_FOOTER_HEIGHT;
+}
+
+// Every word of the body ends above the footer's rule; below it stand only the footer's own.
+void ExpectNothingPastTheFooter(const std::vector<std::vector<PageWord>>& pages) {
+  static const std::regex kFooterWord(R"(Report|file:|report\.txt|SHA-256:|[0-9a-f]+|page|of|\d+)");
+  for (std::size_t page = 0; page < pages.size(); ++page) {
+    for (const PageWord& word : pages[page]) {
+      if (word.top < FooterRule()) {
+        EXPECT_LE(word.bottom, FooterRule()) << "page " << page + 1 << ": " << word.text;
+      } else {
+        EXPECT_TRUE(std::regex_match(word.text, kFooterWord))
+            << "page " << page + 1 << ": " << word.text;
+      }
+    }
+  }
+}
+
+TEST(PdfReport, TwelveAlarmPeriodsASideAndAFullRingStayAboveEveryFooter) {
+  ReportPlan plan = ChartCasePlan("RolledOver");
+  plan.alarms.assign(12, {false, "03/14/2001  09:30", "03/14/2001  09:40"});
+  plan.alarms.resize(24, {true, "03/14/2001  10:30", "03/14/2001  10:40"});
+  TempDir dir;
+  const PrintedReport printed = Print(dir, ReadPlan(plan), "0f");
+  const std::vector<std::vector<PageWord>> pages = PageWords(printed.path);
+  ASSERT_GE(pages.size(), 3u);
+  ExpectNothingPastTheFooter(pages);
+}
+
+TEST(PdfReport, ATableSplitsAcrossPagesWithItsHeadingRepeatedAndNothingPastTheFooter) {
+  const ChartReport report = ReadPlan(ChartCasePlan("DemoMission"));
+  const MissionStatistics stats = ComputeStatistics(report, DEFAULT_ACTIVATION_ENERGY);
+  PdfTable table = {"Alarm periods", {"Alarm", "Begin", "End", "Duration"}, {40, 80, 80}, {}, ""};
+  for (int i = 0; i < 24; ++i) {
+    char row[8];
+    std::snprintf(row, sizeof row, "row%02d", i);
+    table.rows.push_back({row, "03/14/2001  09:30", "03/14/2001  09:40", "20 min"});
+  }
+  TempDir dir;
+  const std::string path = dir.Path("flow.pdf");
+  cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), A4_WIDTH, A4_HEIGHT);
+  Canvas canvas{};
+  ASSERT_TRUE(OpenCanvas(surface, canvas));
+  const ReportSource source = {"report.txt", "0f"};
+  // Every start from just below the settings to the foot of the page, by half rows: the table
+  // splits after each of its rows, and its heading alone finds no room at the foot.
+  PdfFlow flow = StartFlow(canvas, true, "header", source, 0, 1);
+  const double rowHeight = LineHeight(canvas, PdfRowStyle()) + 1.2;
+  std::vector<double> starts;
+  starts.push_back(FirstPageTop(canvas, report, stats, ContextFor("0f"), false));
+  for (double y = PdfBodyBottom(); y > PdfBodyBottom() - 30 * rowHeight; y -= rowHeight / 2)
+    starts.push_back(y);
+  for (const double start : starts) {
+    FirstPageTop(canvas, report, stats, ContextFor("0f"), true);
+    flow.y = start;
+    FlowTable(flow, table);
+    DrawFooter(canvas, source, flow.page, 0);
+    cairo_show_page(canvas.cr);
+    ++flow.page;
+  }
+  CloseCanvas(canvas);
+  cairo_surface_destroy(surface);
+
+  const std::vector<std::vector<PageWord>> pages = PageWords(path);
+  ASSERT_EQ(pages.size(), static_cast<std::size_t>(flow.page - 1));
+  ExpectNothingPastTheFooter(pages);
+  // Read the pages as one text per start: a start's pages run until the next settings' title.
+  std::vector<std::string> runs;
+  for (const std::vector<PageWord>& page : pages) {
+    if (!page.empty() && page.front().text == "VX7140") runs.emplace_back();
+    ASSERT_FALSE(runs.empty());
+    bool previousWasHeading = false;
+    for (const PageWord& word : page) {
+      if (word.top >= FooterRule()) continue;
+      if (word.text.starts_with("row") || word.text == "Alarm" || word.text == "(continued)") {
+        runs.back() += word.text + " ";
+      }
+      previousWasHeading =
+          word.text == "periods" || word.text == "(continued)" || word.text == "Duration";
+    }
+    EXPECT_FALSE(previousWasHeading) << "a heading without a row at a page's foot";
+    runs.back() += "| ";
+  }
+  ASSERT_EQ(runs.size(), starts.size());
+  std::string rows;
+  for (int i = 0; i < 24; ++i) {
+    char row[8];
+    std::snprintf(row, sizeof row, "row%02d", i);
+    rows += row;
+  }
+  std::set<std::string> firstContinued;
+  for (const std::string& run : runs) {
+    SCOPED_TRACE(run);
+    // Each page the table is on begins with its heading and titles, the rows follow in order,
+    // each once.
+    std::string seen;
+    std::istringstream words(run);
+    bool continued = false;
+    for (std::string word, before; words >> word; before = word) {
+      if (word == "(continued)") continued = true;
+      if (!word.starts_with("row")) continue;
+      if (before == "|") ADD_FAILURE() << "rows without their heading";
+      if (continued) firstContinued.insert(word);
+      continued = false;
+      seen += word;
+    }
+    EXPECT_EQ(seen, rows);
+  }
+  // Some start splits the table before each of its rows but the first.
+  EXPECT_EQ(firstContinued.size(), 23u);
 }
 
 }  // namespace

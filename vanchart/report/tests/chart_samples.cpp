@@ -79,13 +79,14 @@ ReportPlan NoonStart() {
 
 }  // namespace
 
-std::vector<double> DailyWave(int count, double mean, double amplitude, int sampleRate) {
+std::vector<double> DailyWave(int count, double mean, double amplitude, int sampleRate,
+                              bool fahrenheit) {
   std::vector<double> samples;
   const double firstMinute = 9 * 60 + 30;
   for (int i = 0; i < count; ++i) {
     const double minute = firstMinute + static_cast<double>(i) * sampleRate;
     const double phase = (minute / 1440.0 - 10.0 / 24.0) * 2 * std::numbers::pi;
-    samples.push_back(std::round((mean + amplitude * std::sin(phase)) * 2) / 2);
+    samples.push_back(LoggerValue(mean + amplitude * std::sin(phase), fahrenheit));
   }
   return samples;
 }
@@ -138,7 +139,7 @@ std::vector<ChartCase> ChartCases() {
       {"OneSample", Plan({21.5}, 2.5, 30)},
       {"FlatOnBothThresholds", Plan(std::vector<double>(300, 21.0), 21, 21, 1)},
       {"WholeRange", Plan(Ramp(2048, -40, 87.5), -40, 85)},
-      {"Fahrenheit", Plan(DailyWave(433, 68, 15, 10), 39.2, 78.8, 10, true)},
+      {"Fahrenheit", Plan(DailyWave(433, 68, 15, 10, true), 39.2, 78.8, 10, true)},
       {"FullRingAtTheSlowestRate", Plan(Ramp(2048, 15, 25), 2.5, 30, 255)},
       {"RolledOver", rolled},
       {"NoSamples", Plan({}, 2.5, 30)},

@@ -25,11 +25,13 @@ std::vector<ChartCase> ChartCases();
 // One of ChartCases() by name.
 ReportPlan ChartCasePlan(const std::string& name);
 
-// A daily sine: lowest at 04:00, highest at 16:00 of the samples' clock, one decimal.
-std::vector<double> DailyWave(int count, double mean, double amplitude, int sampleRate);
+// A daily sine: lowest at 04:00, highest at 16:00 of the samples' clock, each sample one the
+// logger can give in the unit.
+std::vector<double> DailyWave(int count, double mean, double amplitude, int sampleRate,
+                              bool fahrenheit = false);
 
-// Sets the plan's alarm periods (runs of samples beyond a threshold, the first 12 of each side,
-// each cut at 255 samples, as the logger keeps them) and histogram.
+// Sets the plan's alarm periods (runs of samples beyond a threshold, the first twelve of each
+// side, each cut at 255 samples, as the logger keeps them) and histogram.
 void RecordAlarmsAndHistogram(ReportPlan& plan);
 
 // A mission of `missionSamples` (more than 2048) 10-minute samples of a daily wave around 5 C

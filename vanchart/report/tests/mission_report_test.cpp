@@ -26,9 +26,8 @@ struct SampleRecords {
   TemperatureLog log;
 };
 
-// The report of the sample mission, in the order and with the line breaks vanfetch uses.
-std::string SampleReport(SampleRecords& records, int16_t fahrenheit, bool debugDump) {
-  BuildSampleMission(records.status, records.alarms, records.histogram, records.log);
+// The report of the records' raw pages, in the order and with the line breaks vanfetch uses.
+std::string ReportOf(SampleRecords& records, int16_t fahrenheit, bool debugDump) {
   for (int i = 0; i < DEVICE_ID_LENGTH; ++i)
     CurrentDeviceId[i] = SAMPLE_DEVICE_ID[i];
   std::vector<char> buffer(kBufferSize);
@@ -51,6 +50,11 @@ std::string SampleReport(SampleRecords& records, int16_t fahrenheit, bool debugD
     text += std::string(buffer.data()) + "\n";
   }
   return text;
+}
+
+std::string SampleReport(SampleRecords& records, int16_t fahrenheit, bool debugDump) {
+  BuildSampleMission(records.status, records.alarms, records.histogram, records.log);
+  return ReportOf(records, fahrenheit, debugDump);
 }
 
 // A temperature as the report prints it, one decimal.
@@ -85,6 +89,33 @@ TEST_P(SampleMissionReport, ReadsBackEverySamplePeriodAndBin) {
   ASSERT_EQ(report.histogram.size(), static_cast<std::size_t>(HISTOGRAM_REPORTED_BINS));
   for (int b = 0; b < HISTOGRAM_REPORTED_BINS; ++b) {
     EXPECT_EQ(report.histogram[static_cast<std::size_t>(b)].count, records.histogram.counts[b]);
+  }
+}
+
+TEST(MissionReport, EveryByteTheLoggerStoresReadsInBothUnits) {
+  static SampleRecords records;
+  for (const int16_t fahrenheit : {int16_t{0}, int16_t{1}}) {
+    SCOPED_TRACE(fahrenheit != 0 ? "Fahrenheit" : "Celsius");
+    BuildSampleMission(records.status, records.alarms, records.histogram, records.log);
+    // The thresholds at both ends of the sensor's range, the ring holding every byte eight times.
+    records.status.registerPage[0x0B] = 0;
+    records.status.registerPage[0x0C] = 255;
+    for (int k = 0; k < LOG_SAMPLES; ++k)
+      records.log.logPages[k] = static_cast<uint8_t>(k);
+    const std::string text = ReportOf(records, fahrenheit, false);
+    ChartReport report;
+    ReadFailure failure;
+    ASSERT_TRUE(ReadReport(text, report, failure)) << failure.line << ": " << failure.reason;
+    EXPECT_DOUBLE_EQ(report.lowThreshold, Printed(RawToTemperature(0, fahrenheit)));
+    EXPECT_DOUBLE_EQ(report.highThreshold, Printed(RawToTemperature(255, fahrenheit)));
+    ASSERT_EQ(report.log.size(), static_cast<std::size_t>(LOG_SAMPLES));
+    for (std::size_t i = 0; i < report.log.size(); ++i) {
+      ASSERT_DOUBLE_EQ(
+          report.log[i].temperature,
+          Printed(RawToTemperature(records.log.logPages[(SAMPLE_MISSION_SAMPLES + i) % LOG_SAMPLES],
+                                   fahrenheit)))
+          << "sample " << i;
+    }
   }
 }
 

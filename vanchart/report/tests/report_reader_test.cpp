@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "vanchart/report/tests/fixture_file.h"
 #include "vanchart/report/tests/report_text.h"
 
@@ -68,7 +70,9 @@ TEST_P(ReportVariants, ReadsTheUnitTheSamplesAndTheDump) {
   plan.fahrenheit = c.fahrenheit;
   plan.debugDump = c.debugDump;
   plan.consoleCapture = c.consoleCapture;
-  plan.samples = Ramp(c.samples, c.fahrenheit ? -40.0 : -40.0, c.fahrenheit ? 189.5 : 87.5);
+  plan.samples = Ramp(c.samples, -40.0, c.fahrenheit ? 189.5 : 87.5, c.fahrenheit);
+  plan.lowThreshold = c.fahrenheit ? 36.5 : 2.5;
+  plan.highThreshold = c.fahrenheit ? 86.0 : 30.0;
   ChartReport report;
   ReadFailure failure;
   ASSERT_TRUE(ReadReport(MakeReportText(plan), report, failure))
@@ -139,7 +143,7 @@ struct DamageCase {
   const char* name;
   std::string text;
   int line;
-  const char* reason;  // a part of the reason
+  std::string reason;  // a part of the reason
 };
 
 std::string Fixture() {
@@ -188,6 +192,131 @@ std::vector<DamageCase> DamageCases() {
       {"DumpLogCutShort", FirstLines(dump, dumpLog + 1), dumpLog + 2, "4 bytes"},
       {"TwoConsoleClosings", closedTwice, lastLine, "the end of the report"},
   };
+}
+
+// A plan of `low` LOW and `high` HIGH alarm periods, in the report's order.
+std::string WithAlarms(int low, int high) {
+  ReportPlan plan;
+  plan.samples = {20.0};
+  plan.alarms.assign(static_cast<std::size_t>(low),
+                     {false, "03/14/2001  09:30", "03/14/2001  09:30"});
+  plan.alarms.resize(static_cast<std::size_t>(low + high),
+                     {true, "03/14/2001  09:30", "03/14/2001  09:30"});
+  return MakeReportText(plan);
+}
+
+// Fields that no logger holds and vanfetch never prints, each in an otherwise sound report.
+std::vector<DamageCase> ImpossibleCases() {
+  const std::string f = Fixture();
+  const auto at = [&](const std::string& line) { return LineNumberOf(f, line); };
+  const std::string sample = "03/14/2001  10:00 ,  25.0";
+  const std::string bin = "  22.0 to   23.5, 2";
+  const std::string sample4 = "log sample 4 of 6 at 03/14/2001  10:00";
+  const std::string huge = "1" + std::string(300, '0') + ".0";
+  const std::string alarms13 = WithAlarms(13, 0);
+  const std::string alarms79 = WithAlarms(0, 79);
+  return {
+      {"SampleOf1e16", Replaced(f, sample, "03/14/2001  10:00 ,10000000000000000.0"), at(sample),
+       sample4},
+      {"SampleAtAbsoluteZero", Replaced(f, sample, "03/14/2001  10:00 ,-273.1"), at(sample),
+       "temperature from -40.0 to 87.5 in steps of 0.5"},
+      {"SampleBelowTheRange", Replaced(f, sample, "03/14/2001  10:00 ,-300.0"), at(sample),
+       sample4},
+      {"SampleOf1e300", Replaced(f, sample, "03/14/2001  10:00 ," + huge), at(sample), sample4},
+      {"SampleAboveTheRange", Replaced(f, sample, "03/14/2001  10:00 ,  88.0"), at(sample),
+       sample4},
+      {"SampleBetweenHalfDegrees", Replaced(f, sample, "03/14/2001  10:00 ,  25.3"), at(sample),
+       sample4},
+      {"SamplePaddedOtherwise", Replaced(f, sample, "03/14/2001  10:00 , 25.0"), at(sample),
+       sample4},
+      {"SampleInAFlippedYear", Replaced(f, sample, "03/14/2526  10:00 ,  25.0"), at(sample),
+       sample4},
+      {"SampleInTheYear9999", Replaced(f, sample, "03/14/9999  10:00 ,  25.0"), at(sample),
+       sample4},
+      {"SampleOffTheInterval", Replaced(f, sample, "03/14/2001  10:05 ,  25.0"), at(sample),
+       "(10 minute(s) after the one before)"},
+      {"FirstSampleBefore1970",
+       Replaced(f, "03/14/2001  09:30 ,  21.5", "12/31/1969  23:50 ,  21.5"),
+       at("03/14/2001  09:30 ,  21.5"), "log sample 1 of 6 at a time from 01/01/1970  00:00"},
+      {"ThresholdOf1e24",
+       Replaced(f, "High Threshold:   24.0", "High Threshold: 999999999999999983222784.0"),
+       at("High Threshold:   24.0"), "a temperature the logger can hold"},
+      {"ThresholdBetweenHalfDegrees", Replaced(f, "Low Threshold:   20.0", "Low Threshold:   20.2"),
+       at("Low Threshold:   20.0"), "(-40.0 to 87.5 in steps of 0.5)"},
+      {"CountPast16Bits", Replaced(f, bin, "  22.0 to   23.5, 65536"), at(bin),
+       "COUNT from 0 to 65535"},
+      {"CountOfLongMax", Replaced(f, bin, "  22.0 to   23.5, 9223372036854775807"), at(bin),
+       "histogram bin 32"},
+      {"NegativeCount", Replaced(f, bin, "  22.0 to   23.5, -1"), at(bin), "histogram bin 32"},
+      {"BinOfNoWidth", Replaced(f, bin, "  22.0 to   22.0, 2"), at(bin),
+       "\"  22.0 to   23.5, COUNT\""},
+      {"BinShifted", Replaced(f, bin, "  22.5 to   24.0, 2"), at(bin), "histogram bin 32"},
+      {"ThirteenLowPeriods", alarms13,
+       LineNumberOf(alarms13, "Format: [(HIGH/LOW), Time/Date Range]") + 13,
+       "expected a HIGH alarm period"},
+      {"SeventyNineHighPeriods", alarms79,
+       LineNumberOf(alarms79, "Format: [(HIGH/LOW), Time/Date Range]") + 13,
+       "expected no further alarm period"},
+      {"LowAfterHigh",
+       Replaced(f,
+                "LOW  ,  03/14/2001  10:20  to   03/14/2001  10:20\n"
+                "HIGH ,  03/14/2001  09:50  to   03/14/2001  10:00\n",
+                "HIGH ,  03/14/2001  09:50  to   03/14/2001  10:00\n"
+                "LOW  ,  03/14/2001  10:20  to   03/14/2001  10:20\n"),
+       at("HIGH ,  03/14/2001  09:50  to   03/14/2001  10:00"), "expected a HIGH alarm period"},
+      {"AlarmBefore1970", Replaced(f, "LOW  ,  03/14/2001  10:20", "LOW  ,  12/31/1969  10:20"),
+       at("LOW  ,  03/14/2001  10:20  to   03/14/2001  10:20"), "times from 01/01/1970  00:00"},
+      {"SampleRateOf256", Replaced(f, "Sample rate: 10 ", "Sample rate: 256 "), 6,
+       "N from 0 to 255"},
+      {"StartDelayPast16Bits",
+       Replaced(f, "Mission Start delay: 0 ", "Mission Start delay: 65536 "), 10,
+       "N from 0 to 65535"},
+      {"MissionSamplesPast24Bits", Replaced(f, "Mission Samples: 6", "Mission Samples: 16777216"),
+       11, "N from 0 to 16777215"},
+      {"CounterWithALeadingZero", Replaced(f, "Mission Samples: 6", "Mission Samples: 06"), 11,
+       "\"Mission Samples: N\""},
+      {"MissionStartIn2070",
+       Replaced(f, "Mission Start time: 03/14/2001  09:30:00",
+                "Mission Start time: 01/01/2070  00:00:00"),
+       9, "a time from 01/01/1970  00:00 to 12/07/2069  00:00"},
+      {"LoggerClockPastItsSpan",
+       Replaced(f, "from VX7140: 03/14/2001  10:31:12", "from VX7140: 12/07/2069  00:00:01"), 16,
+       "MM/DD/YYYY  HH:MM:SS\" from 01/01/1970  00:00 to 12/07/2069  00:00"},
+  };
+}
+
+TEST(ReportReader, RefusesAtItsLineAFieldNoLoggerGives) {
+  for (const DamageCase& c : ImpossibleCases()) {
+    SCOPED_TRACE(c.name);
+    ChartReport report;
+    ReadFailure failure{};
+    ASSERT_FALSE(ReadReport(c.text, report, failure));
+    EXPECT_EQ(failure.line, c.line) << failure.reason;
+    EXPECT_NE(failure.reason.find(c.reason), std::string::npos) << failure.reason;
+    EXPECT_EQ(failure.reason.find('\n'), std::string::npos);
+  }
+}
+
+TEST(ReportReader, ReadsFieldsThatAreEachPossibleThoughTheyDisagree) {
+  // Every bin full: 63 x 65535 samples counted for a mission of six. And the PC's clock, which
+  // is no logger's, may show any date.
+  std::string text = Fixture();
+  for (int b = 0; b < 63; ++b) {
+    const double low = 2 * b - 40;
+    char from[64];
+    std::snprintf(from, sizeof from, "%6.1f to %6.1f, ", low, low + 1.5);
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    const std::size_t end = text.find('\n', at);
+    text.replace(at, end - at, std::string(from) + "65535");
+  }
+  text = Replaced(text, "Current PC Time: 03/14/2001", "Current PC Time: 03/14/2201");
+  ChartReport report;
+  ReadFailure failure{};
+  ASSERT_TRUE(ReadReport(text, report, failure)) << failure.line << ": " << failure.reason;
+  for (const HistogramBin& bin : report.histogram)
+    EXPECT_EQ(bin.count, 65535);
+  EXPECT_EQ(report.missionSamples, 6);
 }
 
 TEST(ReportReader, StopsAtTheLineWhereTheTextStopsBeingAReport) {

@@ -1,6 +1,8 @@
 // Report texts for the tests, in the formats of the report's blocks.
 #include "vanchart/report/tests/report_text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <sstream>
@@ -134,14 +136,18 @@ std::string FirstLines(const std::string& text, int count) {
   return at == std::string::npos ? text : text.substr(0, at);
 }
 
-std::vector<double> Ramp(int count, double first, double last) {
+double LoggerValue(double value, bool fahrenheit) {
+  const double celsius = fahrenheit ? (value - 32) * 5 / 9 : value;
+  const double raw = std::clamp(std::round((celsius + 40) * 2), 0.0, 255.0);
+  const double shown = fahrenheit ? (raw / 2 - 40) * 9 / 5 + 32 : raw / 2 - 40;
+  return std::round(shown * 10) / 10;
+}
+
+std::vector<double> Ramp(int count, double first, double last, bool fahrenheit) {
   std::vector<double> samples;
   for (int i = 0; i < count; ++i) {
     const double t = count > 1 ? static_cast<double>(i) / (count - 1) : 0;
-    // Rounded to the report's one decimal, as the report would print it.
-    const double value = first + (last - first) * t;
-    samples.push_back(
-        static_cast<double>(static_cast<long>(value * 10 + (value < 0 ? -0.5 : 0.5))) / 10);
+    samples.push_back(LoggerValue(first + (last - first) * t, fahrenheit));
   }
   return samples;
 }

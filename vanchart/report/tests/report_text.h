@@ -41,5 +41,9 @@ int LineNumberOf(const std::string& text, const std::string& line);
 // The text up to and including line `count`.
 std::string FirstLines(const std::string& text, int count);
 
-// `count` samples from `first` to `last`, evenly apart.
-std::vector<double> Ramp(int count, double first, double last);
+// The temperature nearest `value` that the logger can give, as the report shows it in its unit:
+// a half degree Celsius from -40 to 87.5, or that converted to Fahrenheit with one decimal.
+double LoggerValue(double value, bool fahrenheit = false);
+
+// `count` samples from `first` to `last`, evenly apart, each one the logger can give.
+std::vector<double> Ramp(int count, double first, double last, bool fahrenheit = false);

@@ -17,10 +17,13 @@
 
 namespace {
 
+// The plan's thresholds, 2.5 and 30 C, in the plan's unit.
 ReportPlan PlanOf(std::vector<double> samples, bool fahrenheit) {
   ReportPlan plan;
   plan.fahrenheit = fahrenheit;
   plan.samples = std::move(samples);
+  plan.lowThreshold = fahrenheit ? 36.5 : 2.5;
+  plan.highThreshold = fahrenheit ? 86.0 : 30.0;
   return plan;
 }
 
@@ -90,19 +93,21 @@ TEST_P(BothUnits, ATwoLevelLogHasTheMktOfTheFormula) {
 }
 
 TEST_P(BothUnits, SamplesStrictlyBeyondTheThresholdsCountTheirTime) {
-  ReportPlan plan = PlanOf({1.5, 2.0, 2.5, 10.0, 30.0, 30.5, 31.0, 2.4}, GetParam());
-  plan.lowThreshold = 2.5;
-  plan.highThreshold = 30.0;
+  // 1.5, 2.0, 2.5, 10.0, 30.0, 30.5, 31.0 and 2.0 C, against thresholds of 2.5 and 30 C.
+  const std::vector<double> samples =
+      GetParam() ? std::vector<double>{34.7, 35.6, 36.5, 50.0, 86.0, 86.9, 87.8, 35.6}
+                 : std::vector<double>{1.5, 2.0, 2.5, 10.0, 30.0, 30.5, 31.0, 2.0};
+  ReportPlan plan = PlanOf(samples, GetParam());
   plan.sampleRate = 15;
   const MissionStatistics stats = ComputeStatistics(ReadPlan(plan), DEFAULT_ACTIVATION_ENERGY);
-  EXPECT_EQ(stats.belowLow.samples, 3);  // 2.5 itself is not below
+  EXPECT_EQ(stats.belowLow.samples, 3);  // 2.5 C itself is not below
   EXPECT_EQ(stats.belowLow.minutes, 45);
   EXPECT_DOUBLE_EQ(stats.belowLow.share, 3.0 / 8);
-  EXPECT_EQ(stats.aboveHigh.samples, 2);  // nor 30.0 above
+  EXPECT_EQ(stats.aboveHigh.samples, 2);  // nor 30.0 C above
   EXPECT_EQ(stats.aboveHigh.minutes, 30);
   EXPECT_DOUBLE_EQ(stats.aboveHigh.share, 2.0 / 8);
-  EXPECT_DOUBLE_EQ(stats.minimum.value, 1.5);
-  EXPECT_DOUBLE_EQ(stats.maximum.value, 31.0);
+  EXPECT_DOUBLE_EQ(stats.minimum.value, samples[0]);
+  EXPECT_DOUBLE_EQ(stats.maximum.value, samples[6]);
 }
 
 INSTANTIATE_TEST_SUITE_P(, BothUnits, ::testing::Bool(), [](const auto& test) {
@@ -166,6 +171,60 @@ TEST(MissionStatistics, AMissionLongerThanItsLogTakesTheWholeMissionFromTheHisto
   EXPECT_EQ(first.lastSample, 2048);
 }
 
+// A record of `count` samples, the i-th at values[i % size], as the reader would give it.
+ChartReport RecordOf(const std::vector<double>& values, std::size_t count, bool fahrenheit) {
+  ChartReport report{};
+  report.fahrenheit = fahrenheit;
+  report.sampleRate = 1;
+  report.histogram.assign(63, {0, 0, 0});
+  for (std::size_t i = 0; i < count; ++i) {
+    report.log.push_back({MinuteFromCount(static_cast<int64_t>(i)), values[i % values.size()]});
+  }
+  report.missionSamples = static_cast<long>(count);
+  return report;
+}
+
+TEST(MissionStatistics, EveryFigureIsFiniteAndWithinTheSamplesOverTheWholeRange) {
+  for (const bool fahrenheit : {false, true}) {
+    SCOPED_TRACE(fahrenheit ? "Fahrenheit" : "Celsius");
+    std::vector<double> levels;
+    for (int raw = 0; raw < 256; ++raw)
+      levels.push_back(LoggerValue(raw / 2.0 - 40, false));
+    if (fahrenheit) {
+      for (double& level : levels)
+        level = LoggerValue(level * 9 / 5 + 32, true);
+    }
+    // A full ring at every level the logger has, alone, and both ends of the range together.
+    std::vector<ChartReport> reports;
+    for (const double level : levels)
+      reports.push_back(RecordOf({level}, 2048, fahrenheit));
+    reports.push_back(RecordOf({levels.front(), levels.back()}, 2048, fahrenheit));
+    for (const ChartReport& report : reports) {
+      for (const double energy :
+           {ACTIVATION_ENERGY_LOWEST, DEFAULT_ACTIVATION_ENERGY, ACTIVATION_ENERGY_HIGHEST}) {
+        const MissionStatistics stats = ComputeStatistics(report, energy);
+        ASSERT_TRUE(std::isfinite(stats.mean) && std::isfinite(stats.meanKinetic) &&
+                    std::isfinite(stats.standardDeviation))
+            << report.log.front().temperature << " at " << energy;
+        ASSERT_LE(stats.minimum.value, stats.mean) << report.log.front().temperature;
+        ASSERT_LE(stats.mean, stats.maximum.value) << report.log.front().temperature;
+        ASSERT_LE(stats.minimum.value, stats.meanKinetic) << report.log.front().temperature;
+        ASSERT_LE(stats.meanKinetic, stats.maximum.value) << report.log.front().temperature;
+      }
+    }
+  }
+}
+
+TEST(MissionStatistics, EveryCounterFullAddsUpWithoutOverflow) {
+  ChartReport report = RecordOf({20.0}, 1, false);
+  for (HistogramBin& bin : report.histogram)
+    bin.count = 65535;
+  const MissionStatistics stats = ComputeStatistics(report, DEFAULT_ACTIVATION_ENERGY);
+  EXPECT_EQ(stats.histogram.samples, int64_t{63} * 65535);
+  EXPECT_EQ(stats.histogram.lowestBin, 0);
+  EXPECT_EQ(stats.histogram.highestBin, 62);
+}
+
 TEST(MissionStatistics, AnEmptyLogHasOnlyItsCountsAndTheHistogram) {
   const MissionStatistics stats =
       ComputeStatistics(ReadPlan(PlanOf({}, false)), DEFAULT_ACTIVATION_ENERGY);
@@ -177,7 +236,7 @@ TEST(MissionStatistics, AnEmptyLogHasOnlyItsCountsAndTheHistogram) {
   EXPECT_EQ(stats.belowLow.samples, 0);
 }
 
-TEST(DownloadFacts, TheLoggerClockIsFlaggedBeyondAMinuteEitherWay) {
+TEST(DownloadTiming, TheLoggerClockIsFlaggedBeyondAMinuteEitherWay) {
   struct Case {
     const char* logger;
     const char* pc;
@@ -202,7 +261,7 @@ TEST(DownloadFacts, TheLoggerClockIsFlaggedBeyondAMinuteEitherWay) {
   }
 }
 
-TEST(DownloadFacts, TheMissionsFirstSampleIsKnownBehindADelayAndARolledRing) {
+TEST(DownloadTiming, TheMissionsFirstSampleIsKnownBehindADelayAndARolledRing) {
   const MissionStatistics delayed =
       ComputeStatistics(ReadPlan(ChartCasePlan("DelayedStart")), DEFAULT_ACTIVATION_ENERGY);
   ASSERT_TRUE(delayed.download.samplesTimed);
@@ -226,7 +285,7 @@ TEST(DownloadFacts, TheMissionsFirstSampleIsKnownBehindADelayAndARolledRing) {
 TEST(AlarmPlacement, APeriodMustLieOnTheMissionsSampleTimes) {
   // Samples every 10 minutes from 09:30 to 10:20.
   const ChartReport report = ReadPlan(PlanOf(std::vector<double>(6, 20.0), false));
-  const DownloadFacts download = WorkOutDownloadFacts(report);
+  const DownloadTiming download = WorkOutDownloadTiming(report);
   struct Case {
     LocalMinute begin;
     LocalMinute end;
@@ -251,7 +310,7 @@ TEST(AlarmPlacement, APeriodMustLieOnTheMissionsSampleTimes) {
   // The most samples the logger counts in one period is 255: 254 intervals from begin to end.
   ReportPlan longLog = PlanOf(std::vector<double>(400, 20.0), false);
   const ChartReport longReport = ReadPlan(longLog);
-  const DownloadFacts longDownload = WorkOutDownloadFacts(longReport);
+  const DownloadTiming longDownload = WorkOutDownloadTiming(longReport);
   const LocalMinute first = longReport.log.front().time;
   const auto after = [&](int intervals) {
     return MinuteFromCount(MinutesSince1970(first) + 10 * intervals);
@@ -259,7 +318,7 @@ TEST(AlarmPlacement, APeriodMustLieOnTheMissionsSampleTimes) {
   EXPECT_TRUE(AlarmPeriodPlaced({true, first, after(254)}, longDownload, 10));
   EXPECT_FALSE(AlarmPeriodPlaced({true, first, after(255)}, longDownload, 10));
   EXPECT_FALSE(AlarmPeriodPlaced({true, first, first},
-                                 WorkOutDownloadFacts(ReadPlan(PlanOf({}, false))), 10))
+                                 WorkOutDownloadTiming(ReadPlan(PlanOf({}, false))), 10))
       << "no sample to place it by";
 }
 

@@ -1,0 +1,199 @@
+// The web view's benchmark: on an archive of 100 000 records (made directly through the store)
+// and one real mission archived on top, pages per second for the missions page against a
+// static file of the same size served by the same HTTP library, and one mission's page and
+// chart against a whole run of `vanchart -o` on the same report.
+// Usage: web_bench WORK_FOLDER VANCHART RECORDS RUNS
+#include <httplib.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "vandesk/archive/tests/archive_fixture.h"
+#include "vandesk/web/archive_source.h"
+#include "vandesk/web/tests/desk_archive.h"
+#include "vandesk/web/web_server.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+double TimeMs(int runs, const std::function<void()>& work) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    const Clock::time_point start = Clock::now();
+    work();
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  return Median(times);
+}
+
+// Requests per second for `path` over `clients` kept-alive connections, `requests` each; the
+// size of the last answer in `bytes`.
+double PagesPerSecond(std::uint16_t port, const std::string& path, int clients, int requests,
+                      std::size_t& bytes) {
+  std::vector<std::thread> threads;
+  std::vector<std::size_t> sizes(static_cast<std::size_t>(clients));
+  const Clock::time_point start = Clock::now();
+  for (int c = 0; c < clients; ++c) {
+    threads.emplace_back([&, c] {
+      httplib::Client client("127.0.0.1", port);
+      client.set_keep_alive(true);
+      client.set_tcp_nodelay(true);
+      for (int r = 0; r < requests; ++r) {
+        auto answer = client.Get(path.c_str());
+        if (!answer || answer->status != 200) {
+          std::fprintf(stderr, "web_bench: %s failed\n", path.c_str());
+          std::exit(1);
+        }
+        sizes[static_cast<std::size_t>(c)] = answer->body.size();
+      }
+    });
+  }
+  for (std::thread& thread : threads)
+    thread.join();
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  bytes = sizes[0];
+  return clients * requests / seconds;
+}
+
+bool MakeArchive(const std::string& folder, std::int64_t records) {
+  Archive archive;
+  ArchiveOptions options;
+  options.create = 1;
+  ArchiveMessage message{};
+  if (OpenArchive(folder.c_str(), options, archive, message) != ARCHIVE_OK) return false;
+  FixtureOptions fill;
+  fill.withFiles = 0;  // names only: 100 000 small files would take 400 MB of blocks
+  fill.batch = 5000;
+  const bool filled = FillArchive(archive, 1, records, fill, message) == ARCHIVE_OK;
+  CloseArchive(archive);
+  std::string error;
+  DeskMission mission = DeskMissions().back();
+  return filled && MakeDeskArchive(folder, {mission}, error);
+}
+
+int RunProgram(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& arg : args)
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fputs("usage: web_bench WORK_FOLDER VANCHART RECORDS RUNS\n", stderr);
+    return 1;
+  }
+  const std::string work = argv[1];
+  const std::string vanchart = argv[2];
+  const std::int64_t records = std::stoll(argv[3]);
+  const int runs = std::stoi(argv[4]);
+  const std::string folder = work + "/archive";
+
+  const Clock::time_point made = Clock::now();
+  if (!MakeArchive(folder, records)) {
+    std::fputs("web_bench: the archive could not be made\n", stderr);
+    return 1;
+  }
+  std::printf("archive of %lld records made in %.1f s\n\n", static_cast<long long>(records + 1),
+              std::chrono::duration<double>(Clock::now() - made).count());
+  std::string error;
+  std::unique_ptr<ArchiveSource> source = ArchiveSource::Open(folder, error);
+  if (!source) {
+    std::fprintf(stderr, "web_bench: %s\n", error.c_str());
+    return 1;
+  }
+  ListenAddress address;
+  ParseListenAddress("127.0.0.1:0", address, error);
+  AccessGate gate;
+  ServerLimits limits;
+  WebServer server(*source, address, gate, limits);
+  std::uint16_t port = 0;
+  if (!server.Bind(port, error)) return 1;
+  std::thread serving([&] { server.Run(); });
+
+  // The static file: the missions page's own bytes, served from a folder by the same library.
+  httplib::Client probe("127.0.0.1", port);
+  const std::string page = probe.Get("/missions")->body;
+  std::ofstream(work + "/static.html") << page;
+  httplib::Server files;
+  files.set_tcp_nodelay(true);
+  files.set_mount_point("/", work);
+  const int filesPort = files.bind_to_any_port("127.0.0.1");
+  std::thread filing([&] { files.listen_after_bind(); });
+
+  const std::int64_t last = records + 1;
+  const std::string middle = "/missions?before=" + std::to_string(records / 2);
+  const std::string serial = "/missions?serial=" + FixtureSerial(7) + "&excursions=1";
+  struct Row {
+    const char* what;
+    std::uint16_t port;
+    std::string path;
+  };
+  const Row rows[] = {
+      {"missions page, newest 100", port, "/missions"},
+      {"missions page, from the middle", port, middle},
+      {"missions page, one logger's excursions", port, serial},
+      {"static file of the same size", static_cast<std::uint16_t>(filesPort), "/static.html"},
+  };
+  std::printf("%-40s %8s %12s %12s\n", "what", "bytes", "pages/s", "pages/s");
+  std::printf("%-40s %8s %12s %12s\n", "", "", "1 client", "4 clients");
+  double staticRate = 0;
+  double missionsRate = 0;
+  for (const Row& row : rows) {
+    std::size_t bytes = 0;
+    const double one = PagesPerSecond(row.port, row.path, 1, runs * 8, bytes);
+    const double four = PagesPerSecond(row.port, row.path, 4, runs * 4, bytes);
+    std::printf("%-40s %8zu %12.0f %12.0f\n", row.what, bytes, one, four);
+    if (row.port != port) staticRate = one;
+    if (row.path == "/missions") missionsRate = one;
+  }
+  std::printf("missions page / static file (1 client): %.2f\n\n", missionsRate / staticRate);
+
+  // One mission: its page and its chart over HTTP against whole runs of vanchart on its report.
+  MissionDetail detail;
+  source->ShowMission(last, detail, error);
+  const std::string report = folder + "/" + detail.files[0].name;
+  const std::string svg = work + "/chart.svg";
+  const std::string missionPath = "/missions/" + std::to_string(last);
+  httplib::Client client("127.0.0.1", port);
+  client.set_keep_alive(true);
+  client.set_tcp_nodelay(true);
+  const double pageMs = TimeMs(runs, [&] { client.Get(missionPath.c_str()); });
+  const double chartMs = TimeMs(runs, [&] { client.Get((missionPath + "/chart.svg").c_str()); });
+  const double vanchartMs = TimeMs(runs, [&] { RunProgram({vanchart, report, "-o", svg}); });
+  std::printf("%-40s %10s\n", "one mission (433 samples)", "ms");
+  std::printf("%-40s %10.2f\n", "GET /missions/ID (page, files re-hashed)", pageMs);
+  std::printf("%-40s %10.2f\n", "GET /missions/ID/chart.svg", chartMs);
+  std::printf("%-40s %10.2f\n", "page and chart together", pageMs + chartMs);
+  std::printf("%-40s %10.2f\n", "vanchart REPORT -o chart.svg (whole run)", vanchartMs);
+  std::printf("page and chart / vanchart --svg: %.2f\n", (pageMs + chartMs) / vanchartMs);
+
+  files.stop();
+  filing.join();
+  server.Stop();
+  serving.join();
+  return 0;
+}

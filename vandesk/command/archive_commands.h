@@ -1,0 +1,10 @@
+// The commands that read or add records of an archive: list, show, verify, export, import.
+// Each takes argv[first] as its first argument after the command's name and gives the exit
+// code: 0, or 1 after one line on standard error (verify: after naming each problem).
+#pragma once
+
+int RunListCommand(int argc, char** argv, int first);
+int RunShowCommand(int argc, char** argv, int first);
+int RunVerifyCommand(int argc, char** argv, int first);
+int RunExportCommand(int argc, char** argv, int first);
+int RunImportCommand(int argc, char** argv, int first);

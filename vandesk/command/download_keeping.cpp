@@ -1,0 +1,107 @@
+// Naming, making the outputs, archiving, and the line.
+#include "vandesk/command/download_keeping.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "vandesk/command/desk_line.h"
+#include "vandesk/command/download_facts.h"
+#include "vandesk/command/mission_outputs.h"
+#include "vandesk/naming/archive_name.h"
+
+namespace {
+
+// The name a download will most likely get: the first numbered variant whose report file is
+// not there, so the PDF and the JSON can name their report. The archive has the last word.
+std::string LikelyName(const Archive& archive, const char* base) {
+  if (archive.folderFd < 0) return base;  // a server's archive: the name is its database's
+  char name[RECORD_NAME_SIZE];
+  for (int32_t number = 1; NumberedName(base, number, name, sizeof name); ++number) {
+    const std::string report = std::string(name) + FILE_EXTENSIONS[FILE_REPORT];
+    if (faccessat(archive.folderFd, report.c_str(), F_OK, 0) != 0) return name;
+  }
+  return base;
+}
+
+std::string BaseName(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+}  // namespace
+
+bool ArchiveOnce(Archive& archive, const std::string& name, const DownloadFile (&files)[3],
+                 MissionRecord& record, std::string& why) {
+  constexpr int ATTEMPTS = 3;
+  char key[DOWNLOAD_KEY_SIZE];
+  if (!NewDownloadKey(key)) {
+    why = "the system gives no randomness for the download's key";
+    return false;
+  }
+  ArchiveMessage message{};
+  int16_t result = ARCHIVE_UNREACHABLE;
+  for (int attempt = 0; attempt < ATTEMPTS && result == ARCHIVE_UNREACHABLE; ++attempt)
+    result = ArchiveDownloadOnce(archive, key, name.c_str(), files, 3, record, message);
+  if (result == ARCHIVE_OK) return true;
+  why = message.text;
+  return false;
+}
+
+bool OpenArchiveAt(const ArchiveLocation& location, bool create, Archive& archive, std::string& why,
+                   int32_t busyTimeoutMs) {
+  ArchiveOptions options;
+  options.create = create ? 1 : 0;
+  options.busyTimeoutMs = busyTimeoutMs;
+  ArchiveMessage message{};
+  if (OpenArchive(location.text.c_str(), options, archive, message) != ARCHIVE_OK) {
+    why = message.text;
+    return false;
+  }
+  return true;
+}
+
+bool OpenKeeping(const ArchiveLocation& location, const std::string& pattern,
+                 DownloadKeeping& keeping, std::string& why, int32_t busyTimeoutMs) {
+  keeping.pattern = pattern;
+  if (!OpenArchiveAt(location, true, keeping.archive, why, busyTimeoutMs)) return false;
+  // A folder as the user named it; a server's URI as the archive shows it, its password masked.
+  keeping.shownFolder = location.kind == ARCHIVE_DIRECTORY ? location.text : keeping.archive.folder;
+  return true;
+}
+
+void CloseKeeping(DownloadKeeping& keeping) {
+  CloseArchive(keeping.archive);
+}
+
+bool KeepDownload(void* context, const LoggerDownload& download, std::string& line,
+                  std::string& why) {
+  DownloadKeeping& keeping = *static_cast<DownloadKeeping*>(context);
+  MissionOutputs outputs;
+  if (!ReadMissionReport(download.report, outputs, why)) {
+    why = "the report does not read back: " + why;
+    return false;
+  }
+  const NameFields fields = DownloadNameFields(outputs.report, outputs.stats, download.pcTime);
+  char base[RECORD_NAME_SIZE];
+  NameMessage nameMessage{};
+  if (ExpandNamePattern(keeping.pattern.c_str(), fields, base, sizeof base, nameMessage) !=
+      NAME_OK) {
+    why = nameMessage.text;
+    return false;
+  }
+  const std::string name = LikelyName(keeping.archive, base);
+  const std::string reportName = BaseName(name) + FILE_EXTENSIONS[FILE_REPORT];
+  if (!RenderMissionDocuments(reportName, outputs, why)) return false;
+
+  MissionRecord record =
+      DownloadRecord(outputs.report, outputs.stats, {download.pcTime, download.loggerClock});
+  const DownloadFile files[] = {
+      {FILE_REPORT, download.report.data(), download.report.size()},
+      {FILE_PDF, outputs.pdf.data(), outputs.pdf.size()},
+      {FILE_JSON, outputs.json.data(), outputs.json.size()},
+  };
+  if (!ArchiveOnce(keeping.archive, name, files, record, why)) return false;
+  line =
+      FormatDeskLine(outputs.report, outputs.stats, keeping.shownFolder + "/" + record.report.name);
+  return true;
+}

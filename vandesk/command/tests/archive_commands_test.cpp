@@ -1,0 +1,182 @@
+// Reading and adding records as a user does: reports imported (and one that is not a report
+// refused with nothing changed), list in its forms and filters, show, export, and the
+// refusals of each command's bad input.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "vandesk/command/tests/desk_fixture.h"
+
+namespace {
+
+class ArchiveCommands : public DeskFixture {
+ protected:
+  // Two reports vanfetch wrote, one in each unit, imported.
+  void ImportTwo() {
+    VanfetchReport({});
+    std::filesystem::rename(bench.dir() + "/fetched.txt", bench.dir() + "/celsius.txt");
+    VanfetchReport({"/F"});
+    const ProgramRun run =
+        Desk({"import", archive(), bench.dir() + "/celsius.txt", bench.dir() + "/fetched.txt"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
+  }
+
+  static std::size_t Lines(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  }
+};
+
+TEST_F(ArchiveCommands, ImportsReportsMarkedAsImportedWithTheirDocuments) {
+  ImportTwo();
+  EXPECT_EQ(ArchiveFiles(".txt").size(), 2u);
+  EXPECT_EQ(ArchiveFiles(".pdf").size(), 2u);
+  EXPECT_EQ(ArchiveFiles(".json").size(), 2u);
+  const ProgramRun show = Desk({"show", archive(), "2"});
+  ASSERT_EQ(show.exitCode, 0) << show.err;
+  EXPECT_NE(show.out.find("imported:"), std::string::npos) << show.out;
+  EXPECT_NE(show.out.find("unit:            F"), std::string::npos) << show.out;
+  EXPECT_NE(show.out.find(std::string("serial:          ") + SAMPLE_SERIAL), std::string::npos);
+  EXPECT_EQ(Desk({"verify", archive()}).exitCode, 0);
+}
+
+TEST_F(ArchiveCommands, AnImportThatCannotReadOneReportArchivesNone) {
+  VanfetchReport({});
+  const std::string notReport = WriteText("notes.txt", "Mission State\nnothing here\n");
+  const ProgramRun run = Desk({"import", archive(), bench.dir() + "/fetched.txt", notReport});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(OneLine(run.err)) << run.err;
+  EXPECT_NE(run.err.find("notes.txt"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("line "), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_FALSE(std::filesystem::exists(archive()));
+}
+
+TEST_F(ArchiveCommands, ListsInEachFormAndFilter) {
+  ImportTwo();
+  const ProgramRun tabbed = Desk({"list", archive()});
+  ASSERT_EQ(tabbed.exitCode, 0) << tabbed.err;
+  ASSERT_EQ(Lines(tabbed.out), 3u) << tabbed.out;
+  EXPECT_EQ(tabbed.out.rfind("ID\tDOWNLOADED\tSERIAL\t", 0), 0u) << tabbed.out;
+  EXPECT_NE(tabbed.out.find("\n2\t"), std::string::npos);  // newest first
+  EXPECT_LT(tabbed.out.find("\n2\t"), tabbed.out.find("\n1\t"));
+
+  const ProgramRun csv = Desk({"list", archive(), "--csv"});
+  EXPECT_EQ(Lines(csv.out), 3u) << csv.out;
+  EXPECT_EQ(csv.out.rfind("id,name,serial,", 0), 0u) << csv.out;
+  const ProgramRun json = Desk({"list", archive(), "--json"});
+  EXPECT_EQ(json.out.rfind("[\n  {\"id\":2,", 0), 0u) << json.out;
+  EXPECT_EQ(json.out.substr(json.out.size() - 3), "\n]\n");
+
+  struct Filter {
+    std::vector<std::string> args;
+    std::size_t records;
+  };
+  const Filter filters[] = {
+      {{"--serial", "5e0000000a1b2c21"}, 2},
+      {{"--serial", "0000000000000021"}, 0},
+      {{"--since", "2100-01-01"}, 0},
+      {{"--until", "1999-12-31"}, 0},
+      {{"--since", "2000-01-01", "--until", "2099-12-31T23:59:59"}, 2},
+      {{"--excursions"}, 2},
+  };
+  for (const Filter& filter : filters) {
+    std::vector<std::string> args = {"list", archive(), "--csv"};
+    args.insert(args.end(), filter.args.begin(), filter.args.end());
+    const ProgramRun run = Desk(args);
+    EXPECT_EQ(run.exitCode, 0) << filter.args[0] << run.err;
+    EXPECT_EQ(Lines(run.out), filter.records + 1) << filter.args[0] << "\n" << run.out;
+  }
+}
+
+TEST_F(ArchiveCommands, ListsAnAlignedTableOnATerminal) {
+  ImportTwo();
+  testsupport::Child child;
+  child.argv = {VANDESK, "list", archive()};
+  child.terminal = testsupport::Terminal::kKeyboardAndScreen;
+  const testsupport::Outcome run = testsupport::RunChild(child);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::vector<std::string> lines;
+  std::istringstream text(run.out);
+  for (std::string line; std::getline(text, line);)
+    lines.push_back(line);
+  ASSERT_EQ(lines.size(), 3u) << run.out;
+  EXPECT_EQ(run.out.find('\t'), std::string::npos);
+  // Every column begins where its header does.
+  for (const char* header : {"SERIAL", "SAMPLES", "REPORT"}) {
+    const std::size_t at = lines[0].find(header);
+    ASSERT_NE(at, std::string::npos) << header;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      EXPECT_NE(lines[i][at], ' ') << header << " in " << lines[i];
+      EXPECT_EQ(lines[i][at - 1], ' ') << header << " in " << lines[i];
+    }
+  }
+}
+
+TEST_F(ArchiveCommands, AnswersHelpAndVersion) {
+  const ProgramRun help = Desk({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("usage: vandesk COMMAND"), std::string::npos) << help.out;
+  for (const char* command : {"watch", "list", "show", "verify", "export", "import"})
+    EXPECT_NE(help.out.find(std::string("  ") + command + " ARCHIVE"), std::string::npos);
+  EXPECT_EQ(Desk({"list", archive(), "--help"}).out, help.out);
+  const ProgramRun version = Desk({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "vandesk 1.03\n");
+  EXPECT_FALSE(std::filesystem::exists(archive()));
+}
+
+TEST_F(ArchiveCommands, ExportsOneRowPerMissionToAFileOrStandardOutput) {
+  ImportTwo();
+  const ProgramRun out = Desk({"export", archive(), "--csv", "-"});
+  ASSERT_EQ(out.exitCode, 0) << out.err;
+  EXPECT_EQ(Lines(out.out), 3u);
+  EXPECT_NE(out.out.find("\n1,"), std::string::npos);
+  EXPECT_LT(out.out.find("\n1,"), out.out.find("\n2,"));  // oldest first
+  const std::string file = bench.dir() + "/missions.csv";
+  const ProgramRun toFile = Desk({"export", archive(), "--csv=" + file});
+  ASSERT_EQ(toFile.exitCode, 0) << toFile.err;
+  EXPECT_EQ(toFile.out, "");
+  EXPECT_EQ(ReadFile(file), out.out);
+}
+
+TEST_F(ArchiveCommands, RefuseBadInputWithOneLine) {
+  ImportTwo();
+  const std::vector<std::vector<std::string>> cases = {
+      {"list"},
+      {"list", archive(), "--csv", "--json"},
+      {"list", archive(), "--since", "last week"},
+      {"list", archive(), "--serial", "42"},
+      {"list", bench.dir() + "/nowhere"},
+      {"show", archive()},
+      {"show", archive(), "0"},
+      {"show", archive(), "3"},
+      {"show", archive(), "two"},
+      {"verify"},
+      {"verify", bench.dir() + "/nowhere"},
+      {"export", archive()},
+      {"export", archive(), "--csv", bench.dir() + "/no/such/dir/x.csv"},
+      {"import", archive()},
+      {"import", archive(), bench.dir() + "/missing.txt"},
+      {"import", archive(), "--name", "../x", bench.dir() + "/celsius.txt"},
+      {"list", "postgresql://desk@localhost/returns"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    std::string what;
+    for (const std::string& arg : args)
+      what += arg + " ";
+    const ProgramRun run = Desk(args);
+    EXPECT_EQ(run.exitCode, 1) << what;
+    EXPECT_TRUE(OneLine(run.err)) << what << ": " << run.err;
+    EXPECT_EQ(run.out, "") << what;
+  }
+  EXPECT_FALSE(std::filesystem::exists(bench.dir() + "/nowhere"));
+  EXPECT_EQ(ArchiveFiles(".txt").size(), 2u);
+}
+
+}  // namespace

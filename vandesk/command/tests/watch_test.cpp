@@ -1,0 +1,154 @@
+// vandesk watch as a user runs it on the sample bench: one logger archived with its line, its
+// report the one vanfetch writes, its PDF and JSON beside it, a second download under a name
+// of its own, the re-arm, the timeout, the signals, and every bad input refused untouched.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/peek_bytes.h"
+#include "vandesk/command/tests/desk_fixture.h"
+#include "vandesk/command/tests/desk_process.h"
+
+namespace {
+
+class Watch : public DeskFixture {};
+
+TEST_F(Watch, ArchivesTheLoggerAsVanfetchWritesItWithItsLine) {
+  struct Case {
+    std::vector<std::string> deskOptions;
+    std::vector<std::string> fetchOptions;
+    const char* unit;
+  };
+  const Case cases[] = {{{}, {}, " C "},
+                        {{"--fahrenheit"}, {"/F"}, " F "},
+                        {{"--dump"}, {"/D"}, " C "},
+                        {{"--fahrenheit", "--dump"}, {"/F", "/D"}, " F "}};
+  for (const Case& c : cases) {
+    const std::string expected = VanfetchReport(c.fetchOptions);
+    const std::vector<std::string> before = ArchiveFiles(".txt");
+    std::vector<std::string> args = {"watch", archive(), "--once"};
+    args.insert(args.end(), c.deskOptions.begin(), c.deskOptions.end());
+    const ProgramRun run = Desk(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    ASSERT_TRUE(OneLine(run.out)) << run.out;
+    EXPECT_EQ(run.out.rfind(std::string(SAMPLE_SERIAL) + "  ", 0), 0u) << run.out;
+    for (const char* field : {" samples  min ", "  max ", "  MKT ", " excursion"})
+      EXPECT_NE(run.out.find(field), std::string::npos) << field << " in " << run.out;
+    EXPECT_NE(run.out.find(c.unit), std::string::npos) << run.out;
+
+    const std::vector<std::string> after = ArchiveFiles(".txt");
+    ASSERT_EQ(after.size(), before.size() + 1);
+    std::string added;
+    for (const std::string& name : after)
+      if (std::find(before.begin(), before.end(), name) == before.end()) added = name;
+    EXPECT_NE(run.out.find(added), std::string::npos) << run.out;
+    EXPECT_EQ(MaskPcTime(ReadFile(archive() + "/" + added)), expected) << added;
+    const std::string stem = added.substr(0, added.size() - 4);
+    EXPECT_EQ(ReadFile(archive() + "/" + stem + ".pdf").rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(ReadFile(archive() + "/" + stem + ".json").rfind("{", 0), 0u);
+  }
+  // Four downloads of one logger, four names: none replaced another.
+  EXPECT_EQ(ArchiveFiles(".txt").size(), 4u);
+  EXPECT_EQ(ArchiveFiles(".pdf").size(), 4u);
+}
+
+TEST_F(Watch, ReArmsFromAProfileOnlyAfterTheDownloadIsArchived) {
+  const std::string profile = WriteText("desk.profile", CELSIUS_PROFILE);
+  const ProgramRun run = Desk({"watch", archive(), "--once", "--rearm", profile});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_TRUE(OneLine(run.out)) << run.out;
+  // Sample rate 10, roll-over on, high 25 C and low 5 C as raw bytes, the mission in progress.
+  const std::vector<int> page = testsupport::PeekBytes(Memory());
+  ASSERT_EQ(page.size(), 32u);
+  EXPECT_EQ(page[0x0D], 10);
+  EXPECT_EQ(page[0x0C], 130);
+  EXPECT_EQ(page[0x0B], 90);
+  EXPECT_EQ(page[0x0E] & 0x08, 0x08);
+  EXPECT_EQ(page[0x14] & 0x20, 0x20);
+  // The mission archived is the one before the re-arm.
+  EXPECT_EQ(ArchiveFiles(".txt").size(), 1u);
+}
+
+TEST_F(Watch, GivesUpAWaitAfterItsTimeoutWithExitTwo) {
+  Sim({"detach"});
+  const ProgramRun run = Desk({"watch", archive(), "--timeout", "0.3"});
+  EXPECT_EQ(run.exitCode, 2) << run.err;
+  EXPECT_TRUE(OneLine(run.err)) << run.err;
+  EXPECT_NE(run.err.find("no logger"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(ArchiveFiles(".txt").empty());
+}
+
+// Whether the process has a handler of its own for `signalNumber`, from /proc.
+bool Catches(pid_t pid, int signalNumber) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigCgt:", 0) != 0) continue;
+    const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+    return (mask >> (signalNumber - 1) & 1) != 0;
+  }
+  return false;
+}
+
+TEST_F(Watch, EndsOnSigintAndSigtermWithTheirExitCodes) {
+  Sim({"detach"});
+  for (const auto& [signalNumber, exitCode] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+    DeskProcess desk({VANDESK, "watch", archive()}, {"STRAND_BENCH=" + bench.bench()});
+    ASSERT_TRUE(desk.started());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!Catches(desk.pid(), signalNumber) && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    desk.Signal(signalNumber);
+    EXPECT_EQ(desk.Finish(), exitCode) << desk.err();
+    EXPECT_EQ(desk.out(), "");
+  }
+  EXPECT_TRUE(ArchiveFiles(".txt").empty());
+}
+
+TEST_F(Watch, RefusesBadInputWithOneLineAndTouchesNothing) {
+  const std::string badProfile = WriteText("bad.profile", "unit = C\nsample-rate = 0\n");
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"frobnicate", archive()},
+      {"watch"},
+      {"watch", archive(), archive() + "2"},
+      {"watch", archive(), "--bogus"},
+      {"watch", archive(), "--once=yes"},
+      {"watch", archive(), "--timeout"},
+      {"watch", archive(), "--timeout", "soon"},
+      {"watch", archive(), "--timeout", "-1"},
+      {"watch", archive(), "--timeout", "0"},
+      {"watch", archive(), "--name", "../{serial}"},
+      {"watch", archive(), "--name", "/tmp/{serial}"},
+      {"watch", archive(), "--name", "{colour}"},
+      {"watch", archive(), "--name", "{serial"},
+      {"watch", archive(), "--rearm", badProfile},
+      {"watch", archive(), "--rearm", bench.dir() + "/missing.profile"},
+      {"watch", archive(), "--rearm", bench.dir()},
+  };
+  const std::string memory = Memory("0", "0x1800");
+  for (const std::vector<std::string>& args : cases) {
+    std::string what;
+    for (const std::string& arg : args)
+      what += arg + " ";
+    const ProgramRun run = Desk(args);
+    EXPECT_EQ(run.exitCode, 1) << what;
+    EXPECT_TRUE(OneLine(run.err)) << what << ": " << run.err;
+    EXPECT_EQ(run.err.rfind("vandesk", 0), 0u) << run.err;
+    EXPECT_EQ(run.out, "") << what;
+    EXPECT_FALSE(std::filesystem::exists(archive())) << what;
+  }
+  EXPECT_EQ(Memory("0", "0x1800"), memory);
+}
+
+}  // namespace

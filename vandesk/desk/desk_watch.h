@@ -1,0 +1,35 @@
+// The returns desk's loop: wait for a logger in the reader, download it, have it kept, print
+// its line, optionally re-arm it, then wait until it has left the reader before taking the
+// next. Keeping (naming, archiving, the outputs) is the caller's, through one function.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "vandesk/desk/logger_download.h"
+#include "vandesk/desk/logger_rearm.h"
+
+// Exit codes of a watch.
+inline constexpr int WATCH_OK = 0;
+inline constexpr int WATCH_FAILED = 1;
+inline constexpr int WATCH_TIMED_OUT = 2;
+
+// Keeps `download`: true with the desk's line for it in `line` once it is safely kept (files
+// synced, record committed); false with one line in `why` when nothing of it was kept.
+using KeepFunction = bool (*)(void* context, const LoggerDownload& download, std::string& line,
+                              std::string& why);
+
+struct WatchOptions {
+  int16_t fahrenheit = 0;                 // vanfetch's /F
+  int16_t debugDump = 0;                  // vanfetch's /D
+  bool once = false;                      // one logger, then end
+  double timeoutSeconds = 0;              // a wait longer than this gives up; 0: wait for ever
+  const MissionProfile* rearm = nullptr;  // null: no re-arm
+  KeepFunction keep = nullptr;
+  void* keepContext = nullptr;
+};
+
+// Runs the desk until --once is done, a wait times out, a signal arrives, the user quits (q or
+// Escape while waiting), or a fault ends it; the exit code (128 + the signal for a signal).
+// The drivers must be loaded and the default port read.
+int RunWatch(const WatchOptions& options);

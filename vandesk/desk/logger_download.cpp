@@ -1,0 +1,49 @@
+// The download: DownloadScript, then WriteReport into a memory stream.
+#include "vandesk/desk/logger_download.h"
+
+#include <cstdlib>
+
+#include "mission/pc_clock.h"
+#include "script/process_records.h"
+#include "script/run_script.h"
+#include "script/step_scripts.h"
+#include "vandesk/desk/bus_presence.h"
+#include "vandesk/desk/desk_stop.h"
+#include "vanfetch/report.h"
+
+namespace {
+
+// The report writer's text, written into memory; false when it could not be written whole.
+bool WriteReportText(int16_t fahrenheit, int16_t debugDump, std::string& text) {
+  char* buffer = nullptr;
+  size_t size = 0;
+  std::FILE* memory = open_memstream(&buffer, &size);
+  if (memory == nullptr) return false;
+  const bool written = WriteReport(memory, fahrenheit, debugDump) != 0;
+  const bool closed = std::fclose(memory) == 0;
+  if (written && closed && buffer != nullptr) text.assign(buffer, size);
+  std::free(buffer);
+  return written && closed;
+}
+
+}  // namespace
+
+uint8_t DownloadLogger(int16_t fahrenheit, int16_t debugDump, std::FILE* progress,
+                       const RunnerProgress& seen, LoggerDownload& download) {
+  download = LoggerDownload{};
+  ClearLastStop();
+  if (RunScript(DownloadScript, progress) == 0) {
+    if (LastStop() != DESK_GO_ON) return DOWNLOAD_STOPPED;
+    download.why = seen.lastResult;
+    return DOWNLOAD_FAILED;
+  }
+  FormatCurrentSerial(download.serial);
+  download.pcTime = PcClockNow();
+  if (!WriteReportText(fahrenheit, debugDump, download.report)) {
+    download.why = "the report could not be written";
+    return DOWNLOAD_FAILED;
+  }
+  // WriteReport decoded the status page afresh; its clock is the logger's at the download.
+  download.loggerClock = TheMissionStatus.deviceClock;
+  return DOWNLOAD_DONE;
+}

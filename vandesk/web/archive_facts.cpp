@@ -1,0 +1,142 @@
+// Wording of the records' fields, and vanchart's rows taken over as they are worded for the
+// printed report, so the page and the PDF say the same.
+#include "vandesk/web/archive_facts.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "vanchart/report/report_reader.h"
+#include "vanchart/statistics/mission_statistics.h"
+#include "vanchart/statistics/statistics_rows.h"
+#include "vandesk/archive/record_digest.h"
+#include "vandesk/web/page_text.h"
+
+namespace {
+
+std::string Signed(std::int64_t seconds, const char* unit) {
+  return (seconds > 0 ? "+" : "") + std::to_string(seconds) + " " + unit;
+}
+
+void AppendRows(const std::vector<NamedValue>& rows, std::vector<Fact>& facts) {
+  for (const NamedValue& row : rows)
+    facts.push_back({row.name, row.value});
+}
+
+}  // namespace
+
+ServedFile ServedKind(int kind) {
+  return kind == FILE_PDF    ? ServedFile::kPdf
+         : kind == FILE_JSON ? ServedFile::kJson
+                             : ServedFile::kReport;
+}
+
+std::string DownloadTimeText(std::int64_t downloadedAt, std::int32_t zoneOffset) {
+  const std::time_t local = static_cast<std::time_t>(downloadedAt + zoneOffset);
+  std::tm fields{};
+  gmtime_r(&local, &fields);
+  const std::int32_t minutes = (zoneOffset < 0 ? -zoneOffset : zoneOffset) / 60;
+  char text[48];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d %c%02d:%02d", fields.tm_year + 1900,
+                fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min,
+                zoneOffset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+  return text;
+}
+
+std::int64_t LocalDayStart(const std::string& date) {
+  std::tm fields{};
+  fields.tm_year = std::stoi(date.substr(0, 4)) - 1900;
+  fields.tm_mon = std::stoi(date.substr(5, 2)) - 1;
+  fields.tm_mday = std::stoi(date.substr(8, 2));
+  fields.tm_isdst = -1;
+  return static_cast<std::int64_t>(std::mktime(&fields));
+}
+
+MissionRow RowOfRecord(const MissionRecord& record) {
+  MissionRow row;
+  row.id = record.id;
+  row.serial = record.serial;
+  row.missionStart = record.missionStart;
+  row.downloadedAt = DownloadTimeText(record.downloadedAt, record.zoneOffset);
+  row.samples = record.samples;
+  row.minimum = record.minimum;
+  row.maximum = record.maximum;
+  row.kineticMean = record.meanKinetic;
+  row.unit = record.unit[0] == 'F' ? 'F' : 'C';
+  row.excursions = record.lowAlarms + record.highAlarms;
+  row.excursion = record.excursion != 0;
+  return row;
+}
+
+std::vector<Fact> DownloadFacts(const MissionRecord& record) {
+  const char unit = record.unit[0] == 'F' ? 'F' : 'C';
+  return {
+      {"Archived as", record.name},
+      {"Downloaded", DownloadTimeText(record.downloadedAt, record.zoneOffset)},
+      {"Logger clock then", record.loggerClock},
+      {"Logger clock against the PC", Signed(record.clockOffset, "s")},
+      {"Samples in the log", std::to_string(record.samples)},
+      {"First sample", record.firstSample},
+      {"Last sample", record.lastSample},
+      {"Low threshold", TemperatureText(record.lowThreshold, unit)},
+      {"High threshold", TemperatureText(record.highThreshold, unit)},
+      {"Origin",
+       record.imported != 0 ? "imported from an earlier report" : "downloaded at the desk"},
+      {"Record SHA-256", record.recordDigest},
+  };
+}
+
+std::vector<Fact> RecordStatistics(const MissionRecord& record) {
+  const char unit = record.unit[0] == 'F' ? 'F' : 'C';
+  return {
+      {"Minimum", TemperatureText(record.minimum, unit)},
+      {"Maximum", TemperatureText(record.maximum, unit)},
+      {"Mean", TemperatureText(record.mean, unit)},
+      {"Mean kinetic temperature", TemperatureText(record.meanKinetic, unit)},
+      {"Time below low", std::to_string(record.minutesBelow) + " min"},
+      {"Time above high", std::to_string(record.minutesAbove) + " min"},
+      {"Low alarms", std::to_string(record.lowAlarms)},
+      {"High alarms", std::to_string(record.highAlarms)},
+  };
+}
+
+bool ReportFacts(const std::string& report, std::vector<Fact>& statistics,
+                 std::vector<Fact>& settings, std::vector<AlarmRow>& alarms, std::string& error) {
+  ChartReport chart;
+  ReadFailure failure;
+  if (!ReadReport(report, chart, failure)) {
+    error = "the report does not read (line " + std::to_string(failure.line) + ": " +
+            failure.reason + ")";
+    return false;
+  }
+  const MissionStatistics stats = ComputeStatistics(chart, DEFAULT_ACTIVATION_ENERGY);
+  statistics.clear();
+  settings.clear();
+  alarms.clear();
+  AppendRows(LogStatisticsRows(chart, stats), statistics);
+  AppendRows(AlarmSummaryRows(stats), statistics);
+  AppendRows(MissionSettingsRows(chart), settings);
+  for (const AlarmPeriod& period : chart.alarms) {
+    alarms.push_back({period.high ? 'H' : 'L', FormatIsoMinute(period.begin),
+                      FormatIsoMinute(period.end), AlarmPeriodMinutes(period, chart.sampleRate)});
+  }
+  return true;
+}
+
+void RecordProblems(const MissionRecord& record, const MissionRecord* previous,
+                    std::vector<std::string>& problems) {
+  char digest[DIGEST_TEXT_SIZE] = {};
+  if (!RecordDigest(record, digest) || std::strcmp(digest, record.recordDigest) != 0) {
+    problems.push_back("the record has changed since it was recorded (its digest does not match)");
+  }
+  if (record.id == 1) {
+    if (record.previousDigest[0] != '\0') {
+      problems.push_back("the first record links to a record before it");
+    }
+  } else if (previous == nullptr) {
+    problems.push_back("record " + std::to_string(record.id - 1) +
+                       ", the one before it in the chain, is missing");
+  } else if (std::strcmp(previous->recordDigest, record.previousDigest) != 0) {
+    problems.push_back("the record does not follow the record before it (the chain is broken)");
+  }
+}

@@ -1,0 +1,39 @@
+// The archive's records and reports in the web view's words: a record as a missions row, its
+// download facts, the report's statistics and alarm periods through vanchart's libraries, and
+// one mission's verify check.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vandesk/archive/mission_record.h"
+#include "vandesk/web/web_source.h"
+
+// The row of the missions table; its verify state is left to the caller.
+MissionRow RowOfRecord(const MissionRecord& record);
+
+// "2024-03-04 17:30 +01:00": the PC's local time of the download with its offset.
+std::string DownloadTimeText(std::int64_t downloadedAt, std::int32_t zoneOffset);
+
+// The seconds (UTC) at which the local day YYYY-MM-DD begins, in this machine's zone.
+std::int64_t LocalDayStart(const std::string& date);
+
+// What the desk recorded of the download: name, times, clock, origin, digests.
+std::vector<Fact> DownloadFacts(const MissionRecord& record);
+
+// The record's own figures, for a mission whose report cannot be read.
+std::vector<Fact> RecordStatistics(const MissionRecord& record);
+
+// The statistics, the mission's settings and the alarm periods, read from the report's text
+// through vanchart's libraries; false with the line where reading stopped.
+bool ReportFacts(const std::string& report, std::vector<Fact>& statistics,
+                 std::vector<Fact>& settings, std::vector<AlarmRow>& alarms, std::string& error);
+
+// The problems with the record itself: its digest, and its link to `previous` (null when the
+// record before it is not in the archive; ignored for the first record).
+void RecordProblems(const MissionRecord& record, const MissionRecord* previous,
+                    std::vector<std::string>& problems);
+
+// The served kind of each of the record's files, in the record's order.
+ServedFile ServedKind(int kind);

@@ -1,0 +1,203 @@
+// The pages' data: each record's fields as the templates name them, formatted by page_text.
+#include "vandesk/web/html_pages.h"
+
+#include "vandesk/web/logger_chart.h"
+#include "vandesk/web/page_template.h"
+#include "vandesk/web/page_text.h"
+#include "vandesk/web/web_assets.h"
+#include "vandesk/web/web_urls.h"
+
+namespace {
+
+PageData PageFrame(const std::string& archive, const std::string& title) {
+  PageData page = PageObject();
+  page.set("archive", archive);
+  page.set("title", title);
+  return page;
+}
+
+// The fields a missions table row shows, on the missions and the logger page alike.
+PageData RowData(const MissionRow& row) {
+  PageData data = PageObject();
+  data.set("id", std::to_string(row.id));
+  data.set("missionHref", MissionUrl(row.id));
+  data.set("loggerHref", LoggerUrl(row.serial));
+  data.set("serial", row.serial);
+  data.set("missionStart", row.missionStart);
+  data.set("downloadedAt", row.downloadedAt);
+  data.set("samples", std::to_string(row.samples));
+  data.set("minimum", TemperatureText(row.minimum, row.unit));
+  data.set("maximum", TemperatureText(row.maximum, row.unit));
+  data.set("kineticMean", TemperatureText(row.kineticMean, row.unit));
+  data.set("excursions", std::to_string(row.excursions));
+  data.set("hasExcursions", row.excursion);
+  data.set("verify", VerifyText(row.verify));
+  data.set("verifyClass", VerifyClass(row.verify));
+  return data;
+}
+
+PageData FactList(const std::vector<Fact>& facts) {
+  PageData list = PageList();
+  for (const Fact& fact : facts) {
+    PageData item = PageObject();
+    item.set("name", fact.name);
+    item.set("value", fact.value);
+    list.push_back(item);
+  }
+  return list;
+}
+
+PageData FileList(std::int64_t id, const std::vector<ArchivedFile>& files) {
+  PageData list = PageList();
+  for (const ArchivedFile& file : files) {
+    PageData item = PageObject();
+    item.set("href", FileUrl(id, file.kind));
+    item.set("label", FileLabel(file.kind));
+    item.set("name", file.name);
+    item.set("bytes", std::to_string(file.bytes));
+    item.set("sha256", file.sha256);
+    list.push_back(item);
+  }
+  return list;
+}
+
+PageData AlarmList(const std::vector<AlarmRow>& alarms) {
+  PageData list = PageList();
+  for (const AlarmRow& alarm : alarms) {
+    PageData item = PageObject();
+    item.set("side", AlarmSideText(alarm.side));
+    item.set("begin", alarm.begin);
+    item.set("end", alarm.end);
+    item.set("minutes", std::to_string(alarm.minutes));
+    list.push_back(item);
+  }
+  return list;
+}
+
+PageData LineList(const std::vector<std::string>& lines) {
+  PageData list = PageList();
+  for (const std::string& line : lines)
+    list.push_back(PageData{"line", line});
+  return list;
+}
+
+std::string Coordinate(double value) {
+  return DecimalText(value, 1);
+}
+
+// The chart's numbers as the SVG template names them, set into the logger page's data.
+void SetChartData(const LoggerChart& chart, PageData& page) {
+  page.set("width", Coordinate(chart.width));
+  page.set("height", Coordinate(chart.height));
+  page.set("plotLeft", Coordinate(chart.plotLeft));
+  page.set("plotTop", Coordinate(chart.plotTop));
+  page.set("plotWidth", Coordinate(chart.plotWidth));
+  page.set("plotHeight", Coordinate(chart.plotHeight));
+  page.set("plotRight", Coordinate(chart.plotLeft + chart.plotWidth));
+  page.set("captionY", Coordinate(chart.plotTop + chart.plotHeight + 18));
+  page.set("barWidth", Coordinate(chart.barWidth));
+  page.set("dotRadius", Coordinate(chart.barWidth < 6 ? 2 : 3));
+  page.set("chartUnit", std::string(1, chart.unit));
+  PageData ticks = PageList();
+  for (const ChartTick& tick : chart.ticks) {
+    PageData item = PageObject();
+    item.set("y", Coordinate(tick.y));
+    item.set("labelX", Coordinate(chart.plotLeft - 6));
+    item.set("labelY", Coordinate(tick.y + 4));
+    item.set("label", tick.label);
+    ticks.push_back(item);
+  }
+  page.set("ticks", ticks);
+  PageData columns = PageList();
+  for (const ChartColumn& column : chart.columns) {
+    PageData item = PageObject();
+    item.set("href", MissionUrl(column.id));
+    item.set("tip", column.tip);
+    item.set("x", Coordinate(column.x));
+    item.set("yMin", Coordinate(column.yMinimum));
+    item.set("yMax", Coordinate(column.yMaximum));
+    item.set("yMkt", Coordinate(column.yKineticMean));
+    item.set("colour", column.excursions ? "#d84315" : "#5c7fa3");
+    columns.push_back(item);
+  }
+  page.set("missions", columns);
+}
+
+}  // namespace
+
+bool RenderMissionsPage(const std::string& archive, const MissionFilter& filter,
+                        const std::vector<MissionRow>& rows, bool more, std::string& html,
+                        std::string& error) {
+  PageData page = PageFrame(archive, "Missions");
+  page.set("serial", filter.serial);
+  page.set("since", filter.since);
+  page.set("until", filter.until);
+  page.set("excursionsOnly", filter.excursionsOnly);
+  page.set("filtered", !filter.serial.empty() || !filter.since.empty() || !filter.until.empty() ||
+                           filter.excursionsOnly);
+  PageData list = PageList();
+  for (const MissionRow& row : rows)
+    list.push_back(RowData(row));
+  page.set("rows", list);
+  page.set("hasRows", !rows.empty());
+  MissionFilter first = filter;
+  first.beforeId = 0;
+  page.set("paged", filter.beforeId > 0);
+  page.set("firstHref", MissionsUrl(first));
+  if (more && !rows.empty()) {
+    MissionFilter older = filter;
+    older.beforeId = rows.back().id;
+    page.set("olderHref", MissionsUrl(older));
+  }
+  return RenderTemplate(WEB_ASSET_MISSIONS, page, html, error);
+}
+
+bool RenderMissionPage(const std::string& archive, const MissionDetail& detail, std::string& html,
+                       std::string& error) {
+  const MissionRow& row = detail.row;
+  PageData page = PageFrame(archive, "Mission " + std::to_string(row.id) + " of " + row.serial);
+  page.set("id", std::to_string(row.id));
+  page.set("serial", row.serial);
+  page.set("loggerHref", LoggerUrl(row.serial));
+  page.set("missionStart", row.missionStart);
+  page.set("downloadedAt", row.downloadedAt);
+  page.set("chartHref", ChartUrl(row.id));
+  page.set("verify", VerifyText(detail.verify));
+  page.set("verifyClass", VerifyClass(detail.verify));
+  if (detail.verify == VerifyState::kHolds) {
+    page.set("verifyNote", "every file matches its SHA-256 and the record its place in the chain");
+  }
+  page.set("hasProblems", !detail.problems.empty());
+  page.set("problems", LineList(detail.problems));
+  page.set("files", FileList(row.id, detail.files));
+  page.set("statistics", FactList(detail.statistics));
+  page.set("download", FactList(detail.download));
+  page.set("alarms", AlarmList(detail.alarms));
+  page.set("hasAlarms", !detail.alarms.empty());
+  return RenderTemplate(WEB_ASSET_MISSION, page, html, error);
+}
+
+bool RenderLoggerPage(const std::string& archive, const std::string& serial,
+                      const std::vector<MissionRow>& rows, std::string& html, std::string& error) {
+  PageData page = PageFrame(archive, "Logger " + serial);
+  page.set("serial", serial);
+  page.set("count", std::to_string(rows.size()));
+  page.set("first", rows.empty() ? "" : rows.front().missionStart);
+  page.set("last", rows.empty() ? "" : rows.back().missionStart);
+  MissionFilter bySerial;
+  bySerial.serial = serial;
+  page.set("missionsHref", MissionsUrl(bySerial));
+  PageData list = PageList();
+  for (const MissionRow& row : rows)
+    list.push_back(RowData(row));
+  page.set("rows", list);
+  SetChartData(LayOutLoggerChart(rows), page);
+  return RenderTemplate(WEB_ASSET_LOGGER, page, html, error);
+}
+
+bool RenderErrorPage(const std::string& archive, const std::string& title,
+                     const std::string& message, std::string& html, std::string& error) {
+  PageData page = PageFrame(archive, title);
+  page.set("message", message);
+  return RenderTemplate(WEB_ASSET_ERROR, page, html, error);
+}

@@ -1,0 +1,20 @@
+// The three pages and the error page, rendered from the compiled-in templates. Every value from
+// the archive goes through the template library's escaping; nothing here builds markup.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "vandesk/web/web_source.h"
+
+// Each returns true with the page in `html`; false with the template library's complaint in
+// `error` (a fault of ours: the templates are compiled in).
+bool RenderMissionsPage(const std::string& archive, const MissionFilter& filter,
+                        const std::vector<MissionRow>& rows, bool more, std::string& html,
+                        std::string& error);
+bool RenderMissionPage(const std::string& archive, const MissionDetail& detail, std::string& html,
+                       std::string& error);
+bool RenderLoggerPage(const std::string& archive, const std::string& serial,
+                      const std::vector<MissionRow>& rows, std::string& html, std::string& error);
+bool RenderErrorPage(const std::string& archive, const std::string& title,
+                     const std::string& message, std::string& html, std::string& error);

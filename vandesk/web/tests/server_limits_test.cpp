@@ -1,0 +1,112 @@
+// Clients that would hold the server: a stalled or trickling request, an oversized one, idle
+// connections beyond the pool. Each is cut off by its limit, and a proper request still gets
+// its page. The times are short limits against generous deadlines, never measurements.
+#include "vandesk/web/server_limits.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "vandesk/web/tests/running_server.h"
+#include "vandesk/web/tests/sample_archive.h"
+
+namespace {
+
+constexpr int kGenerousSeconds = 60;
+
+ServerLimits Tight() {
+  ServerLimits limits;
+  limits.threads = 1;
+  limits.waiting = 2;
+  limits.idleMilliseconds = 500;
+  limits.requestMilliseconds = 2000;
+  limits.responseMilliseconds = 5000;
+  limits.requestBytes = 4096;
+  return limits;
+}
+
+int PageStatus(std::uint16_t port) {
+  httplib::Client client("127.0.0.1", port);
+  client.set_connection_timeout(kGenerousSeconds, 0);
+  client.set_read_timeout(kGenerousSeconds, 0);
+  auto answer = client.Get("/missions");
+  return answer ? answer->status : 0;
+}
+
+class ServerLimitsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { FillSampleArchive(source_); }
+  MemorySource source_{"sample"};
+};
+
+TEST_F(ServerLimitsTest, StalledRequestIsCutOffAndTheNextOneServed) {
+  RunningServer server(source_, "127.0.0.1:0", "", Tight());
+  ASSERT_TRUE(server.ok());
+  RawConnection stalled(server.port());
+  ASSERT_TRUE(stalled.Send("GET /missions HTTP/1.1\r\nHost: 127"));
+  // The one thread is the stalled client's until its request time runs out.
+  EXPECT_EQ(PageStatus(server.port()), 200);
+  EXPECT_TRUE(stalled.ClosedWithin(kGenerousSeconds));
+  EXPECT_EQ(stalled.received().find("27000000"), std::string::npos);
+}
+
+TEST_F(ServerLimitsTest, TricklingRequestIsCutOffThoughEveryReadSucceeds) {
+  RunningServer server(source_, "127.0.0.1:0", "", Tight());
+  ASSERT_TRUE(server.ok());
+  RawConnection trickle(server.port());
+  ASSERT_TRUE(trickle.Send("GET /missions HTTP/1.1\r\n"));
+  const auto started = std::chrono::steady_clock::now();
+  bool open = true;
+  // A header byte every 100 ms, well inside any per-read timeout; the request's own deadline
+  // ends it (a sent byte then finds the connection closed).
+  while (open &&
+         std::chrono::steady_clock::now() - started < std::chrono::seconds(kGenerousSeconds)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    open = trickle.Send("X") && !trickle.ClosedWithin(0);
+  }
+  EXPECT_FALSE(open);
+  EXPECT_EQ(PageStatus(server.port()), 200);
+}
+
+TEST_F(ServerLimitsTest, OversizedRequestIsRefused) {
+  RunningServer server(source_, "127.0.0.1:0", "", Tight());
+  ASSERT_TRUE(server.ok());
+  const std::string huge =
+      "GET /missions HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Filler: " + std::string(8000, 'a') +
+      "\r\nConnection: close\r\n\r\n";
+  const std::string answer = RawExchange(server.port(), huge, kGenerousSeconds);
+  EXPECT_EQ(answer.find("200 OK"), std::string::npos);
+  EXPECT_EQ(answer.find("27000000"), std::string::npos);
+  const std::string longTarget =
+      "GET /missions?serial=" + std::string(9000, 'A') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  EXPECT_EQ(RawExchange(server.port(), longTarget, kGenerousSeconds).find("200 OK"),
+            std::string::npos);
+  EXPECT_EQ(PageStatus(server.port()), 200);
+}
+
+TEST_F(ServerLimitsTest, IdleConnectionsBeyondThePoolDoNotHoldIt) {
+  RunningServer server(source_, "127.0.0.1:0", "", Tight());
+  ASSERT_TRUE(server.ok());
+  std::vector<std::unique_ptr<RawConnection>> idle;
+  for (int each = 0; each < 12; ++each) {
+    idle.push_back(std::make_unique<RawConnection>(server.port()));
+  }
+  EXPECT_EQ(PageStatus(server.port()), 200);
+  for (auto& connection : idle)
+    EXPECT_TRUE(connection->ClosedWithin(kGenerousSeconds));
+}
+
+TEST_F(ServerLimitsTest, KeptAliveConnectionIsClosedWhenIdle) {
+  RunningServer server(source_, "127.0.0.1:0", "", Tight());
+  ASSERT_TRUE(server.ok());
+  RawConnection kept(server.port());
+  ASSERT_TRUE(kept.Send("GET /style.css HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+  EXPECT_TRUE(kept.ClosedWithin(kGenerousSeconds));
+  EXPECT_NE(kept.received().find("200 OK"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// Binding and the run loop; Stop() repeats the library's stop until Run() has seen it, since
+// the library ignores a stop that comes before it has started listening.
+#include "vandesk/web/web_server.h"
+
+#include <sys/socket.h>
+
+#include <chrono>
+#include <thread>
+#include <utility>
+
+WebServer::WebServer(WebSource& source, const ListenAddress& address, AccessGate& gate,
+                     const ServerLimits& limits, std::function<void(const std::string&)> log)
+    : address_(address), server_(limits) {
+  context_.source = &source;
+  context_.gate = &gate;
+  context_.loopbackHostsOnly = address.loopback;
+  context_.log = std::move(log);
+  InstallRoutes(server_, context_);
+  server_.set_address_family(address.ipv6 ? AF_INET6 : AF_INET);
+  // The library's default adds SO_REUSEPORT, with which a second server (anyone's) could bind
+  // the same port and take a share of the requests; a port in use must be refused instead.
+  server_.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
+  // A page is written as headers, then body: without this, the body waits for the client's
+  // delayed acknowledgement of the headers (tens of milliseconds on every kept-alive request).
+  server_.set_tcp_nodelay(true);
+  server_.set_keep_alive_max_count(static_cast<std::size_t>(limits.requestsPerConnection));
+}
+
+bool WebServer::Bind(std::uint16_t& port, std::string& error) {
+  int bound = address_.port;
+  if (address_.port == 0) {
+    bound = server_.bind_to_any_port(address_.host);
+  } else if (!server_.bind_to_port(address_.host, address_.port)) {
+    bound = -1;
+  }
+  if (bound <= 0) {
+    error = "cannot listen on " + address_.Authority() +
+            " (in use, or not an address of this "
+            "machine)";
+    return false;
+  }
+  port = static_cast<std::uint16_t>(bound);
+  return true;
+}
+
+bool WebServer::Run() {
+  running_.store(true);
+  bool listened = true;
+  if (!stopping_.load()) listened = server_.listen_after_bind();
+  running_.store(false);
+  return listened || stopping_.load();
+}
+
+void WebServer::Stop() {
+  stopping_.store(true);
+  server_.Shutdown();
+  while (running_.load()) {
+    server_.stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}

@@ -1,0 +1,139 @@
+// Checking what a request's path and query hold, and writing the URLs back.
+#include "vandesk/web/web_urls.h"
+
+#include <cctype>
+
+namespace {
+
+bool AllDigits(const std::string& text) {
+  if (text.empty()) return false;
+  for (char each : text) {
+    if (each < '0' || each > '9') return false;
+  }
+  return true;
+}
+
+// YYYY-MM-DD with a month 01-12 and a day 01-31; the archive compares the text as it stands.
+bool IsDate(const std::string& text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  if (!AllDigits(text.substr(0, 4)) || !AllDigits(text.substr(5, 2)) ||
+      !AllDigits(text.substr(8, 2))) {
+    return false;
+  }
+  const int month = std::stoi(text.substr(5, 2));
+  const int day = std::stoi(text.substr(8, 2));
+  return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+std::string Parameter(const QueryParameters& query, const char* name) {
+  auto found = query.find(name);
+  return found == query.end() ? "" : found->second;
+}
+
+void AddQuery(std::string& url, const char* name, const std::string& value) {
+  url += url.find('?') == std::string::npos ? '?' : '&';
+  url += name;
+  url += '=';
+  url += PercentEncoded(value);
+}
+
+}  // namespace
+
+bool ParseMissionId(const std::string& text, std::int64_t& id) {
+  if (!AllDigits(text) || text.size() > 18 || text[0] == '0') return false;
+  id = std::stoll(text);
+  return true;
+}
+
+bool ParseSerial(const std::string& text, std::string& serial) {
+  if (text.size() != 16) return false;
+  std::string upper;
+  for (char each : text) {
+    if (!std::isxdigit(static_cast<unsigned char>(each))) return false;
+    upper += static_cast<char>(std::toupper(static_cast<unsigned char>(each)));
+  }
+  serial = upper;
+  return true;
+}
+
+bool ParseMissionFilter(const QueryParameters& query, MissionFilter& filter, std::string& error) {
+  filter = MissionFilter{};
+  const std::string serial = Parameter(query, "serial");
+  if (!serial.empty() && !ParseSerial(serial, filter.serial)) {
+    error = "serial: 16 hexadecimal digits, as the logger's label shows them";
+    return false;
+  }
+  filter.since = Parameter(query, "since");
+  filter.until = Parameter(query, "until");
+  if ((!filter.since.empty() && !IsDate(filter.since)) ||
+      (!filter.until.empty() && !IsDate(filter.until))) {
+    error = "since and until: a date as YYYY-MM-DD";
+    return false;
+  }
+  const std::string excursions = Parameter(query, "excursions");
+  if (!excursions.empty() && excursions != "1") {
+    error = "excursions: 1, or left out";
+    return false;
+  }
+  filter.excursionsOnly = excursions == "1";
+  const std::string before = Parameter(query, "before");
+  if (!before.empty() && !ParseMissionId(before, filter.beforeId)) {
+    error = "before: a mission's number";
+    return false;
+  }
+  return true;
+}
+
+std::string MissionsUrl(const MissionFilter& filter) {
+  std::string url = "/missions";
+  if (!filter.serial.empty()) AddQuery(url, "serial", filter.serial);
+  if (!filter.since.empty()) AddQuery(url, "since", filter.since);
+  if (!filter.until.empty()) AddQuery(url, "until", filter.until);
+  if (filter.excursionsOnly) AddQuery(url, "excursions", "1");
+  if (filter.beforeId > 0) AddQuery(url, "before", std::to_string(filter.beforeId));
+  return url;
+}
+
+std::string MissionUrl(std::int64_t id) {
+  return "/missions/" + std::to_string(id);
+}
+
+std::string ChartUrl(std::int64_t id) {
+  return MissionUrl(id) + "/chart.svg";
+}
+
+const char* FileUrlName(ServedFile kind) {
+  switch (kind) {
+    case ServedFile::kReport:
+      return "report.txt";
+    case ServedFile::kPdf:
+      return "report.pdf";
+    case ServedFile::kJson:
+      return "report.json";
+  }
+  return "report.txt";
+}
+
+std::string FileUrl(std::int64_t id, ServedFile kind) {
+  return MissionUrl(id) + "/" + FileUrlName(kind);
+}
+
+std::string LoggerUrl(const std::string& serial) {
+  return "/loggers/" + PercentEncoded(serial);
+}
+
+std::string PercentEncoded(const std::string& text) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string encoded;
+  for (char each : text) {
+    const auto byte = static_cast<unsigned char>(each);
+    if (std::isalnum(byte) || each == '-' || each == '_' || each == '.' || each == '~') {
+      encoded += each;
+    } else {
+      encoded += '%';
+      encoded += digits[byte >> 4];
+      encoded += digits[byte & 15];
+    }
+  }
+  return encoded;
+}
