@@ -4,12 +4,25 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "vandesk/command/desk_line.h"
 #include "vandesk/command/download_facts.h"
 #include "vandesk/command/mission_outputs.h"
+#include "vandesk/desk/desk_display.h"
+#include "vandesk/desk/desk_stop.h"
 #include "vandesk/naming/archive_name.h"
 
 namespace {
+
+// Attempts in a row when the caller does not wait for the server: a connection that dropped
+// once is made again at once.
+constexpr int QUICK_ATTEMPTS = 3;
+// The longest wait between attempts on a server that stays unreachable.
+constexpr int RETRY_DELAY_MAX_S = 30;
+// How often a wait looks for a signal.
+constexpr int RETRY_LOOK_MS = 100;
 
 // The name a download will most likely get: the first numbered variant whose report file is
 // not there, so the PDF and the JSON can name their report. The archive has the last word.
@@ -28,11 +41,21 @@ std::string BaseName(const std::string& name) {
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
+// Waits `seconds` before the next attempt on an unreachable server; false when a signal
+// arrives first.
+bool WaitBeforeRetry(int seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    if (CaughtSignal() != 0) return false;
+    PauseMs(RETRY_LOOK_MS);
+  }
+  return CaughtSignal() == 0;
+}
+
 }  // namespace
 
 bool ArchiveOnce(Archive& archive, const std::string& name, const DownloadFile (&files)[3],
-                 MissionRecord& record, std::string& why) {
-  constexpr int ATTEMPTS = 3;
+                 MissionRecord& record, std::string& why, bool untilReachable) {
   char key[DOWNLOAD_KEY_SIZE];
   if (!NewDownloadKey(key)) {
     why = "the system gives no randomness for the download's key";
@@ -40,8 +63,21 @@ bool ArchiveOnce(Archive& archive, const std::string& name, const DownloadFile (
   }
   ArchiveMessage message{};
   int16_t result = ARCHIVE_UNREACHABLE;
-  for (int attempt = 0; attempt < ATTEMPTS && result == ARCHIVE_UNREACHABLE; ++attempt)
+  int delay = 0;
+  for (int attempt = 0; result == ARCHIVE_UNREACHABLE; ++attempt) {
+    if (attempt > 0 && !untilReachable && attempt >= QUICK_ATTEMPTS) break;
+    if (attempt > 0 && untilReachable) {
+      // Each wait twice the one before, up to a bound: a server back soon is found soon, and
+      // one that stays away is not asked many times a second.
+      delay = delay == 0 ? 1 : std::min(delay * 2, RETRY_DELAY_MAX_S);
+      PrintNotice("archive %s unreachable, trying again in %d s", archive.folder, delay);
+      if (!WaitBeforeRetry(delay)) {
+        why = std::string(message.text) + " (stopped while waiting for the server)";
+        return false;
+      }
+    }
     result = ArchiveDownloadOnce(archive, key, name.c_str(), files, 3, record, message);
+  }
   if (result == ARCHIVE_OK) return true;
   why = message.text;
   return false;
@@ -100,7 +136,9 @@ bool KeepDownload(void* context, const LoggerDownload& download, std::string& li
       {FILE_PDF, outputs.pdf.data(), outputs.pdf.size()},
       {FILE_JSON, outputs.json.data(), outputs.json.size()},
   };
-  if (!ArchiveOnce(keeping.archive, name, files, record, why)) return false;
+  // The desk waits for its archive's server: the logger stays in hand, not re-armed, until its
+  // record has committed.
+  if (!ArchiveOnce(keeping.archive, name, files, record, why, true)) return false;
   line =
       FormatDeskLine(outputs.report, outputs.stats, keeping.shownFolder + "/" + record.report.name);
   return true;

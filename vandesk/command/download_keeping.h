@@ -25,10 +25,11 @@ bool KeepDownload(void* context, const LoggerDownload& download, std::string& li
                   std::string& why);
 
 // Archives a download's three files and record under a key of its own, asked again while a
-// server's answer is lost, so that it is recorded once however the connection fares. False with
-// one line in `why`.
+// server's answer is lost, so that it is recorded once however the connection fares: a few
+// times at once, or with `untilReachable` for as long as it takes (a notice before each wait,
+// the waits growing to a bound) until a signal is caught. False with one line in `why`.
 bool ArchiveOnce(Archive& archive, const std::string& name, const DownloadFile (&files)[3],
-                 MissionRecord& record, std::string& why);
+                 MissionRecord& record, std::string& why, bool untilReachable = false);
 
 // The archive opened as a command that reads or adds records opens it (`create` for import);
 // false with one line in `why`.

@@ -42,9 +42,10 @@ int RunShowCommand(int argc, char** argv, int first) {
   MissionRecord record{};
   ArchiveMessage message{};
   const int16_t result = ShowRecord(archive, id, record, message);
+  const std::string shown = archive.folder;  // a server's URI with its password masked
   CloseArchive(archive);
   if (result == ARCHIVE_NOT_FOUND) {
-    return CommandFailure("show", "no record " + std::to_string(id) + " in " + location.text);
+    return CommandFailure("show", "no record " + std::to_string(id) + " in " + shown);
   }
   if (result != ARCHIVE_OK) return CommandFailure("show", message.text);
   if (std::fputs(RecordInFull(record).c_str(), stdout) < 0 || std::fflush(stdout) != 0) {

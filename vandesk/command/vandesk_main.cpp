@@ -25,9 +25,9 @@ struct Command {
 };
 
 constexpr Command COMMANDS[] = {
-    {"watch", RunWatchCommand},   {"list", RunListCommand},     {"show", RunShowCommand},
-    {"verify", RunVerifyCommand}, {"export", RunExportCommand}, {"import", RunImportCommand},
-    {"serve", RunServe},
+    {"watch", RunWatchCommand},     {"list", RunListCommand},     {"show", RunShowCommand},
+    {"verify", RunVerifyCommand},   {"export", RunExportCommand}, {"import", RunImportCommand},
+    {"migrate", RunMigrateCommand}, {"serve", RunServe},
 };
 
 int Print(const char* text) {

@@ -32,12 +32,13 @@ int RunVerifyCommand(int argc, char** argv, int first) {
   ArchiveMessage message{};
   const int16_t result =
       VerifyArchive(archive, VerifyOptions{}, PrintNote, nullptr, summary, message);
+  const std::string shown = archive.folder;  // a server's URI with its password masked
   CloseArchive(archive);
   if (result != ARCHIVE_OK) return CommandFailure("verify", message.text);
   std::printf("%" PRId64 " records, %" PRId64 " files checked, %" PRId64 " leftovers removed\n",
               summary.records, summary.files, summary.leftovers);
   if (std::fflush(stdout) != 0) return 1;
   if (summary.problems == 0) return 0;
-  return CommandFailure("verify", location.text + ": " + std::to_string(summary.problems) +
+  return CommandFailure("verify", shown + ": " + std::to_string(summary.problems) +
                                       (summary.problems == 1 ? " problem" : " problems"));
 }

@@ -1,0 +1,59 @@
+// vandesk migrate: a folder's archive moved onto a server, its chain and digests as they were.
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+
+#include "vandesk/archive/archive_migrate.h"
+#include "vandesk/command/archive_commands.h"
+#include "vandesk/command/command_failure.h"
+#include "vandesk/command/command_line.h"
+#include "vandesk/command/download_keeping.h"
+
+namespace {
+
+bool ReadMigrateRequest(int argc, char** argv, int first, ArchiveLocation& source,
+                        ArchiveLocation& target, std::string& why) {
+  ParsedCommand parsed;
+  if (!ParseCommandLine(argc, argv, first, {}, parsed, why)) return false;
+  if (parsed.operands.size() != 2) {
+    why = "a folder's archive and a server's URI";
+    return false;
+  }
+  if (!ReadArchiveLocation(parsed.operands[0], source, why) ||
+      !ReadArchiveLocation(parsed.operands[1], target, why)) {
+    return false;
+  }
+  if (source.kind != ARCHIVE_DIRECTORY || target.kind != ARCHIVE_SERVER) {
+    why = "moves a folder's archive to a server (postgresql://...), not the other way";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunMigrateCommand(int argc, char** argv, int first) {
+  ArchiveLocation source{};
+  ArchiveLocation target{};
+  std::string why;
+  if (!ReadMigrateRequest(argc, argv, first, source, target, why)) {
+    return CommandFailure("migrate", why);
+  }
+  Archive from;
+  if (!OpenArchiveAt(source, false, from, why)) return CommandFailure("migrate", why);
+  Archive to;
+  if (!OpenArchiveAt(target, true, to, why)) {
+    CloseArchive(from);
+    return CommandFailure("migrate", why);
+  }
+  MigrateSummary summary{};
+  ArchiveMessage message{};
+  const int16_t result = MigrateArchive(from, to, summary, message);
+  const std::string shown = to.folder;  // the URI with its password masked
+  CloseArchive(to);
+  CloseArchive(from);
+  if (result != ARCHIVE_OK) return CommandFailure("migrate", message.text);
+  std::printf("%" PRId64 " records, %" PRId64 " files moved to %s\n", summary.records,
+              summary.files, shown.c_str());
+  return std::fflush(stdout) != 0 ? 1 : 0;
+}
