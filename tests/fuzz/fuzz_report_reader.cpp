@@ -12,6 +12,7 @@
 
 #include "tests/fuzz/fuzz_check.h"
 #include "vanchart/outputs/csv_writer.h"
+#include "vanchart/outputs/document_facts.h"
 #include "vanchart/outputs/mission_json.h"
 #include "vanchart/outputs/summary_text.h"
 #include "vanchart/report/report_reader.h"
@@ -76,9 +77,12 @@ void CheckStatistics(const ChartReport& report, const MissionStatistics& stats) 
 
 void CheckJson(const ChartReport& report, const MissionStatistics& stats) {
   const ReportSource source = {"fuzz.txt", std::string(64, '0')};
+  static const DocumentFacts document = DocumentFactsAt(0);
   const nlohmann::json json =
-      nlohmann::json::parse(FormatMissionJson(report, stats, source), nullptr, false);
+      nlohmann::json::parse(FormatMissionJson(report, stats, source, document), nullptr, false);
   FUZZ_CHECK(!json.is_discarded());
+  FUZZ_CHECK(json["inconsistentData"].is_array());
+  FUZZ_CHECK(json["alarmPeriods"].size() == report.alarms.size());
   FUZZ_CHECK(json["samples"].size() == report.log.size());
   FUZZ_CHECK(json["histogram"].size() == report.histogram.size());
   FUZZ_CHECK(json["settings"]["lowThreshold"].is_number());

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "vanchart/outputs/document_facts.h"
 #include "vanchart/outputs/mission_json.h"
 #include "vanchart/outputs/pdf_report.h"
 #include "vanchart/outputs/report_digest.h"
@@ -37,8 +38,10 @@ int main(int argc, char** argv) {
   const MissionStatistics stats = ComputeStatistics(report, DEFAULT_ACTIVATION_ENERGY);
   ReportSource source{ValidUtf8(name), ""};  // as the command names its report
   if (!Sha256Hex(text, source.sha256)) return Failure("no SHA-256");
+  DocumentFacts document;
+  if (!WorkOutDocumentFacts(document, error)) return Failure(error);
   std::string pdf;
-  if (!RenderPdfReport(report, stats, source, pdf, error)) return Failure(error);
-  const std::string json = FormatMissionJson(report, stats, source);
+  if (!RenderPdfReport(report, stats, {source, document, true}, pdf, error)) return Failure(error);
+  const std::string json = FormatMissionJson(report, stats, source, document);
   return std::fwrite(json.data(), 1, json.size(), stdout) == json.size() ? 0 : 1;
 }

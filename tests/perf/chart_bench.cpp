@@ -63,7 +63,8 @@ bool ReadMission(const std::string& text, MissionRecord& mission) {
   if (!ReadReport(text, mission.report, failure)) return false;
   mission.stats = ComputeStatistics(mission.report, DEFAULT_ACTIVATION_ENERGY);
   mission.source.name = "report.txt";
-  return Sha256Hex(text, mission.source.sha256);
+  std::string error;
+  return WorkOutDocumentFacts(mission.document, error) && Sha256Hex(text, mission.source.sha256);
 }
 
 // The median wall milliseconds of whole runs of vanchart with `arguments`; negative when a run

@@ -166,7 +166,9 @@ double PdfSeconds(const std::string& reportText) {
     std::string pdf;
     std::string error;
     const Clock::time_point start = Clock::now();
-    if (!RenderPdfReport(report, stats, {"report.txt", sha}, pdf, error)) Fail(error);
+    if (!RenderPdfReport(report, stats, {{"report.txt", sha}, DocumentFactsAt(0), true}, pdf,
+                         error))
+      Fail(error);
     best = std::min(best, Since(start));
   }
   return best;

@@ -11,15 +11,16 @@
 const char* const CHART_USAGE =
     "usage: vanchart [REPORT] [-o SVG] [--png FILE] [--pdf FILE] [--json FILE]\n"
     "                [--summary FILE] [--csv FILE] [--alarms FILE] [--histogram FILE]\n"
-    "                [--activation-energy KJ_PER_MOL]\n"
+    "                [--activation-energy KJ_PER_MOL] [--no-sign-off]\n"
     "Turns a report written by vanfetch into pictures, a printable report, statistics and\n"
     "spreadsheets.\n"
     "  REPORT              the report file; \"-\" or none reads standard input\n"
     "  -o, --output SVG    the chart as an SVG picture: the log over time, thresholds,\n"
     "                      alarm periods and the histogram\n"
     "  --png FILE          the same chart as a PNG picture\n"
-    "  --pdf FILE          a printable A4 report: settings, statistics, alarm summary and\n"
-    "                      chart on page 1, then the alarm periods and every sample\n"
+    "  --pdf FILE          a printable A4 report: settings, statistics, alarm summary,\n"
+    "                      the download's facts and chart on page 1, then the alarm\n"
+    "                      periods, every sample and a block for a reviewer's sign-off\n"
     "  --json FILE         the whole mission as one JSON document\n"
     "  --summary FILE      the statistics as text, one \"name: value\" a line\n"
     "  --csv FILE          the log as CSV: time,temperature,unit\n"
@@ -28,11 +29,12 @@ const char* const CHART_USAGE =
     "  --activation-energy KJ_PER_MOL\n"
     "                      for the mean kinetic temperature, from 1 to 1000\n"
     "                      (default 83.144)\n"
+    "  --no-sign-off       the printed report without its sign-off block\n"
     "  -h, --help          this text\n"
     "  --version           the version\n"
     "A FILE of \"-\" is standard output (for one output at most). Times are local,\n"
-    "YYYY-MM-DDTHH:MM. Nothing is written unless the whole report reads and every output\n"
-    "can be made.\n"
+    "YYYY-MM-DDTHH:MM, in the zone TZ names. Nothing is written unless the whole report\n"
+    "reads and every output can be made.\n"
     "Exit codes: 0 written, 1 a usage error, an unreadable report or a failed write.\n";
 
 const char* const CHART_VERSION_LINE = "vanchart " VANTOR_VERSION "\n";
@@ -96,6 +98,10 @@ bool ParseOption(int argc, const char* const* argv, int& i, ChartOptions& option
                  std::string& error) {
   const std::string_view argument = argv[i];
   const std::string_view name = argument.substr(0, argument.find('='));
+  if (argument == "--no-sign-off") {
+    options.signOff = false;
+    return true;
+  }
   if (name == "--activation-energy") {
     if (!ParseActivationEnergy(OptionValue(argc, argv, i, argument), options.activationEnergy)) {
       return Usage(error, "--activation-energy needs a number of kJ/mol from 1 to 1000");

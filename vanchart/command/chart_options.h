@@ -17,6 +17,7 @@ struct ChartOptions {
   std::string alarms;
   std::string histogram;
   double activationEnergy = DEFAULT_ACTIVATION_ENERGY;  // kJ/mol
+  bool signOff = true;  // the printed report ends with the block where a reviewer signs
   bool help = false;
   bool version = false;
 };

@@ -24,13 +24,14 @@ bool MakeOutput(OutputKind kind, const MissionRecord& mission, std::string& cont
                 std::string& error) {
   switch (kind) {
     case OutputKind::kSvg:
-      return RenderSvgChart(mission.report, content, error);
+      return RenderSvgChart(mission.report, mission.document.timeZone, content, error);
     case OutputKind::kPng:
-      return RenderPngChart(mission.report, content, error);
+      return RenderPngChart(mission.report, mission.document.timeZone, content, error);
     case OutputKind::kPdf:
-      return RenderPdfReport(mission.report, mission.stats, mission.source, content, error);
+      return RenderPdfReport(mission.report, mission.stats,
+                             {mission.source, mission.document, mission.signOff}, content, error);
     case OutputKind::kJson:
-      content = FormatMissionJson(mission.report, mission.stats, mission.source);
+      content = FormatMissionJson(mission.report, mission.stats, mission.source, mission.document);
       return true;
     case OutputKind::kSummary:
       content = FormatSummary(mission.report, mission.stats);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vanchart/command/chart_options.h"
+#include "vanchart/outputs/document_facts.h"
 #include "vanchart/outputs/report_source.h"
 #include "vanchart/report/chart_report.h"
 #include "vanchart/statistics/mission_statistics.h"
@@ -22,6 +23,8 @@ struct MissionRecord {
   ChartReport report;
   MissionStatistics stats;
   ReportSource source;
+  DocumentFacts document;
+  bool signOff = true;  // the printed report ends with its sign-off block
 };
 
 // The outputs the options ask for.

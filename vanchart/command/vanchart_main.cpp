@@ -60,6 +60,7 @@ bool ReadMission(int input, const ChartOptions& options, MissionRecord& mission,
     return false;
   }
   mission.stats = ComputeStatistics(mission.report, options.activationEnergy);
+  mission.signOff = options.signOff;
   // The name as every output shows it: a file name's bytes that are not UTF-8 become U+FFFD.
   mission.source.name = ValidUtf8(name);
   if (!Sha256Hex(text, mission.source.sha256)) {
@@ -75,6 +76,9 @@ int Run(int argc, char** argv) {
   if (!ParseChartOptions(argc, argv, options, error)) return Failure(error);
   if (options.help) return Print(CHART_USAGE);
   if (options.version) return Print(CHART_VERSION_LINE);
+  // The document's time is fixed before anything is read, so that every output gives the same.
+  DocumentFacts document;
+  if (!WorkOutDocumentFacts(document, error)) return Failure(error);
   // Every destination is checked before the report is read: one that is the report itself
   // must be refused while the report is still whole.
   int input = -1;
@@ -86,6 +90,7 @@ int Run(int argc, char** argv) {
     return Failure(error);
   }
   MissionRecord mission;
+  mission.document = document;
   if (!ReadMission(input, options, mission, error)) return Failure(error);
   std::vector<std::string> contents(requested.size());
   for (std::size_t i = 0; i < requested.size(); ++i) {

@@ -20,18 +20,12 @@ double Height(const Box& box) {
   return box.bottom - box.top;
 }
 
-void AlarmBands(Canvas& canvas, const ChartReport& report, const LogPanelLayout& log) {
-  const double half = report.sampleRate / 2.0;
-  for (const AlarmPeriod& period : report.alarms) {
-    const double begin =
-        std::max(log.time.low, static_cast<double>(MinutesSince1970(period.begin)) - half);
-    const double end =
-        std::min(log.time.high, static_cast<double>(MinutesSince1970(period.end)) + half);
-    const double x = ScaleAt(log.time, begin);
-    const double width = std::max(ScaleAt(log.time, end) - x, 1.5);
-    const Colour colour = period.high ? COLOUR_HIGH : COLOUR_LOW;
-    FillRect(canvas, colour, ALARM_BAND_ALPHA, x, log.area.top, width, Height(log.area));
-    FillRect(canvas, colour, 1, x, log.area.bottom - log.alarmStrip, width, log.alarmStrip);
+void AlarmBands(Canvas& canvas, const LogPanelLayout& log) {
+  for (const AlarmBand& band : log.bands) {
+    const double width = band.right - band.left;
+    const Colour colour = band.high ? COLOUR_HIGH : COLOUR_LOW;
+    FillRect(canvas, colour, ALARM_BAND_ALPHA, band.left, log.area.top, width, Height(log.area));
+    FillRect(canvas, colour, 1, band.left, log.area.bottom - log.alarmStrip, width, log.alarmStrip);
   }
 }
 
@@ -47,7 +41,7 @@ void LogPanel(Canvas& canvas, const ChartReport& report, const LogPanelLayout& l
     StrokeLine(canvas, COLOUR_GRID, RuleWidth(f), {x, area.top}, {x, area.bottom});
     StrokeLine(canvas, COLOUR_FRAME, RuleWidth(f), {x, area.bottom}, {x, area.bottom + 0.3 * f});
   }
-  AlarmBands(canvas, report, log);
+  AlarmBands(canvas, log);
   for (const bool high : {true, false}) {
     if (!(high ? log.showHigh : log.showLow)) continue;
     const double y = ScaleAt(log.temperature, high ? report.highThreshold : report.lowThreshold);

@@ -9,6 +9,7 @@
 #include "vanchart/drawing/chart_layout_parts.h"
 #include "vanchart/drawing/chart_style.h"
 #include "vanchart/report/text_join.h"
+#include "vanchart/statistics/mission_statistics.h"
 #include "vanchart/statistics/statistics_rows.h"
 
 namespace {
@@ -24,9 +25,15 @@ double LayoutTitle(Canvas& measure, const ChartReport& report, const Box& box, d
                                     report.missionInProgress ? " \xE2\x80\x94 mission in progress"
                                                              : " \xE2\x80\x94 mission ended"}),
                             left, box.top + 0.8 * f));
+  // Where the report shows no start time, the log still tells when the first sample was taken.
+  const DownloadTiming download = WorkOutDownloadTiming(report);
+  const std::string firstSample =
+      report.startKind == StartKind::kNotApplicable && download.samplesTimed
+          ? Joined({", first sample ", FormatReportMinute(download.missionFirstSample)})
+          : "";
   const std::string subtitle =
       Joined({"Sample rate: ", std::to_string(report.sampleRate), " minute(s) \xC2\xB7 ",
-              "Mission start: ", FormatMissionStart(report), " \xC2\xB7 ",
+              "Mission start: ", FormatMissionStart(report), firstSample, " \xC2\xB7 ",
               std::to_string(report.log.size()), " sample(s) in the log",
               report.rollOverOccurred ? " (rolled over)" : ""});
   texts.push_back(
@@ -64,6 +71,14 @@ double LayoutLegend(Canvas& measure, const ChartReport& report, const Box& box, 
   return bottom + 0.9 * f;
 }
 
+// A histogram that counts more samples than the mission took says so where it is shown.
+std::string HistogramTitle(const ChartReport& report) {
+  const HistogramRange range = WorkOutHistogramRange(report);
+  if (!range.exceedsMission) return "Histogram: every sample of the mission";
+  return Joined({"Histogram: inconsistent data, it counts ", std::to_string(range.samples),
+                 " samples, the mission took ", std::to_string(report.missionSamples)});
+}
+
 // The widest tick label of both panels' vertical axes.
 double WidestVerticalLabel(Canvas& measure, const ChartLayout& layout, double f) {
   double widest = 0;
@@ -80,7 +95,8 @@ double WidestVerticalLabel(Canvas& measure, const ChartLayout& layout, double f)
 void SplitHeights(Canvas& measure, const Box& box, double top, const LayoutUnits& units,
                   ChartLayout& layout, double& histogramTitleTop) {
   const double f = units.font;
-  const double belowLog = 0.35 * f + 2 * units.textHigh + 1.2 * f;
+  const double belowLog = 0.35 * f + 2 * units.textHigh + 0.3 * f +
+                          MeasureText(measure, AxisTitleStyle(f), "T").height + 1.2 * f;
   const double histogramTitle = MeasureText(measure, PanelTitleStyle(f), "H").height + 0.4 * f;
   const double belowHistogram =
       0.35 * f + units.textHigh + 0.2 * f + MeasureText(measure, AxisTitleStyle(f), "T").height;
@@ -143,10 +159,9 @@ ChartLayout LayoutChart(Canvas& measure, const ChartReport& report, const ChartF
   layout.log.area.left = layout.histogram.area.left = left;
   layout.log.area.right = layout.histogram.area.right = right;
 
-  layout.texts.push_back(PlaceText(measure, PanelTitleStyle(f),
-                                   "Histogram: every sample of the mission", left,
-                                   histogramTitleTop));
-  LayoutLogPanel(measure, report, units, frame.box, layout.log, layout.texts);
+  layout.texts.push_back(
+      PlaceText(measure, PanelTitleStyle(f), HistogramTitle(report), left, histogramTitleTop));
+  LayoutLogPanel(measure, report, units, frame, layout.log, layout.texts);
   LayoutHistogramPanel(measure, report, units, frame.box, layout.histogram, layout.texts);
   return layout;
 }

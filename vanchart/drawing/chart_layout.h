@@ -18,7 +18,8 @@
 struct ChartFrame {
   Box box;
   double fontSize;
-  bool withTitle;  // a title and a subtitle above the legend (a printed page has its own)
+  bool withTitle;        // a title and a subtitle above the legend (a printed page has its own)
+  std::string timeZone;  // the zone the report's times are read in, for the time axis's title
 };
 
 struct ChartText {
@@ -36,6 +37,14 @@ struct LegendSwatch {
   Box box;
 };
 
+// An alarm period's band over the log panel: from half a sample interval before its first
+// sample to half one after its last, cut to the panel.
+struct AlarmBand {
+  bool high;
+  double left;
+  double right;
+};
+
 struct LogPanelLayout {
   Box area;
   LinearScale time;         // minutes since 1970 -> x
@@ -45,9 +54,10 @@ struct LogPanelLayout {
   std::vector<int64_t> timeTicks;  // minutes since 1970
   bool showHigh;  // the threshold is drawn as a line; otherwise it is named at the panel's edge
   bool showLow;
-  std::vector<Point> points;  // one per sample, oldest first
-  bool markSamples;           // few enough samples for a dot on each
-  double alarmStrip;          // height of the solid band of an alarm period along the bottom
+  std::vector<Point> points;     // one per sample, oldest first
+  bool markSamples;              // few enough samples for a dot on each
+  double alarmStrip;             // height of the solid band of an alarm period along the bottom
+  std::vector<AlarmBand> bands;  // the periods that lie in the log's time and can be placed
 };
 
 struct HistogramLayout {

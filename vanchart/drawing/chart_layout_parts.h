@@ -31,7 +31,7 @@ void LayoutCountAxis(const ChartReport& report, const LayoutUnits& units,
 
 // The rest of each panel, with area.left and area.right set.
 void LayoutLogPanel(Canvas& measure, const ChartReport& report, const LayoutUnits& units,
-                    const Box& chart, LogPanelLayout& log, std::vector<ChartText>& texts);
+                    const ChartFrame& frame, LogPanelLayout& log, std::vector<ChartText>& texts);
 void LayoutHistogramPanel(Canvas& measure, const ChartReport& report, const LayoutUnits& units,
                           const Box& chart, HistogramLayout& histogram,
                           std::vector<ChartText>& texts);

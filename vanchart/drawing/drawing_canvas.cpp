@@ -157,12 +157,18 @@ void StrokeLine(Canvas& canvas, Colour colour, double width, Point from, Point t
 
 void StrokePolyline(Canvas& canvas, Colour colour, double width, const std::vector<Point>& points) {
   if (points.empty()) return;
+  cairo_save(canvas.cr);
   SetColour(canvas, colour);
   cairo_set_line_width(canvas.cr, width);
+  // Round ends and corners, so that the line covers its first and last point however steeply
+  // it leaves them.
+  cairo_set_line_cap(canvas.cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(canvas.cr, CAIRO_LINE_JOIN_ROUND);
   cairo_move_to(canvas.cr, points.front().x, points.front().y);
   for (const Point& point : points)
     cairo_line_to(canvas.cr, point.x, point.y);
   cairo_stroke(canvas.cr);
+  cairo_restore(canvas.cr);
 }
 
 void FillRect(Canvas& canvas, Colour colour, double alpha, double left, double top, double width,

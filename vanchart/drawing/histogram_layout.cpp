@@ -1,7 +1,7 @@
 // The histogram panel's layout: the bins from the coldest to the warmest that hold samples or a
-// threshold, with a margin, so that a mission that stayed within a few degrees does not shrink
-// to a sliver of the 63 bins; a temperature axis with round ticks in the report's unit (the bins'
-// own edges are round only in Celsius) and a count axis.
+// threshold, with one bin of margin, so that a mission that stayed within a few degrees does not
+// shrink to a sliver of the 63 bins; a temperature axis with round ticks in the report's unit
+// (the bins' own edges are round only in Celsius) and a count axis.
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -15,8 +15,7 @@ namespace {
 
 constexpr int kCountTicksMax = 6;
 constexpr int kTemperatureTicksMax = 14;
-constexpr long kMarginBins = 2;
-constexpr long kShownBinsMin = 15;
+constexpr long kMarginBins = 1;
 
 // The bin index a temperature falls into, kept within a bin of either end of the 63 (a width of
 // 0 puts every temperature at an end).
@@ -24,8 +23,7 @@ long BinOf(double value, double firstLow, double binWidth, long count) {
   return static_cast<long>(FloorWithin((value - firstLow) / binWidth, -1, count));
 }
 
-// The bins that hold samples or a threshold, widened by a margin and to kShownBinsMin; all bins
-// when none holds a sample.
+// The bins that hold samples or a threshold, widened by kMarginBins within the 63.
 void ShownBins(const ChartReport& report, HistogramLayout& histogram) {
   const long count = static_cast<long>(report.histogram.size());
   const double firstLow = report.histogram.empty() ? 0 : report.histogram.front().low;
@@ -36,23 +34,13 @@ void ShownBins(const ChartReport& report, HistogramLayout& histogram) {
     first = std::min(first, b);
     last = std::max(last, b);
   }
-  if (last < 0) {
-    first = 0;
-    last = count - 1;
-  }
   for (const double threshold : {report.lowThreshold, report.highThreshold}) {
     const long b = std::clamp(BinOf(threshold, firstLow, histogram.binWidth, count), 0L, count - 1);
     first = std::min(first, b);
     last = std::max(last, b);
   }
-  first -= kMarginBins;
-  last += kMarginBins;
-  while (last - first + 1 < kShownBinsMin)
-    --first, ++last;
-  if (first < 0) last -= first, first = 0;
-  if (last > count - 1) first -= last - (count - 1), last = count - 1;
-  histogram.first = static_cast<std::size_t>(std::max(first, 0L));
-  histogram.last = static_cast<std::size_t>(std::max(last, 0L));
+  histogram.first = static_cast<std::size_t>(std::max(first - kMarginBins, 0L));
+  histogram.last = static_cast<std::size_t>(std::clamp(last + kMarginBins, 0L, count - 1));
 }
 
 // Round ticks along the temperature axis whose labels have room, the most that fit.

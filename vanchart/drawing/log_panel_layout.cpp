@@ -1,6 +1,8 @@
 // The log panel's layout: the temperature axis (the samples' range, widened to the thresholds
-// near it), the time axis with its dates, a point per sample, and the threshold labels, each put
-// in the first free place along its line, off the log line and clear of the other labels.
+// near it), the time axis with its dates and its title in the report's time zone, a point per
+// sample, the bands of the alarm periods that fall in the log's time, and the threshold labels,
+// each put in the first free place along its line, off the log line and clear of the other
+// labels.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include "vanchart/drawing/chart_style.h"
 #include "vanchart/drawing/checked_conversion.h"
 #include "vanchart/report/text_join.h"
+#include "vanchart/statistics/mission_statistics.h"
 
 namespace {
 
@@ -132,45 +135,84 @@ int64_t LongTimeStep(const LogPanelLayout& log, int doublings) {
   return std::min(step << doublings, kMinutesBound / kDay) * kDay;
 }
 
-// Under times of day, the date at the first tick of each day, where it has room.
-void DateLabels(Canvas& measure, const LayoutUnits& units, const Box& chart,
-                const LogPanelLayout& log, double top, std::vector<ChartText>& texts) {
-  int64_t previousDay = INT64_MIN;
-  double previousRight = -HUGE_VAL;
-  for (const int64_t tick : log.timeTicks) {
-    const int64_t day = FloorDiv(tick, kDay);
-    if (day == previousDay) continue;
-    previousDay = day;
-    ChartText date =
-        PlaceCentred(measure, DateStyle(units.font), TimeLabel(tick, true),
-                     ScaleAt(log.time, static_cast<double>(tick)), top, chart.left, chart.right);
-    if (date.box.left < std::max(previousRight + 0.8 * units.font, log.area.left - units.gap / 2)) {
-      continue;
-    }
-    previousRight = date.box.right;
-    texts.push_back(std::move(date));
-  }
+bool AtMidnight(int64_t tick) {
+  return tick - FloorDiv(tick, kDay) * kDay == 0;
 }
 
-void TimeAxis(Canvas& measure, const LayoutUnits& units, const Box& chart, LogPanelLayout& log,
-              std::vector<ChartText>& texts) {
+// Under times of day, the date under every midnight tick, and under the first tick when that is
+// not a midnight and its date has room before the first midnight's.
+void DateLabels(Canvas& measure, const LayoutUnits& units, const Box& chart,
+                const LogPanelLayout& log, double top, std::vector<ChartText>& texts) {
+  const auto dateAt = [&](int64_t tick) {
+    return PlaceCentred(measure, DateStyle(units.font), TimeLabel(tick, true),
+                        ScaleAt(log.time, static_cast<double>(tick)), top, chart.left, chart.right);
+  };
+  std::vector<ChartText> dates;
+  for (const int64_t tick : log.timeTicks) {
+    if (AtMidnight(tick)) dates.push_back(dateAt(tick));
+  }
+  if (!log.timeTicks.empty() && !AtMidnight(log.timeTicks.front())) {
+    // Kept off the temperature labels: moved right to the panel's edge rather than dropped.
+    const int64_t tick = log.timeTicks.front();
+    ChartText first = PlaceCentred(measure, DateStyle(units.font), TimeLabel(tick, true),
+                                   ScaleAt(log.time, static_cast<double>(tick)), top,
+                                   log.area.left - units.gap / 2, chart.right);
+    const double room = dates.empty() ? HUGE_VAL : dates.front().box.left - 0.8 * units.font;
+    if (first.box.right <= room) dates.insert(dates.begin(), std::move(first));
+  }
+  texts.insert(texts.end(), dates.begin(), dates.end());
+}
+
+// "Time (local time, Europe/Berlin)": the report's times carry no zone of their own.
+std::string TimeAxisTitle(const std::string& timeZone) {
+  if (timeZone.empty()) return "Time (local time)";
+  return Joined({"Time (local time, ", timeZone, ")"});
+}
+
+void TimeAxis(Canvas& measure, const LayoutUnits& units, const ChartFrame& frame,
+              LogPanelLayout& log, std::vector<ChartText>& texts) {
   std::vector<ChartText> labels;
   int64_t step = 0;
   bool fit = false;
   for (const int64_t candidate : TimeSteps()) {
     step = candidate;
-    fit = TimeLabelsFit(measure, units, chart, log, step, log.timeTicks, labels);
+    fit = TimeLabelsFit(measure, units, frame.box, log, step, log.timeTicks, labels);
     if (fit) break;
   }
   for (int doublings = 0; !fit && doublings < kLongStepDoublings; ++doublings) {
     step = LongTimeStep(log, doublings);
-    fit = TimeLabelsFit(measure, units, chart, log, step, log.timeTicks, labels);
+    fit = TimeLabelsFit(measure, units, frame.box, log, step, log.timeTicks, labels);
   }
-  if (!fit) log.timeTicks.clear();
-  if (!fit || labels.empty()) return;
-  const double dateTop = labels.front().box.bottom + 0.1 * units.font;
+  if (!fit) {
+    log.timeTicks.clear();
+    labels.clear();
+  }
+  const double labelTop = log.area.bottom + 0.35 * units.font;
+  const double dateTop = labelTop + units.textHigh + 0.1 * units.font;
   texts.insert(texts.end(), labels.begin(), labels.end());
-  if (step < kDay) DateLabels(measure, units, chart, log, dateTop, texts);
+  if (!labels.empty() && step < kDay) DateLabels(measure, units, frame.box, log, dateTop, texts);
+  // Below the dates, whether or not there are any, so that the title stays in one place.
+  texts.push_back(PlaceCentred(measure, AxisTitleStyle(units.font), TimeAxisTitle(frame.timeZone),
+                               (log.area.left + log.area.right) / 2,
+                               dateTop + units.textHigh + 0.2 * units.font, frame.box.left,
+                               frame.box.right));
+}
+
+// The bands of the alarm periods that can be placed in time and fall, at least in part, in the
+// log's time: periods before a rolled-over log's first sample have no place on its axis.
+void AlarmBands(const ChartReport& report, LogPanelLayout& log) {
+  const DownloadTiming download = WorkOutDownloadTiming(report);
+  const double half = report.sampleRate / 2.0;
+  log.bands.clear();
+  for (const AlarmPeriod& period : report.alarms) {
+    if (!AlarmPeriodPlaced(period, download, report.sampleRate)) continue;
+    const double begin = Minutes(period.begin) - half;
+    const double end = Minutes(period.end) + half;
+    if (end <= log.time.low || begin >= log.time.high) continue;
+    const double left = ScaleAt(log.time, std::max(begin, log.time.low));
+    const double right = ScaleAt(log.time, std::min(end, log.time.high));
+    log.bands.push_back({period.high, left, std::max(right, left + 1.5)});
+  }
 }
 
 void TemperatureLabels(Canvas& measure, const ChartReport& report, const LayoutUnits& units,
@@ -332,8 +374,10 @@ void LayoutTemperatureAxis(const ChartReport& report, const LayoutUnits& units,
 }
 
 void LayoutLogPanel(Canvas& measure, const ChartReport& report, const LayoutUnits& units,
-                    const Box& chart, LogPanelLayout& log, std::vector<ChartText>& texts) {
+                    const ChartFrame& frame, LogPanelLayout& log, std::vector<ChartText>& texts) {
+  const Box& chart = frame.box;
   TimeScale(report, log);
+  AlarmBands(report, log);
   log.markSamples = report.log.size() <= kMarkedSamplesMax;
   log.alarmStrip = 0.65 * units.font;
   log.points.clear();
@@ -342,6 +386,6 @@ void LayoutLogPanel(Canvas& measure, const ChartReport& report, const LayoutUnit
         {ScaleAt(log.time, Minutes(sample.time)), ScaleAt(log.temperature, sample.temperature)});
   }
   TemperatureLabels(measure, report, units, chart, log, texts);
-  if (!report.log.empty()) TimeAxis(measure, units, chart, log, texts);
+  if (!report.log.empty()) TimeAxis(measure, units, frame, log, texts);
   ThresholdLabels(measure, report, units, log, texts);
 }

@@ -14,14 +14,15 @@ cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned in
 }
 
 // Lays out and draws the chart on `surface`; false with the reason when cairo fails.
-bool Draw(cairo_surface_t* surface, const ChartReport& report, std::string& error) {
+bool Draw(cairo_surface_t* surface, const ChartReport& report, const std::string& timeZone,
+          std::string& error) {
   Canvas canvas;
   if (!OpenCanvas(surface, canvas)) {
     error = "cannot draw the chart: " +
             std::string(cairo_status_to_string(cairo_surface_status(surface)));
     return false;
   }
-  DrawChart(canvas, report, LayoutChart(canvas, report, PictureFrame()));
+  DrawChart(canvas, report, LayoutChart(canvas, report, PictureFrame(timeZone)));
   const std::string failure = CanvasFailure(canvas);
   CloseCanvas(canvas);
   if (!failure.empty()) error = "cannot draw the chart: " + failure;
@@ -40,24 +41,26 @@ bool Finish(cairo_surface_t* surface, std::string& error) {
 
 }  // namespace
 
-ChartFrame PictureFrame() {
-  return {{0, 0, CHART_PICTURE_WIDTH, CHART_PICTURE_HEIGHT}, CHART_PICTURE_FONT, true};
+ChartFrame PictureFrame(const std::string& timeZone) {
+  return {{0, 0, CHART_PICTURE_WIDTH, CHART_PICTURE_HEIGHT}, CHART_PICTURE_FONT, true, timeZone};
 }
 
-bool RenderSvgChart(const ChartReport& report, std::string& svg, std::string& error) {
+bool RenderSvgChart(const ChartReport& report, const std::string& timeZone, std::string& svg,
+                    std::string& error) {
   svg.clear();
   cairo_surface_t* surface = cairo_svg_surface_create_for_stream(
       AppendBytes, &svg, CHART_PICTURE_WIDTH, CHART_PICTURE_HEIGHT);
   cairo_svg_surface_restrict_to_version(surface, CAIRO_SVG_VERSION_1_1);
   cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
-  const bool drawn = Draw(surface, report, error);
+  const bool drawn = Draw(surface, report, timeZone, error);
   return Finish(surface, error) && drawn;
 }
 
-bool RenderPngChart(const ChartReport& report, std::string& png, std::string& error) {
+bool RenderPngChart(const ChartReport& report, const std::string& timeZone, std::string& png,
+                    std::string& error) {
   cairo_surface_t* surface =
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, CHART_PICTURE_WIDTH, CHART_PICTURE_HEIGHT);
-  bool ok = Draw(surface, report, error);
+  bool ok = Draw(surface, report, timeZone, error);
   png.clear();
   const cairo_status_t written =
       ok ? cairo_surface_write_to_png_stream(surface, AppendBytes, &png) : CAIRO_STATUS_SUCCESS;

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "vanchart/statistics/statistics_rows.h"
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -57,11 +59,57 @@ Json Exposure(const MissionStatistics& stats, const ThresholdExposure& exposure)
   return {{"samples", exposure.samples}, {"minutes", exposure.minutes}, {"share", exposure.share}};
 }
 
+const char* AgreementName(LogAgreement agreement) {
+  switch (agreement) {
+    case LogAgreement::kAgrees:
+      return "agrees";
+    case LogAgreement::kExplained:
+      return "explained";
+    case LogAgreement::kDisagrees:
+      return "disagrees";
+    case LogAgreement::kNotCompared:
+      break;
+  }
+  return nullptr;
+}
+
+// A side with no periods has no longest period or first begin; one with a period that cannot
+// be placed in time has no figure worked out of its times.
 Json AlarmSide(const AlarmSideSummary& side) {
+  const bool figures = side.unplaced == 0;
+  const bool periods = side.count > 0 && figures;
+  const char* agreement = AgreementName(side.againstLog);
   return {{"count", side.count},
-          {"totalMinutes", side.totalMinutes},
-          {"longestMinutes", side.longestMinutes},
-          {"firstBegin", side.count > 0 ? Json(FormatIsoMinute(side.firstBegin)) : Json(nullptr)}};
+          {"totalMinutes", figures ? Json(side.totalMinutes) : Json(nullptr)},
+          {"longestMinutes", periods ? Json(side.longestMinutes) : Json(nullptr)},
+          {"firstBegin", periods ? Json(FormatIsoMinute(side.firstBegin)) : Json(nullptr)},
+          {"samples", figures ? Json(side.samples) : Json(nullptr)},
+          {"unplacedPeriods", side.unplaced},
+          {"memoryFull", side.memoryFull},
+          {"periodAtSampleLimit", side.periodAtLimit},
+          {"againstLog", agreement != nullptr ? Json(agreement) : Json(nullptr)}};
+}
+
+Json Download(const ChartReport& report, const MissionStatistics& stats) {
+  const DownloadTiming& facts = stats.download;
+  const auto timed = [&](const LocalMinute& when) {
+    return facts.samplesTimed ? Json(FormatIsoMinute(when)) : Json(nullptr);
+  };
+  const LocalSecond& logger = report.loggerClockAtDownload;
+  const LocalSecond& pc = report.pcTimeAtDownload;
+  return {{"loggerClock", FormatIsoSeconds(logger.minute, logger.second)},
+          {"pcTime", FormatIsoSeconds(pc.minute, pc.second)},
+          {"loggerClockOffsetSeconds", facts.loggerClockOffsetSeconds},
+          {"loggerClockOff", facts.loggerClockOff},
+          {"missionFirstSample", timed(facts.missionFirstSample)},
+          {"missionLastSample", timed(facts.missionLastSample)}};
+}
+
+Json Inconsistencies(const ChartReport& report, const MissionStatistics& stats) {
+  Json list = Json::array();
+  for (const DataFinding& finding : InconsistentData(report, stats))
+    list.push_back({{"code", finding.code}, {"text", finding.text}});
+  return list;
 }
 
 Json BinAt(const ChartReport& report, int bin) {
@@ -96,22 +144,28 @@ Json Statistics(const ChartReport& report, const MissionStatistics& stats) {
   json["highAlarms"] = AlarmSide(stats.highAlarms);
   json["histogram"] = {{"samples", stats.histogram.samples},
                        {"lowestBin", BinAt(report, stats.histogram.lowestBin)},
-                       {"highestBin", BinAt(report, stats.histogram.highestBin)}};
+                       {"highestBin", BinAt(report, stats.histogram.highestBin)},
+                       {"exceedsMission", stats.histogram.exceedsMission}};
   return json;
 }
 
-// In order of their begin, as the alarms spreadsheet has them.
-Json AlarmPeriods(const ChartReport& report) {
+// In order of their begin, as the alarms spreadsheet has them. A period that cannot be placed
+// in time keeps the report's times but has no duration.
+Json AlarmPeriods(const ChartReport& report, const MissionStatistics& stats) {
   std::vector<AlarmPeriod> periods = report.alarms;
   std::stable_sort(periods.begin(), periods.end(), [](const AlarmPeriod& a, const AlarmPeriod& b) {
     return MinutesSince1970(a.begin) < MinutesSince1970(b.begin);
   });
   Json list = Json::array();
   for (const AlarmPeriod& period : periods) {
+    const bool placed = AlarmPeriodPlaced(period, stats.download, report.sampleRate);
+    const auto figure = [placed](int64_t value) { return placed ? Json(value) : Json(nullptr); };
     list.push_back({{"alarm", period.high ? "HIGH" : "LOW"},
                     {"begin", FormatIsoMinute(period.begin)},
                     {"end", FormatIsoMinute(period.end)},
-                    {"minutes", AlarmPeriodMinutes(period, report.sampleRate)}});
+                    {"minutes", figure(AlarmPeriodMinutes(period, report.sampleRate))},
+                    {"samples", figure(AlarmPeriodSamples(period, report.sampleRate))},
+                    {"placed", placed}});
   }
   return list;
 }
@@ -133,14 +187,19 @@ Json Samples(const ChartReport& report) {
 }  // namespace
 
 std::string FormatMissionJson(const ChartReport& report, const MissionStatistics& stats,
-                              const ReportSource& source) {
+                              const ReportSource& source, const DocumentFacts& document) {
   Json json;
   json["source"] = {{"file", source.name}, {"sha256", source.sha256}};
+  json["document"] = {{"madeBy", document.madeBy},
+                      {"madeAt", FormatIsoMadeAt(document)},
+                      {"timeZone", document.timeZone}};
   json["device"] = {{"model", "VX7140"}, {"serialNumber", report.serialNumber}};
   json["status"] = Status(report);
   json["settings"] = Settings(report);
+  json["download"] = Download(report, stats);
   json["statistics"] = Statistics(report, stats);
-  json["alarmPeriods"] = AlarmPeriods(report);
+  json["inconsistentData"] = Inconsistencies(report, stats);
+  json["alarmPeriods"] = AlarmPeriods(report, stats);
   json["histogram"] = HistogramBins(report);
   json["samples"] = Samples(report);
   // A file name need not be UTF-8; its stray bytes become U+FFFD rather than an exception.

@@ -1,5 +1,6 @@
-// Page 1 of the printed report above its chart: the title, the mission settings with the alarm
-// summary below them on the left, the statistics on the right.
+// Page 1 of the printed report above its chart: the title and, under it, when, by what, from
+// which report and in which time zone the document was made; the mission settings with the alarm
+// summary below them on the left, the statistics and the download's facts on the right.
 #include <algorithm>
 #include <vector>
 
@@ -47,18 +48,31 @@ double NaturalWidth(Canvas& canvas, const std::vector<NamedValue>& rows) {
   return names + kNameGap + values;
 }
 
+// The document's own facts in a sentence or two.
+std::string DocumentLine(const PdfContext& context) {
+  return Joined({"Made ", FormatMadeAt(context.document), " by ", context.document.madeBy,
+                 " from the report ", context.source.name,
+                 " (its SHA-256 in every page's footer). Every time in this document is local "
+                 "time in ",
+                 context.document.timeZone,
+                 ", as the logger's clock and the PC kept it; the report itself records no zone."});
+}
+
 }  // namespace
 
 double FirstPageTop(Canvas& canvas, const ChartReport& report, const MissionStatistics& stats,
-                    bool draw) {
+                    const PdfContext& context, bool draw) {
   const double left = PDF_MARGIN;
   const double width = A4_WIDTH - 2 * PDF_MARGIN;
   const std::string title =
       Joined({"VX7140 ", report.serialNumber,
               report.missionInProgress ? ": mission in progress" : ": mission ended"});
   if (draw) ShowText(canvas, PdfTitleStyle(), left, PDF_MARGIN, title);
-  const double tablesTop =
-      PDF_MARGIN + MeasureText(canvas, PdfTitleStyle(), title, width).height + 12;
+  const double factsTop =
+      PDF_MARGIN + MeasureText(canvas, PdfTitleStyle(), title, width).height + 2;
+  const std::string facts = DocumentLine(context);
+  if (draw) ShowText(canvas, PdfNameStyle(), left, factsTop, facts, width);
+  const double tablesTop = factsTop + MeasureText(canvas, PdfNameStyle(), facts, width).height + 10;
   // The left column as wide as its tables need (up to half), the statistics the rest.
   const std::vector<NamedValue> settings = MissionSettingsRows(report);
   const std::vector<NamedValue> alarms = AlarmSummaryRows(stats);
@@ -69,8 +83,12 @@ double FirstPageTop(Canvas& canvas, const ChartReport& report, const MissionStat
       Table(canvas, "Mission settings", settings, left, tablesTop, column, draw);
   const double alarmsBottom =
       Table(canvas, "Alarm summary", alarms, left, settingsBottom + 8, column, draw);
+  const double right = left + column + kColumnGap;
+  const double rightWidth = width - column - kColumnGap;
   const double statisticsBottom =
-      Table(canvas, "Statistics of the log", LogStatisticsRows(report, stats),
-            left + column + kColumnGap, tablesTop, width - column - kColumnGap, draw);
-  return std::max(alarmsBottom, statisticsBottom);
+      Table(canvas, "Statistics of the log", LogStatisticsRows(report, stats), right, tablesTop,
+            rightWidth, draw);
+  const double downloadBottom = Table(canvas, "Download", DownloadRows(report, stats), right,
+                                      statisticsBottom + 8, rightWidth, draw);
+  return std::max(alarmsBottom, downloadBottom);
 }

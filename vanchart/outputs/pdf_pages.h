@@ -1,6 +1,6 @@
 // The parts of the printed report that pdf_report.cpp puts together: the looks and lengths of a
-// page, page 1 and the table pages. Each part is laid out by the same code that
-// draws it (with `draw` false it only measures), so that plan and pages cannot disagree.
+// page, page 1, the table pages and the sign-off block. Each part is laid out by the same code
+// that draws it (with `draw` false it only measures), so that plan and pages cannot disagree.
 #pragma once
 
 #include <string>
@@ -43,13 +43,18 @@ inline double PdfBodyBottom() {
   return A4_HEIGHT - PDF_MARGIN - PDF_FOOTER_HEIGHT - 8;
 }
 
-// Page 1 above the chart: title, settings, alarm summary and statistics. Gives the bottom of
-// what it laid out.
+// Page 1 above the chart: title, the document's facts, settings, alarm summary, statistics and
+// the download's facts. Gives the bottom of what it laid out.
 double FirstPageTop(Canvas& canvas, const ChartReport& report, const MissionStatistics& stats,
-                    bool draw);
+                    const PdfContext& context, bool draw);
 
 // The line at the top of every page after the first.
 std::string TablePagesHeader(const ChartReport& report);
 
 // From the cursor on: the alarm periods, then every sample, turning pages as they need.
 void FlowTablePages(PdfFlow& flow, const ChartReport& report, const PdfPlan& plan);
+
+// From the cursor on: the block where a reviewer signs (reviewed by, decision, date and
+// signature, as fields to fill in by hand), on a page of its own when the rest of this one is
+// too short for it.
+void FlowSignOff(PdfFlow& flow, const ChartReport& report);

@@ -23,28 +23,31 @@ cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned in
 }
 
 void DrawPages(Canvas& canvas, const ChartReport& report, const MissionStatistics& stats,
-               const ReportSource& source, const PdfPlan& plan) {
-  FirstPageTop(canvas, report, stats, true);
+               const PdfContext& context, const PdfPlan& plan) {
+  FirstPageTop(canvas, report, stats, context, true);
   DrawChart(canvas, report, LayoutChart(canvas, report, plan.chart));
-  DrawFooter(canvas, source, 1, plan.pages);
+  DrawFooter(canvas, context.source, 1, plan.pages);
   cairo_show_page(canvas.cr);
-  PdfFlow flow = StartFlow(canvas, true, TablePagesHeader(report), source, plan.pages, 2);
+  PdfFlow flow = StartFlow(canvas, true, TablePagesHeader(report), context.source, plan.pages, 2);
   FlowTablePages(flow, report, plan);
-  DrawFooter(canvas, source, flow.page, plan.pages);
+  if (context.signOff) FlowSignOff(flow, report);
+  DrawFooter(canvas, context.source, flow.page, plan.pages);
   cairo_show_page(canvas.cr);
 }
 
 }  // namespace
 
-PdfPlan PlanPdf(Canvas& measure, const ChartReport& report, const MissionStatistics& stats) {
+PdfPlan PlanPdf(Canvas& measure, const ChartReport& report, const MissionStatistics& stats,
+                const PdfContext& context) {
   PdfPlan plan{};
-  const double chartTop = FirstPageTop(measure, report, stats, false) + 10;
+  const double chartTop = FirstPageTop(measure, report, stats, context, false) + 10;
   const double inset = 0.8 * PDF_CHART_FONT;  // the chart's own margin, taken from the page's
   plan.chart = {{PDF_MARGIN - inset, chartTop, A4_WIDTH - PDF_MARGIN + inset, PdfBodyBottom()},
                 PDF_CHART_FONT,
-                false};
+                false,
+                context.document.timeZone};
   plan.rowHeight = LineHeight(measure, PdfRowStyle()) + 1.2;
-  plan.blockWidth = MeasureText(measure, PdfRowStyle(), "00/00/0000  00:00 -000.0").width;
+  plan.blockWidth = MeasureText(measure, PdfRowStyle(), "00/00/0000  00:00  -000.0").width;
   plan.blockGap = kBlockGap;
   const double width = A4_WIDTH - 2 * PDF_MARGIN;
   plan.blocks = static_cast<int>(
@@ -52,22 +55,26 @@ PdfPlan PlanPdf(Canvas& measure, const ChartReport& report, const MissionStatist
   static const ReportSource kMeasuring{};
   PdfFlow flow = StartFlow(measure, false, TablePagesHeader(report), kMeasuring, 0, 2);
   FlowTablePages(flow, report, plan);
+  if (context.signOff) FlowSignOff(flow, report);
   plan.pages = flow.page;
   return plan;
 }
 
 bool RenderPdfReport(const ChartReport& report, const MissionStatistics& stats,
-                     const ReportSource& source, std::string& pdf, std::string& error) {
+                     const PdfContext& context, std::string& pdf, std::string& error) {
   pdf.clear();
   cairo_surface_t* surface =
       cairo_pdf_surface_create_for_stream(AppendBytes, &pdf, A4_WIDTH, A4_HEIGHT);
   const std::string title = Joined({"VX7140 ", report.serialNumber, " mission report"});
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "vanchart " VANTOR_VERSION);
+  // The document's own date, so that a fixed SOURCE_DATE_EPOCH gives the same bytes.
+  const std::string created = FormatIsoMadeAt(context.document);
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, created.c_str());
   Canvas canvas;
   std::string failure = "cannot start drawing";
   if (OpenCanvas(surface, canvas)) {
-    DrawPages(canvas, report, stats, source, PlanPdf(canvas, report, stats));
+    DrawPages(canvas, report, stats, context, PlanPdf(canvas, report, stats, context));
     failure = CanvasFailure(canvas);
     CloseCanvas(canvas);
   }

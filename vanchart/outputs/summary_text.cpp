@@ -19,7 +19,8 @@ std::size_t Columns(const std::string& text) {
 
 std::string FormatSummary(const ChartReport& report, const MissionStatistics& stats) {
   const std::vector<NamedValue> groups[] = {
-      MissionSettingsRows(report), LogStatisticsRows(report, stats), AlarmSummaryRows(stats)};
+      MissionSettingsRows(report), DownloadRows(report, stats), LogStatisticsRows(report, stats),
+      AlarmSummaryRows(stats)};
   std::size_t width = 0;
   for (const auto& group : groups) {
     for (const NamedValue& row : group)

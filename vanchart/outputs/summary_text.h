@@ -1,5 +1,6 @@
-// The --summary text: the mission's settings, the statistics of its log and its alarm summary as
-// "name: value" lines, the values aligned in one column, an empty line between the three groups.
+// The --summary text: the mission's settings, the download's facts, the statistics of its log and
+// its alarm summary as "name: value" lines, the values aligned in one column, an empty line
+// between the four groups.
 #pragma once
 
 #include <string>

@@ -47,7 +47,9 @@ struct ChartReport {
   bool fahrenheit;
   double highThreshold;
   double lowThreshold;
-  std::vector<AlarmPeriod> alarms;  // in the report's order: every LOW, then every HIGH
+  LocalSecond loggerClockAtDownload;  // the logger's own clock as the download read it
+  LocalSecond pcTimeAtDownload;       // the PC's local time at that moment
+  std::vector<AlarmPeriod> alarms;    // in the report's order: every LOW, then every HIGH
   std::vector<HistogramBin> histogram;
   std::vector<LogSample> log;  // oldest first
   bool hasDebugDump;

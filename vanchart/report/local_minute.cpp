@@ -51,6 +51,10 @@ int64_t MinutesSince1970(const LocalMinute& when) {
   return DaysFromCivil(when.year, when.month, when.day) * 1440 + when.hour * 60 + when.minute;
 }
 
+int64_t SecondsSince1970(const LocalSecond& when) {
+  return MinutesSince1970(when.minute) * 60 + when.second;
+}
+
 LocalMinute MinuteFromCount(int64_t minutes) {
   int64_t days = minutes / 1440;
   int64_t rest = minutes % 1440;
@@ -84,4 +88,10 @@ std::string FormatReportMinute(const LocalMinute& when) {
   std::snprintf(text, sizeof text, "%02d/%02d/%04d  %02d:%02d", when.month, when.day, when.year,
                 when.hour, when.minute);
   return text;
+}
+
+std::string FormatReportSecond(const LocalSecond& when) {
+  char text[8];
+  std::snprintf(text, sizeof text, ":%02d", when.second);
+  return FormatReportMinute(when.minute) + text;
 }

@@ -13,11 +13,20 @@ struct LocalMinute {
   int minute;
 };
 
+// A local date and time to the second, as the report gives the two clocks at download.
+struct LocalSecond {
+  LocalMinute minute;
+  int second;
+};
+
 // True when the fields name a real calendar minute (month length and leap years checked).
 bool IsValidMinute(const LocalMinute& when);
 
 // Minutes since 1970-01-01 00:00 (negative before it), in the proleptic Gregorian calendar.
 int64_t MinutesSince1970(const LocalMinute& when);
+
+// Seconds since 1970-01-01 00:00:00 (negative before it).
+int64_t SecondsSince1970(const LocalSecond& when);
 
 // The inverse of MinutesSince1970.
 LocalMinute MinuteFromCount(int64_t minutes);
@@ -30,3 +39,6 @@ std::string FormatIsoSeconds(const LocalMinute& when, int seconds);
 
 // "MM/DD/YYYY  HH:MM", the report's own way of writing a time, for what a person reads.
 std::string FormatReportMinute(const LocalMinute& when);
+
+// "MM/DD/YYYY  HH:MM:SS", the same to the second.
+std::string FormatReportSecond(const LocalSecond& when);

@@ -63,20 +63,21 @@ bool ReadThreshold(ReportLines& lines, std::string_view prefix, bool fahrenheit,
   return true;
 }
 
-// A clock line: checked, not kept (the chart shows the mission, not the moment of download).
-// The logger's clock is shown within the span vanfetch converts; the PC's may be any date.
-bool ReadClock(ReportLines& lines, std::string_view prefix, bool loggerClock,
+// A clock line: the logger's clock or the PC's time at the moment of download. The logger's
+// clock is shown within the span vanfetch converts; the PC's may be any date.
+bool ReadClock(ReportLines& lines, std::string_view prefix, bool loggerClock, LocalSecond& when,
                ReadFailure& failure) {
   const std::string expected =
       Joined({"\"", prefix, "MM/DD/YYYY  HH:MM:SS\"",
               loggerClock ? Joined({" from ", LOGGER_TIME_RANGE}) : std::string()});
   std::string_view rest;
   if (!PrefixedLine(lines, prefix, expected, rest, failure)) return false;
-  LocalMinute when{};
-  int seconds = 0;
-  if (!ParseDateSeconds(rest, when, seconds) || (loggerClock && !IsLoggerTime(when, seconds))) {
+  LocalSecond read{};
+  if (!ParseDateSeconds(rest, read.minute, read.second) ||
+      (loggerClock && !IsLoggerTime(read.minute, read.second))) {
     return FailFound(lines, expected, lines.lines[lines.next - 1], failure);
   }
+  when = read;
   return true;
 }
 
@@ -141,6 +142,8 @@ bool ReadMissionState(ReportLines& lines, ChartReport& report, ReadFailure& fail
          ReadThreshold(lines, "High Threshold: ", report.fahrenheit, report.highThreshold,
                        failure) &&
          ReadThreshold(lines, "Low Threshold: ", report.fahrenheit, report.lowThreshold, failure) &&
-         ReadClock(lines, "Current Real-Time Clock from VX7140: ", true, failure) &&
-         ReadClock(lines, "Current PC Time: ", false, failure) && ExpectLine(lines, "", failure);
+         ReadClock(lines, "Current Real-Time Clock from VX7140: ", true,
+                   report.loggerClockAtDownload, failure) &&
+         ReadClock(lines, "Current PC Time: ", false, report.pcTimeAtDownload, failure) &&
+         ExpectLine(lines, "", failure);
 }

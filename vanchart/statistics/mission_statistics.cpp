@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -89,21 +90,49 @@ void AlarmSides(const ChartReport& report, MissionStatistics& stats) {
     ++side.count;
     side.totalMinutes += minutes;
     side.longestMinutes = std::max(side.longestMinutes, minutes);
+    const long samples = AlarmPeriodSamples(period, report.sampleRate);
+    side.samples += samples;
+    if (!AlarmPeriodPlaced(period, stats.download, report.sampleRate)) ++side.unplaced;
+    if (samples >= ALARM_PERIOD_SAMPLES_MAX) side.periodAtLimit = true;
   }
+  for (AlarmSideSummary* side : {&stats.lowAlarms, &stats.highAlarms})
+    side->memoryFull = side->count >= ALARM_PERIODS_PER_SIDE;
 }
 
-void HistogramFigures(const ChartReport& report, MissionStatistics& stats) {
-  stats.histogram.lowestBin = stats.histogram.highestBin = -1;
-  for (std::size_t b = 0; b < report.histogram.size(); ++b) {
-    const int64_t count = report.histogram[b].count;
-    if (count == 0) continue;
-    stats.histogram.samples += count;
-    if (stats.histogram.lowestBin < 0) stats.histogram.lowestBin = static_cast<int>(b);
-    stats.histogram.highestBin = static_cast<int>(b);
+// The logger's alarm total of each side against the log's time beyond the same threshold. They
+// may differ only where the log holds a part of the mission or the logger stopped counting.
+void CompareAlarmsWithLog(MissionStatistics& stats) {
+  const std::pair<AlarmSideSummary*, const ThresholdExposure*> sides[] = {
+      {&stats.lowAlarms, &stats.belowLow}, {&stats.highAlarms, &stats.aboveHigh}};
+  for (const auto& [side, exposure] : sides) {
+    if (stats.count == 0 || side->unplaced > 0) {
+      side->againstLog = LogAgreement::kNotCompared;
+    } else if (side->totalMinutes == exposure->minutes) {
+      side->againstLog = LogAgreement::kAgrees;
+    } else if (!stats.wholeMission || side->memoryFull || side->periodAtLimit) {
+      side->againstLog = LogAgreement::kExplained;
+    } else {
+      side->againstLog = LogAgreement::kDisagrees;
+    }
   }
 }
 
 }  // namespace
+
+HistogramRange WorkOutHistogramRange(const ChartReport& report) {
+  HistogramRange range{0, -1, -1, false};
+  for (std::size_t b = 0; b < report.histogram.size(); ++b) {
+    const int64_t count = report.histogram[b].count;
+    if (count == 0) continue;
+    range.samples += count;
+    if (range.lowestBin < 0) range.lowestBin = static_cast<int>(b);
+    range.highestBin = static_cast<int>(b);
+  }
+  const int64_t mission =
+      std::max<int64_t>(report.missionSamples, static_cast<int64_t>(report.log.size()));
+  range.exceedsMission = range.samples > mission;
+  return range;
+}
 
 int64_t AlarmPeriodMinutes(const AlarmPeriod& period, int sampleRate) {
   const int64_t span = MinutesSince1970(period.end) - MinutesSince1970(period.begin);
@@ -114,13 +143,16 @@ MissionStatistics ComputeStatistics(const ChartReport& report, double activation
   MissionStatistics stats{};
   stats.activationEnergy =
       std::clamp(activationEnergy, ACTIVATION_ENERGY_LOWEST, ACTIVATION_ENERGY_HIGHEST);
+  stats.download = WorkOutDownloadTiming(report);
   LogCoverage(report, stats);
   AlarmSides(report, stats);
-  HistogramFigures(report, stats);
-  if (stats.count == 0) return stats;
-  Extremes(report, stats);
-  MeanAndDeviation(report, stats);
-  MeanKinetic(report, stats.activationEnergy, stats);
-  Exposures(report, stats);
+  stats.histogram = WorkOutHistogramRange(report);
+  if (stats.count > 0) {
+    Extremes(report, stats);
+    MeanAndDeviation(report, stats);
+    MeanKinetic(report, stats.activationEnergy, stats);
+    Exposures(report, stats);
+  }
+  CompareAlarmsWithLog(stats);
   return stats;
 }

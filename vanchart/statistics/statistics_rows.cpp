@@ -49,23 +49,19 @@ std::string Bin(const ChartReport& report, int bin) {
 
 void WholeMissionRows(const ChartReport& report, const MissionStatistics& stats,
                       std::vector<NamedValue>& rows) {
+  if (stats.histogram.exceedsMission) {
+    rows.push_back({"Whole mission (histogram)",
+                    Joined({"inconsistent data: the histogram counts ",
+                            std::to_string(stats.histogram.samples), " samples, the mission took ",
+                            std::to_string(report.missionSamples)})});
+    return;
+  }
   rows.push_back(
       {"Whole mission (histogram)", Joined({std::to_string(stats.histogram.samples), " of ",
                                             std::to_string(report.missionSamples), " samples"})});
   if (stats.histogram.lowestBin < 0) return;
   rows.push_back({"Lowest occupied bin", Bin(report, stats.histogram.lowestBin)});
   rows.push_back({"Highest occupied bin", Bin(report, stats.histogram.highestBin)});
-}
-
-void AlarmSideRows(const char* side, const AlarmSideSummary& summary,
-                   std::vector<NamedValue>& rows) {
-  const std::string upper = side[0] == 'l' ? "Low" : "High";
-  rows.push_back(
-      {upper + " alarm periods", summary.count == 0 ? "none" : std::to_string(summary.count)});
-  if (summary.count == 0) return;
-  rows.push_back({upper + " alarms in total", FormatMinutes(summary.totalMinutes)});
-  rows.push_back({Joined({"Longest ", side, " alarm"}), FormatMinutes(summary.longestMinutes)});
-  rows.push_back({Joined({"First ", side, " alarm"}), FormatReportMinute(summary.firstBegin)});
 }
 
 }  // namespace
@@ -100,6 +96,15 @@ std::string FormatMinutes(int64_t minutes) {
     std::snprintf(text, sizeof text, "%lld min", static_cast<long long>(rest));
   }
   return text;
+}
+
+std::string FormatSeconds(int64_t seconds) {
+  const int64_t minutes = seconds / 60;
+  const int64_t rest = seconds % 60;
+  char text[16];
+  std::snprintf(text, sizeof text, "%lld s", static_cast<long long>(rest));
+  if (minutes == 0) return text;
+  return Joined({FormatMinutes(minutes), " ", text});
 }
 
 std::string FormatTemperature(const ChartReport& report, double value, int decimals) {
@@ -144,13 +149,6 @@ std::vector<NamedValue> LogStatisticsRows(const ChartReport& report,
                  {"Below low threshold", Exposure(stats.belowLow)},
                  {"Above high threshold", Exposure(stats.aboveHigh)}});
   }
-  if (!stats.wholeMission) WholeMissionRows(report, stats, rows);
-  return rows;
-}
-
-std::vector<NamedValue> AlarmSummaryRows(const MissionStatistics& stats) {
-  std::vector<NamedValue> rows;
-  AlarmSideRows("low", stats.lowAlarms, rows);
-  AlarmSideRows("high", stats.highAlarms, rows);
+  if (!stats.wholeMission || stats.histogram.exceedsMission) WholeMissionRows(report, stats, rows);
   return rows;
 }

@@ -1,6 +1,7 @@
 // The report read through vanchart's report library, the statistics, the PDF and the JSON.
 #include "vandesk/command/mission_outputs.h"
 
+#include "vanchart/outputs/document_facts.h"
 #include "vanchart/outputs/mission_json.h"
 #include "vanchart/outputs/pdf_report.h"
 #include "vanchart/outputs/report_digest.h"
@@ -24,10 +25,16 @@ bool RenderMissionDocuments(const std::string& reportName, MissionOutputs& outpu
                             std::string& why) {
   const ReportSource source{reportName, outputs.reportSha256};
   std::string error;
-  if (!RenderPdfReport(outputs.report, outputs.stats, source, outputs.pdf, error)) {
+  DocumentFacts document;
+  if (!WorkOutDocumentFacts(document, error)) {
+    why = error;
+    return false;
+  }
+  if (!RenderPdfReport(outputs.report, outputs.stats, {source, document, true}, outputs.pdf,
+                       error)) {
     why = "the PDF could not be made: " + error;
     return false;
   }
-  outputs.json = FormatMissionJson(outputs.report, outputs.stats, source);
+  outputs.json = FormatMissionJson(outputs.report, outputs.stats, source, document);
   return true;
 }

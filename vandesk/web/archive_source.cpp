@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "vanchart/outputs/chart_pictures.h"
+#include "vanchart/outputs/document_facts.h"
 #include "vanchart/report/report_reader.h"
 #include "vandesk/archive/record_digest.h"
 #include "vandesk/web/archive_facts.h"
@@ -197,7 +198,10 @@ SourceResult ArchiveSource::DrawChart(std::int64_t id, std::string& svg, std::st
     return SourceResult::kFailed;
   }
   std::lock_guard<std::mutex> lock(drawLock_);
-  if (!RenderSvgChart(chart, svg, error)) return SourceResult::kFailed;
+  // The chart's times are the desk PC's local time at download, whose offset the record keeps.
+  if (!RenderSvgChart(chart, FormatUtcOffset(record.zoneOffset), svg, error)) {
+    return SourceResult::kFailed;
+  }
   return SourceResult::kOk;
 }
 

@@ -1,7 +1,8 @@
 // The vanchart program as a user runs it: every output from one reading, nothing written for a
 // report that does not read or an output that cannot be made, one line on standard error and
 // the exit codes; what it writes to and refuses; input beyond the longest report; started with
-// standard descriptors closed.
+// standard descriptors closed; the document's moment and zone from SOURCE_DATE_EPOCH and TZ, and
+// the printed report with and without its sign-off block.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -14,11 +15,13 @@
 
 namespace {
 
-// Runs vanchart with `arguments` (a shell command line) in `dir`, standard output into out.txt
-// and standard error into err.txt unless the arguments redirect them; gives its exit code.
-int RunVanchart(const TempDir& dir, const std::string& arguments) {
-  return RunShell("cd " + ShellQuoted(dir.path()) + " && exec >out.txt 2>err.txt && '" +
-                  VANCHART_PROGRAM "' " + arguments);
+// Runs vanchart with `arguments` (a shell command line) in `dir`, after `environment` (variable
+// assignments), standard output into out.txt and standard error into err.txt unless the
+// arguments redirect them; gives its exit code.
+int RunVanchart(const TempDir& dir, const std::string& arguments,
+                const std::string& environment = "") {
+  return RunShell("cd " + ShellQuoted(dir.path()) + " && exec >out.txt 2>err.txt && " +
+                  environment + "'" VANCHART_PROGRAM "' " + arguments);
 }
 
 std::string Err(const TempDir& dir) {
@@ -118,6 +121,40 @@ TEST_F(VanchartProgram, ExitCodesOfTheCommandLine) {
     EXPECT_TRUE(Err(dir_).starts_with("vanchart: --activation-energy needs a number")) << Err(dir_);
   }
   EXPECT_EQ(FilesIn(dir_.path()), 3);
+}
+
+TEST_F(VanchartProgram, SourceDateEpochAndTzFixTheDocumentSoThatItIsMadeTheSameAgain) {
+  const std::string fixed = "SOURCE_DATE_EPOCH=1798000000 TZ=CET-1CEST,M3.5.0,M10.5.0/3 ";
+  ASSERT_EQ(RunVanchart(dir_, "report.txt --json - --pdf one.pdf -o one.svg", fixed), 0)
+      << Err(dir_);
+  const std::string json = ReadFile(dir_.Path("out.txt"));
+  EXPECT_NE(json.find("\"madeAt\": \"2026-12-23T05:26:40+01:00\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"timeZone\": \"CET-1CEST,M3.5.0,M10.5.0/3\""), std::string::npos);
+  ASSERT_EQ(RunVanchart(dir_, "report.txt --pdf two.pdf -o two.svg", fixed), 0) << Err(dir_);
+  EXPECT_EQ(ReadFile(dir_.Path("one.pdf")), ReadFile(dir_.Path("two.pdf")));
+  EXPECT_EQ(ReadFile(dir_.Path("one.svg")), ReadFile(dir_.Path("two.svg")));
+
+  EXPECT_EQ(RunVanchart(dir_, "report.txt --pdf three.pdf", "SOURCE_DATE_EPOCH=yesterday "), 1);
+  EXPECT_EQ(Err(dir_),
+            "vanchart: SOURCE_DATE_EPOCH must be a count of seconds since 1970, not "
+            "\"yesterday\"\n");
+  EXPECT_EQ(FilesIn(dir_.path()), 7);  // the report, two PDFs, two SVGs, out.txt, err.txt
+}
+
+TEST_F(VanchartProgram, NoSignOffLeavesTheBlockOutOfThePrintedReport) {
+  ASSERT_EQ(RunVanchart(dir_, "report.txt --pdf signed.pdf"), 0) << Err(dir_);
+  ASSERT_EQ(RunVanchart(dir_, "report.txt --no-sign-off --pdf plain.pdf"), 0) << Err(dir_);
+  std::string signedText;
+  std::string plainText;
+  ASSERT_EQ(
+      RunShell(PDFTOTEXT_PROGRAM " " + ShellQuoted(dir_.Path("signed.pdf")) + " -", &signedText),
+      0);
+  ASSERT_EQ(
+      RunShell(PDFTOTEXT_PROGRAM " " + ShellQuoted(dir_.Path("plain.pdf")) + " -", &plainText), 0);
+  EXPECT_NE(signedText.find("Review and sign-off"), std::string::npos);
+  EXPECT_NE(signedText.find("Signature"), std::string::npos);
+  EXPECT_EQ(plainText.find("Review and sign-off"), std::string::npos);
+  EXPECT_NE(plainText.find("03/14/2001"), std::string::npos) << "the samples stay";
 }
 
 TEST_F(VanchartProgram, AnOutputThatIsTheReportIsRefusedBeforeItIsRead) {

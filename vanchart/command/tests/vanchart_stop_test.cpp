@@ -44,8 +44,10 @@ pid_t Start(const TempDir& dir, const std::vector<std::string>& arguments,
   launch.error = error;
   std::vector<std::string> argv = {VANCHART_PROGRAM};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  const pid_t pid =
-      testsupport::LaunchChild(argv, testsupport::ChildEnvironment({}, {}), dir.path(), launch);
+  // One moment of making for every run, so that two runs of one report make the same bytes.
+  const pid_t pid = testsupport::LaunchChild(
+      argv, testsupport::ChildEnvironment({"SOURCE_DATE_EPOCH=1798000000"}, {}), dir.path(),
+      launch);
   close(error);
   close(nothing);
   return pid;

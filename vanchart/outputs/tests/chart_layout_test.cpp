@@ -1,7 +1,9 @@
 // LayoutChart for missions of every shape, in the picture's frame and in the printed page's:
 // no two texts overlap, every text lies within the chart, none lies under the log line, the
-// ticks fall on round values in both units and both panels, and every sample is a point of the
-// log panel.
+// ticks fall on round values in both units and both panels, every sample is a point of the log
+// panel, the time axis has its title with the zone and a date under every midnight tick, the
+// histogram spans its occupied bins and the thresholds with at most a bin to spare, and only the
+// alarm periods that lie in the log's time get a band.
 #include "vanchart/drawing/chart_layout.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -35,7 +38,10 @@ class MeasuringCanvas {
 
 // The printed page's chart frame for this report.
 ChartFrame PageFrame(Canvas& measure, const ChartReport& report) {
-  return PlanPdf(measure, report, ComputeStatistics(report, DEFAULT_ACTIVATION_ENERGY)).chart;
+  PdfContext context = {{"report.txt", "00"}, DocumentFactsAt(0), true};
+  context.document.timeZone = "UTC";
+  return PlanPdf(measure, report, ComputeStatistics(report, DEFAULT_ACTIVATION_ENERGY), context)
+      .chart;
 }
 
 bool IsRoundStep(double step) {
@@ -55,6 +61,61 @@ std::string Describe(const ChartText& text) {
   return "\"" + text.text + "\"";
 }
 
+const ChartText* TextEqualTo(const ChartLayout& layout, const std::string& wanted) {
+  for (const ChartText& text : layout.texts) {
+    if (text.text == wanted) return &text;
+  }
+  return nullptr;
+}
+
+// Below the log panel: the axis's title with its zone, and, where the ticks are times of day,
+// under every tick at midnight its date.
+void ExpectTimeAxis(const ChartLayout& layout, const ChartReport& report) {
+  if (report.log.empty()) return;
+  const ChartText* title = TextEqualTo(layout, "Time (local time, UTC)");
+  ASSERT_NE(title, nullptr);
+  EXPECT_GT(title->box.top, layout.log.area.bottom);
+  const std::vector<int64_t>& ticks = layout.log.timeTicks;
+  if (ticks.size() < 2 || ticks[1] - ticks[0] >= 1440) return;
+  for (const int64_t tick : ticks) {
+    if (tick % 1440 != 0) continue;
+    const LocalMinute day = MinuteFromCount(tick);
+    char date[16];
+    std::snprintf(date, sizeof date, "%02d/%02d/%04d", day.month, day.day, day.year);
+    const ChartText* text = TextEqualTo(layout, date);
+    ASSERT_NE(text, nullptr) << "no date under the midnight of " << date;
+    const double x = ScaleAt(layout.log.time, static_cast<double>(tick));
+    EXPECT_LE(text->box.left, x) << date;
+    EXPECT_GE(text->box.right, x) << date;
+    EXPECT_LT(text->box.bottom, title->box.top) << date;
+  }
+}
+
+// The histogram's temperature axis covers every occupied bin and the bins both thresholds fall
+// into, with no more than one bin beyond the outermost of them on either side.
+void ExpectHistogramSpan(const HistogramLayout& histogram, const ChartReport& report) {
+  const auto binOf = [&](double value) {
+    const double at = std::floor((value - report.histogram.front().low) / histogram.binWidth);
+    return std::clamp(static_cast<long>(at), 0L, static_cast<long>(report.histogram.size()) - 1);
+  };
+  long lowest = std::min(binOf(report.lowThreshold), binOf(report.highThreshold));
+  long highest = std::max(binOf(report.lowThreshold), binOf(report.highThreshold));
+  for (std::size_t b = 0; b < report.histogram.size(); ++b) {
+    if (report.histogram[b].count == 0) continue;
+    lowest = std::min(lowest, static_cast<long>(b));
+    highest = std::max(highest, static_cast<long>(b));
+  }
+  const auto first = static_cast<long>(histogram.first);
+  const auto last = static_cast<long>(histogram.last);
+  EXPECT_LE(first, lowest);
+  EXPECT_GE(first, lowest - 1);
+  EXPECT_GE(last, highest);
+  EXPECT_LE(last, highest + 1);
+  EXPECT_DOUBLE_EQ(histogram.temperature.low, report.histogram[histogram.first].low);
+  EXPECT_NEAR(histogram.temperature.high, report.histogram[histogram.last].low + histogram.binWidth,
+              1e-9);
+}
+
 class ChartLayouts : public ::testing::TestWithParam<std::tuple<std::size_t, bool>> {};
 
 TEST_P(ChartLayouts, TextsApartWithinTheChartAndOffTheLogLineTicksRound) {
@@ -62,7 +123,7 @@ TEST_P(ChartLayouts, TextsApartWithinTheChartAndOffTheLogLineTicksRound) {
   const ChartCase chartCase = ChartCases()[index];
   const ChartReport report = ReadPlan(chartCase.plan);
   MeasuringCanvas measure;
-  const ChartFrame frame = printed ? PageFrame(measure.canvas(), report) : PictureFrame();
+  const ChartFrame frame = printed ? PageFrame(measure.canvas(), report) : PictureFrame("UTC");
   const ChartLayout layout = LayoutChart(measure.canvas(), report, frame);
 
   for (std::size_t i = 0; i < layout.texts.size(); ++i) {
@@ -84,6 +145,8 @@ TEST_P(ChartLayouts, TextsApartWithinTheChartAndOffTheLogLineTicksRound) {
     EXPECT_GE(layout.log.timeTicks.size(), 2u);
   }
 
+  ExpectTimeAxis(layout, report);
+  ExpectHistogramSpan(layout.histogram, report);
   ExpectRoundTicks(layout.log.temperatureTicks, layout.log.temperatureStep, "log temperature");
   ExpectRoundTicks(layout.histogram.temperatureTicks, layout.histogram.temperatureStep,
                    "histogram temperature");
@@ -121,7 +184,7 @@ TEST(ChartLayout, AThresholdLabelMovesOffTheLogLine) {
   RecordAlarmsAndHistogram(plan);
   const ChartReport report = ReadPlan(plan);
   MeasuringCanvas measure;
-  const ChartLayout layout = LayoutChart(measure.canvas(), report, PictureFrame());
+  const ChartLayout layout = LayoutChart(measure.canvas(), report, PictureFrame("UTC"));
   const ChartText* label = TextStartingWith(layout, "high threshold 78.8");
   ASSERT_NE(label, nullptr);
 
@@ -147,7 +210,7 @@ TEST(ChartLayout, ALabelWithNoFreePlaceLiesOnALightGround) {
   RecordAlarmsAndHistogram(plan);
   MeasuringCanvas measure;
   const ChartLayout layout =
-      LayoutChart(measure.canvas(), ReadPlan(plan), {{0, 0, 180, 300}, 12, false});
+      LayoutChart(measure.canvas(), ReadPlan(plan), {{0, 0, 180, 300}, 12, false, "UTC"});
   const ChartText* label = TextStartingWith(layout, "high threshold 30.0");
   ASSERT_NE(label, nullptr);
   EXPECT_TRUE(label->halo);
@@ -157,7 +220,7 @@ TEST(ChartLayout, FahrenheitTicksAreRoundNotConvertedBinEdges) {
   // Bins are 2 C wide: their edges in Fahrenheit run 39.2, 42.8, 46.4 ...
   const ChartReport report = ReadPlan(ChartCasePlan("Fahrenheit"));
   MeasuringCanvas measure;
-  const ChartLayout layout = LayoutChart(measure.canvas(), report, PictureFrame());
+  const ChartLayout layout = LayoutChart(measure.canvas(), report, PictureFrame("UTC"));
   ASSERT_GE(layout.histogram.temperatureTicks.size(), 3u);
   for (const double tick : layout.histogram.temperatureTicks)
     EXPECT_NEAR(tick, std::round(tick), 1e-9) << "tick " << tick;
@@ -168,7 +231,7 @@ TEST(ChartLayout, FahrenheitTicksAreRoundNotConvertedBinEdges) {
 TEST(ChartLayout, AFarThresholdIsNamedAtTheEdgeInsteadOfDrawn) {
   MeasuringCanvas measure;
   const ChartLayout layout =
-      LayoutChart(measure.canvas(), ReadPlan(ChartCasePlan("FarThresholds")), PictureFrame());
+      LayoutChart(measure.canvas(), ReadPlan(ChartCasePlan("FarThresholds")), PictureFrame("UTC"));
   EXPECT_FALSE(layout.log.showHigh);
   EXPECT_FALSE(layout.log.showLow);
   const ChartText* high = TextStartingWith(layout, "high threshold 85.0");
@@ -178,6 +241,47 @@ TEST(ChartLayout, AFarThresholdIsNamedAtTheEdgeInsteadOfDrawn) {
             "C, above the chart");
   // The samples keep the panel's height: their axis spans a few degrees, not 125.
   EXPECT_LT(layout.log.temperature.high - layout.log.temperature.low, 10);
+}
+
+TEST(ChartLayout, OnlyAlarmPeriodsInTheLogsTimeGetABand) {
+  MeasuringCanvas measure;
+  const ChartReport demo = ReadPlan(ChartCasePlan("DemoMission"));
+  const ChartLayout shown = LayoutChart(measure.canvas(), demo, PictureFrame("UTC"));
+  ASSERT_EQ(shown.log.bands.size(), demo.alarms.size());
+  for (const AlarmBand& band : shown.log.bands) {
+    EXPECT_GE(band.left, shown.log.area.left);
+    EXPECT_LE(band.right, shown.log.area.right + 1.5);
+  }
+  // Every period of the rolled mission lies before its log's first sample, and one period of
+  // the other cannot be placed in time at all: no sliver at the panel's edge for either.
+  const ChartReport rolled = ReadPlan(ChartCasePlan("RolledOverFullAlarmMemory"));
+  ASSERT_EQ(rolled.alarms.size(), 24u);
+  EXPECT_TRUE(LayoutChart(measure.canvas(), rolled, PictureFrame("UTC")).log.bands.empty());
+  const ChartReport unplaced = ReadPlan(ChartCasePlan("UnplacedAlarm"));
+  EXPECT_EQ(LayoutChart(measure.canvas(), unplaced, PictureFrame("UTC")).log.bands.size(),
+            unplaced.alarms.size() - 1);
+}
+
+TEST(ChartLayout, TheHistogramsTitleNamesACountBeyondTheMission) {
+  MeasuringCanvas measure;
+  const ChartLayout layout = LayoutChart(
+      measure.canvas(), ReadPlan(ChartCasePlan("HistogramTooHigh")), PictureFrame("UTC"));
+  EXPECT_NE(TextEqualTo(layout,
+                        "Histogram: inconsistent data, it counts 150 samples, the mission took 50"),
+            nullptr);
+  EXPECT_EQ(TextStartingWith(layout, "Histogram: every sample"), nullptr);
+}
+
+TEST(ChartLayout, TheSubtitleGivesTheFirstSampleBehindAStartDelay) {
+  MeasuringCanvas measure;
+  const ChartLayout layout =
+      LayoutChart(measure.canvas(), ReadPlan(ChartCasePlan("DelayedStart")), PictureFrame("UTC"));
+  const ChartText* subtitle = TextStartingWith(layout, "Sample rate:");
+  ASSERT_NE(subtitle, nullptr);
+  EXPECT_NE(subtitle->text.find("Mission start: na (start delay 30 minute(s)), first sample "
+                                "03/14/2001  10:00"),
+            std::string::npos)
+      << subtitle->text;
 }
 
 // A record as no report reader would give it: the values an edited report held before the
@@ -235,7 +339,7 @@ bool Check(bool holds, const char* what) {
 bool BoundedLayoutAndOutputs(const ChartReport& report) {
   Canvas measure{};
   if (!OpenMeasuringCanvas(measure)) return false;
-  const ChartLayout layout = LayoutChart(measure, report, PictureFrame());
+  const ChartLayout layout = LayoutChart(measure, report, PictureFrame("UTC"));
   CloseCanvas(measure);
   const auto most = static_cast<std::size_t>(AXIS_TICKS_MAX);
   bool ok = Check(layout.log.temperatureTicks.size() <= most, "few temperature ticks") &&
@@ -245,10 +349,11 @@ bool BoundedLayoutAndOutputs(const ChartReport& report) {
             Check(layout.texts.size() <= 4 * most + 20, "few texts");
   std::string bytes;
   std::string error;
-  ok = Check(RenderSvgChart(report, bytes, error), "an SVG") &&
-       Check(RenderPngChart(report, bytes, error), "a PNG") &&
+  ok = Check(RenderSvgChart(report, "UTC", bytes, error), "an SVG") &&
+       Check(RenderPngChart(report, "UTC", bytes, error), "a PNG") &&
        Check(RenderPdfReport(report, ComputeStatistics(report, DEFAULT_ACTIVATION_ENERGY),
-                             {"report.txt", std::string(64, '0')}, bytes, error),
+                             {{"report.txt", std::string(64, '0')}, DocumentFactsAt(0), true},
+                             bytes, error),
              "a PDF") &&
        ok;
   return ok;

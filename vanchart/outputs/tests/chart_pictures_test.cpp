@@ -15,7 +15,7 @@ namespace {
 ChartLayout PictureLayout(const ChartReport& report) {
   Canvas measure;
   EXPECT_TRUE(OpenMeasuringCanvas(measure));
-  ChartLayout layout = LayoutChart(measure, report, PictureFrame());
+  ChartLayout layout = LayoutChart(measure, report, PictureFrame("UTC"));
   CloseCanvas(measure);
   return layout;
 }
@@ -37,7 +37,7 @@ TEST_P(PngChart, ShowsTheLogWhereTheSamplesAre) {
   const ChartReport report = ReadPlan(ChartCasePlan(GetParam()));
   std::string png;
   std::string error;
-  ASSERT_TRUE(RenderPngChart(report, png, error)) << error;
+  ASSERT_TRUE(RenderPngChart(report, "UTC", png, error)) << error;
   PngImage image;
   ASSERT_TRUE(DecodePng(png, image));
   EXPECT_EQ(image.width, CHART_PICTURE_WIDTH);
@@ -65,7 +65,7 @@ TEST(SvgChart, IsOneSelfContainedDocumentOfThePicturesSize) {
   const ChartReport report = ReadPlan(ChartCasePlan("DemoMission"));
   std::string text;
   std::string error;
-  ASSERT_TRUE(RenderSvgChart(report, text, error)) << error;
+  ASSERT_TRUE(RenderSvgChart(report, "UTC", text, error)) << error;
   const SvgDocument svg(text);
   ASSERT_TRUE(svg.Valid());
   const auto root = svg.Select("/s:svg");

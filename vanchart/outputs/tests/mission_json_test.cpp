@@ -1,5 +1,6 @@
 // FormatMissionJson parsed back with nlohmann-json and compared value by value with the report
-// reader's record and the statistics, for missions of several shapes.
+// reader's record and the statistics, for missions of several shapes; the document's and the
+// download's facts, and the figures that inconsistent data or a side without periods leave out.
 #include "vanchart/outputs/mission_json.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,25 @@ using Json = nlohmann::json;
 
 const ReportSource kSource = {"report.txt", std::string(64, 'a')};
 
+// Made at 2026-12-23 05:26:40 in Berlin's winter time.
+DocumentFacts Document() {
+  DocumentFacts document{};
+  document.madeBy = "vanchart 1.03";
+  document.madeAtEpoch = 1798000000;
+  document.madeAt = {{2026, 12, 23, 5, 26}, 40};
+  document.utcOffsetSeconds = 3600;
+  document.zoneAbbreviation = "CET";
+  document.timeZone = "Europe/Berlin";
+  return document;
+}
+
+Json JsonOf(const ChartReport& report) {
+  const std::string text = FormatMissionJson(
+      report, ComputeStatistics(report, DEFAULT_ACTIVATION_ENERGY), kSource, Document());
+  EXPECT_TRUE(Json::accept(text)) << text.substr(0, 400);
+  return Json::parse(text, nullptr, false);
+}
+
 // A minute as ISO 8601, written here from the fields.
 std::string Iso(const LocalMinute& when) {
   char text[32];
@@ -29,6 +49,13 @@ std::string Iso(const LocalMinute& when) {
 void ExpectSettingsAndStatus(const Json& json, const ChartReport& report) {
   EXPECT_EQ(json["source"]["file"], "report.txt");
   EXPECT_EQ(json["source"]["sha256"], kSource.sha256);
+  EXPECT_EQ(json["document"]["madeBy"], "vanchart 1.03");
+  EXPECT_EQ(json["document"]["madeAt"], "2026-12-23T05:26:40+01:00");
+  EXPECT_EQ(json["document"]["timeZone"], "Europe/Berlin");
+  const LocalSecond& logger = report.loggerClockAtDownload;
+  char clock[40];
+  std::snprintf(clock, sizeof clock, "%s:%02d", Iso(logger.minute).c_str(), logger.second);
+  EXPECT_EQ(json["download"]["loggerClock"], clock);
   EXPECT_EQ(json["device"]["model"], "VX7140");
   EXPECT_EQ(json["device"]["serialNumber"], report.serialNumber);
   const Json& status = json["status"];
@@ -117,7 +144,7 @@ TEST_P(MissionJsonOf, ReadsBackAsTheReportAndItsStatistics) {
     report = ReadPlan(ChartCasePlan(GetParam()));
   }
   const MissionStatistics stats = ComputeStatistics(report, 90.5);
-  const std::string text = FormatMissionJson(report, stats, kSource);
+  const std::string text = FormatMissionJson(report, stats, kSource, Document());
   ASSERT_TRUE(Json::accept(text)) << text.substr(0, 400);
   const Json json = Json::parse(text);
   ExpectSettingsAndStatus(json, report);
@@ -132,10 +159,88 @@ INSTANTIATE_TEST_SUITE_P(, MissionJsonOf,
 
 TEST(MissionJson, AFileNameThatIsNotUtf8StillGivesADocument) {
   const ChartReport report = ReadPlan(ChartCasePlan("OneSample"));
-  const std::string text = FormatMissionJson(
-      report, ComputeStatistics(report, DEFAULT_ACTIVATION_ENERGY), {"caf\xE9.txt", "00"});
+  const std::string text =
+      FormatMissionJson(report, ComputeStatistics(report, DEFAULT_ACTIVATION_ENERGY),
+                        {"caf\xE9.txt", "00"}, Document());
   ASSERT_TRUE(Json::accept(text));
   EXPECT_EQ(Json::parse(text)["source"]["file"], "caf\xEF\xBF\xBD.txt");
+}
+
+TEST(MissionJson, TheDownloadsFactsBesideTheReportsStart) {
+  const Json ahead = JsonOf(ReadPlan(ChartCasePlan("ClockTwoDaysAhead")));
+  EXPECT_EQ(ahead["download"]["loggerClock"], "2001-03-19T09:30:15");
+  EXPECT_EQ(ahead["download"]["pcTime"], "2001-03-17T09:30:15");
+  EXPECT_EQ(ahead["download"]["loggerClockOffsetSeconds"], 2 * 86400);
+  EXPECT_EQ(ahead["download"]["loggerClockOff"], true);
+  EXPECT_EQ(ahead["download"]["missionFirstSample"], "2001-03-14T09:30");
+
+  const Json delayed = JsonOf(ReadPlan(ChartCasePlan("DelayedStart")));
+  EXPECT_EQ(delayed["status"]["missionStartShown"], "na");
+  EXPECT_TRUE(delayed["status"]["missionStart"].is_null());
+  EXPECT_EQ(delayed["download"]["loggerClockOff"], false);
+  EXPECT_EQ(delayed["download"]["missionFirstSample"], "2001-03-14T10:00");
+  EXPECT_EQ(delayed["download"]["missionLastSample"], "2001-03-14T13:10");
+
+  const Json empty = JsonOf(ReadPlan(ChartCasePlan("NoSamples")));
+  EXPECT_TRUE(empty["download"]["missionFirstSample"].is_null());
+}
+
+TEST(MissionJson, ASideWithoutPeriodsHasNoLongestAndInconsistentDataHasNoFigure) {
+  const Json none = JsonOf(ReadPlan(ChartCasePlan("OneSample")));
+  for (const char* side : {"lowAlarms", "highAlarms"}) {
+    const Json& alarms = none["statistics"][side];
+    EXPECT_EQ(alarms["count"], 0) << side;
+    EXPECT_EQ(alarms["totalMinutes"], 0) << side;
+    EXPECT_TRUE(alarms["longestMinutes"].is_null()) << side;
+    EXPECT_TRUE(alarms["firstBegin"].is_null()) << side;
+    EXPECT_TRUE(alarms["againstLog"] == "agrees") << side;
+  }
+  EXPECT_EQ(none["inconsistentData"], Json::array());
+
+  const Json unplaced = JsonOf(ReadPlan(ChartCasePlan("UnplacedAlarm")));
+  const Json& low = unplaced["statistics"]["lowAlarms"];
+  EXPECT_EQ(low["count"], 2);
+  EXPECT_EQ(low["unplacedPeriods"], 1);
+  for (const char* figure :
+       {"totalMinutes", "longestMinutes", "firstBegin", "samples", "againstLog"})
+    EXPECT_TRUE(low[figure].is_null()) << figure;
+  ASSERT_EQ(unplaced["alarmPeriods"].size(), 2u);
+  for (const Json& period : unplaced["alarmPeriods"]) {
+    const bool placed = period["begin"] != "1970-01-01T00:00";
+    EXPECT_EQ(period["placed"], placed);
+    EXPECT_EQ(period["samples"].is_null(), !placed);
+    EXPECT_EQ(period["minutes"].is_null(), !placed);
+  }
+  ASSERT_EQ(unplaced["inconsistentData"].size(), 1u);
+  EXPECT_EQ(unplaced["inconsistentData"][0]["code"], "alarmPeriodUnplaced");
+
+  const Json high = JsonOf(ReadPlan(ChartCasePlan("HistogramTooHigh")));
+  EXPECT_EQ(high["statistics"]["histogram"]["exceedsMission"], true);
+  ASSERT_EQ(high["inconsistentData"].size(), 1u);
+  EXPECT_EQ(high["inconsistentData"][0]["code"], "histogramExceedsMission");
+  EXPECT_EQ(high["inconsistentData"][0]["text"],
+            "the histogram counts 150 samples, more than the 50 the mission took");
+}
+
+TEST(MissionJson, EachPeriodCarriesItsSamplesAndEachSideWhatTheMemoryCouldNotHold) {
+  const Json both = JsonOf(ReadPlan(ChartCasePlan("OutsideBothThresholds")));
+  // 1.5 and 2.0 below, then 31.0 and 30.5 above, each alone.
+  std::vector<std::pair<std::string, long>> periods;
+  for (const Json& period : both["alarmPeriods"])
+    periods.emplace_back(period["alarm"], period["samples"]);
+  const std::vector<std::pair<std::string, long>> expected = {{"LOW", 2}, {"HIGH", 1}, {"HIGH", 1}};
+  EXPECT_EQ(periods, expected);
+  EXPECT_EQ(both["alarmPeriods"][1]["minutes"], 10) << "one sample lasts one interval";
+
+  const Json rolled = JsonOf(ReadPlan(ChartCasePlan("RolledOverFullAlarmMemory")));
+  for (const char* side : {"lowAlarms", "highAlarms"}) {
+    const Json& alarms = rolled["statistics"][side];
+    EXPECT_EQ(alarms["count"], 12) << side;
+    EXPECT_EQ(alarms["memoryFull"], true) << side;
+    EXPECT_EQ(alarms["periodAtSampleLimit"], false) << side;
+    EXPECT_EQ(alarms["againstLog"], "explained") << side;
+  }
+  EXPECT_EQ(rolled["inconsistentData"], Json::array());
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // The printed report read back with poppler's tools: pdfinfo for the paper and the page count,
-// pdftotext for the statistics, the alarm rows, every sample with its time and the footers, and
-// pdftoppm for page 1's chart, whose log must be where the samples are.
+// pdftotext for the statistics, the document's and the download's facts, the alarm rows with
+// their samples, every sample with its time and its mark beyond a threshold, the sign-off block
+// and the footers, tables split across pages with their heading repeated and nothing past a
+// footer, and pdftoppm for page 1's chart, whose log must be where the samples are, and for the
+// sign-off block's lines.
 #include "vanchart/outputs/pdf_report.h"
 
 #include <gtest/gtest.h>
 
 #include <cairo-pdf.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -30,15 +34,43 @@ struct PrintedReport {
   std::string path;
 };
 
+// Made at 2026-12-23 05:26:40 in Berlin's winter time.
+DocumentFacts Document() {
+  DocumentFacts document{};
+  document.madeBy = "vanchart 1.03";
+  document.madeAtEpoch = 1798000000;
+  document.madeAt = {{2026, 12, 23, 5, 26}, 40};
+  document.utcOffsetSeconds = 3600;
+  document.zoneAbbreviation = "CET";
+  document.timeZone = "Europe/Berlin";
+  return document;
+}
+
+PdfContext ContextFor(const std::string& sha256, bool signOff = true) {
+  return {{"report.txt", sha256}, Document(), signOff};
+}
+
 // Writes the report's PDF into `dir` as report.pdf.
-PrintedReport Print(const TempDir& dir, const ChartReport& report, const std::string& sha256) {
+PrintedReport Print(const TempDir& dir, const ChartReport& report, const std::string& sha256,
+                    bool signOff = true) {
   PrintedReport printed = {report, ComputeStatistics(report, DEFAULT_ACTIVATION_ENERGY),
                            dir.Path("report.pdf")};
   std::string pdf;
   std::string error;
-  EXPECT_TRUE(RenderPdfReport(report, printed.stats, {"report.txt", sha256}, pdf, error)) << error;
+  EXPECT_TRUE(RenderPdfReport(report, printed.stats, ContextFor(sha256, signOff), pdf, error))
+      << error;
   WriteFile(printed.path, pdf);
   return printed;
+}
+
+// A page's text with every run of blanks made one.
+std::string Squeezed(const std::string& page) {
+  static const std::regex kSpaces(R"( +)");
+  return std::regex_replace(page, kSpaces, " ");
+}
+
+bool Holds(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
 }
 
 // pdftotext -layout, page by page.
@@ -52,10 +84,15 @@ std::vector<std::string> PageTexts(const std::string& pdf) {
   return pages;
 }
 
-// Every "MM/DD/YYYY  HH:MM  T.T" on the page, in reading order of the columns: down the first,
-// then the next.
+constexpr const char* kAbove = "\xE2\x96\xB2";
+constexpr const char* kBelow = "\xE2\x96\xBC";
+
+// Every "MM/DD/YYYY  HH:MM  [mark] T.T" on the page, in reading order of the columns: down the
+// first, then the next.
 std::vector<std::string> SampleCells(const std::string& page) {
-  static const std::regex kCell(R"((\d\d/\d\d/\d{4})\s+(\d\d:\d\d)\s+(-?\d+\.\d)(?!\d))");
+  static const std::regex kCell(
+      "(\\d\\d/\\d\\d/\\d{4})\\s+(\\d\\d:\\d\\d)\\s+(\xE2\x96\xB2 |\xE2\x96\xBC "
+      "|)\\s*(-?\\d+\\.\\d)(?!\\d)");
   std::vector<std::vector<std::string>> columns;
   std::istringstream lines(page);
   for (std::string line; std::getline(lines, line);) {
@@ -63,7 +100,8 @@ std::vector<std::string> SampleCells(const std::string& page) {
     for (auto it = std::sregex_iterator(line.begin(), line.end(), kCell);
          it != std::sregex_iterator(); ++it, ++column) {
       if (columns.size() <= column) columns.resize(column + 1);
-      columns[column].push_back((*it)[1].str() + " " + (*it)[2].str() + " " + (*it)[3].str());
+      columns[column].push_back((*it)[1].str() + " " + (*it)[2].str() + " " + (*it)[3].str() +
+                                (*it)[4].str());
     }
   }
   std::vector<std::string> cells;
@@ -72,11 +110,15 @@ std::vector<std::string> SampleCells(const std::string& page) {
   return cells;
 }
 
-std::string CellOf(const LogSample& sample) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d %.1f", sample.time.month,
+// The cell as SampleCells gives it: a mark on each sample strictly beyond a threshold.
+std::string CellOf(const ChartReport& report, const LogSample& sample) {
+  const char* mark = sample.temperature > report.highThreshold  ? kAbove
+                     : sample.temperature < report.lowThreshold ? kBelow
+                                                                : nullptr;
+  char text[64];
+  std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d %s%s%.1f", sample.time.month,
                 sample.time.day, sample.time.year, sample.time.hour, sample.time.minute,
-                sample.temperature);
+                mark != nullptr ? mark : "", mark != nullptr ? " " : "", sample.temperature);
   return text;
 }
 
@@ -103,7 +145,7 @@ TEST(PdfReport, AFullRingIsA4WithEveryPageButTheLastFullOfSamples) {
     EXPECT_EQ(SampleCells(pages[page]).size(), fullestLater) << "page " << page + 1;
   ASSERT_EQ(cells.size(), printed.report.log.size());
   for (std::size_t i = 0; i < cells.size(); ++i)
-    ASSERT_EQ(cells[i], CellOf(printed.report.log[i])) << "sample " << i;
+    ASSERT_EQ(cells[i], CellOf(printed.report, printed.report.log[i])) << "sample " << i;
   for (std::size_t page = 0; page < pages.size(); ++page) {
     const std::string number =
         "page " + std::to_string(page + 1) + " of " + std::to_string(pages.size());
@@ -144,14 +186,14 @@ TEST(PdfReport, TheFixtureReadsBackWithItsStatisticsAlarmsAndSamples) {
   }
   EXPECT_NE(first.find("SHA-256: " + sum.substr(0, 64)), std::string::npos);
   const std::string second = std::regex_replace(pages[1], spaces, " ");
-  EXPECT_NE(second.find("HIGH 03/14/2001 09:50 03/14/2001 10:00 20 min"), std::string::npos)
+  EXPECT_NE(second.find("HIGH 03/14/2001 09:50 03/14/2001 10:00 2 20 min"), std::string::npos)
       << second;
-  EXPECT_NE(second.find("LOW 03/14/2001 10:20 03/14/2001 10:20 10 min"), std::string::npos);
+  EXPECT_NE(second.find("LOW 03/14/2001 10:20 03/14/2001 10:20 1 10 min"), std::string::npos);
   EXPECT_LT(second.find("HIGH 03/14"), second.find("LOW 03/14")) << "in order of their begin";
   const std::vector<std::string> cells = SampleCells(pages[1]);
   ASSERT_EQ(cells.size(), report.log.size());
   for (std::size_t i = 0; i < cells.size(); ++i)
-    EXPECT_EQ(cells[i], CellOf(report.log[i]));
+    EXPECT_EQ(cells[i], CellOf(report, report.log[i]));
 }
 
 class PdfFirstPage : public ::testing::TestWithParam<std::string> {};
@@ -170,7 +212,8 @@ TEST_P(PdfFirstPage, ShowsTheLogWhereTheSamplesAre) {
   Canvas measure;
   ASSERT_TRUE(OpenMeasuringCanvas(measure));
   const ChartLayout layout =
-      LayoutChart(measure, printed.report, PlanPdf(measure, printed.report, printed.stats).chart);
+      LayoutChart(measure, printed.report,
+                  PlanPdf(measure, printed.report, printed.stats, ContextFor("00")).chart);
   CloseCanvas(measure);
   const std::size_t n = printed.report.log.size();
   for (const std::size_t i : {std::size_t{0}, n / 4, n / 2, n - 1}) {
@@ -179,8 +222,195 @@ TEST_P(PdfFirstPage, ShowsTheLogWhereTheSamplesAre) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(, PdfFirstPage, ::testing::Values("DemoMission", "WholeRange"),
+INSTANTIATE_TEST_SUITE_P(, PdfFirstPage,
+                         ::testing::Values("DemoMission", "WholeRange",
+                                           "RolledOverFullAlarmMemory"),
                          [](const auto& test) { return test.param; });
+
+// All of a page's text on one line, every run of white space made one blank: for paragraphs
+// that span the page (a two-column table reads across both columns).
+std::string Flat(const std::string& page) {
+  static const std::regex kWhite(R"(\s+)");
+  return std::regex_replace(page, kWhite, " ");
+}
+
+std::vector<std::string> PagesOf(const std::string& plan, bool signOff = true) {
+  TempDir dir;
+  return PageTexts(Print(dir, ReadPlan(ChartCasePlan(plan)), "00", signOff).path);
+}
+
+TEST(PdfReport, PageOneNamesTheDocumentTheDownloadAndTheTimeZone) {
+  const std::vector<std::string> pages = PagesOf("ClockTwoDaysAhead");
+  ASSERT_FALSE(pages.empty());
+  const std::string flat = Flat(pages[0]);
+  for (const char* part :
+       {"Made 12/23/2026 05:26:40 CET (UTC+01:00) by vanchart 1.03 from the report report.txt",
+        "Every time in this document is local time in Europe/Berlin",
+        "Time (local time, Europe/Berlin)"}) {
+    EXPECT_TRUE(Holds(flat, part)) << part << "\n" << flat;
+  }
+  const std::string first = Squeezed(pages[0]);
+  for (const char* part :
+       {"Logger clock at download 03/19/2001 09:30:15", "PC time at download 03/17/2001 09:30:15",
+        "Logger clock offset 2 d 0 h 0 min 0 s ahead of the PC"}) {
+    EXPECT_TRUE(Holds(first, part)) << part << "\n" << first;
+  }
+  const std::string delayed = Squeezed(PagesOf("DelayedStart")[0]);
+  EXPECT_TRUE(Holds(delayed, "Mission start na (start delay 30 minute(s))")) << delayed;
+  EXPECT_TRUE(Holds(delayed, "Mission's first sample 03/14/2001 10:00 (from the log;")) << delayed;
+}
+
+TEST(PdfReport, PageOneSaysWhatTheLoggerCouldNotRecordAndWhatIsInconsistent) {
+  const std::string rolled = Squeezed(PagesOf("RolledOverFullAlarmMemory")[0]);
+  for (const char* part : {"Low alarm periods 12", "Log below low threshold 1 d 22 h 0 min",
+                           "Low alarm memory full: later excursions", "High alarm memory full",
+                           "Low alarms against log 8 h 0 min more in the log"}) {
+    EXPECT_TRUE(Holds(rolled, part)) << part << "\n" << rolled;
+  }
+  const std::string high = Flat(PagesOf("HistogramTooHigh")[0]);
+  EXPECT_TRUE(
+      Holds(high, "Histogram: inconsistent data, it counts 150 samples, the mission took 50"))
+      << high;
+  EXPECT_TRUE(Holds(high, "Whole mission (histogram) inconsistent data")) << high;
+
+  const std::vector<std::string> unplaced = PagesOf("UnplacedAlarm");
+  ASSERT_GE(unplaced.size(), 2u);
+  EXPECT_TRUE(Holds(Squeezed(unplaced[0]), "Unplaced low periods 1 of 2: inconsistent data"));
+  EXPECT_FALSE(Holds(unplaced[0], "01/01/1970")) << "never shown as a plausible time";
+  EXPECT_FALSE(Holds(unplaced[0], "First low alarm"));
+  const std::string second = Squeezed(unplaced[1]);
+  EXPECT_TRUE(Holds(second, "LOW 03/14/2001 09:40 03/14/2001 09:40 1 10 min")) << second;
+  EXPECT_TRUE(Holds(second,
+                    "LOW 01/01/1970 00:00 01/01/1970 00:00 - inconsistent data: not on "
+                    "the mission's times"))
+      << second;
+  EXPECT_LT(second.find("03/14/2001 09:40"), second.find("01/01/1970")) << "listed last";
+}
+
+TEST(PdfReport, TheAlarmTableCountsSamplesAndSaysOnceHowADurationIsCounted) {
+  const std::vector<std::string> pages = PagesOf("OutsideBothThresholds");
+  ASSERT_EQ(pages.size(), 2u);
+  const std::string second = Squeezed(pages[1]);
+  for (const char* row :
+       {"Alarm Begin End Samples Duration", "LOW 03/14/2001 09:40 03/14/2001 09:50 2 20 min",
+        "HIGH 03/14/2001 10:00 03/14/2001 10:00 1 10 min",
+        "HIGH 03/14/2001 10:30 03/14/2001 10:30 1 10 min"}) {
+    EXPECT_TRUE(Holds(second, row)) << row << "\n" << second;
+  }
+  std::size_t notes = 0;
+  const std::string note = "A period of n samples lasts n sample intervals";
+  for (const std::string& page : pages) {
+    const std::string flat = Flat(page);
+    for (std::size_t at = flat.find(note); at != std::string::npos; at = flat.find(note, at + 1))
+      ++notes;
+  }
+  EXPECT_EQ(notes, 1u);
+  EXPECT_TRUE(Holds(Flat(pages[1]), "one sample at a rate of 10 minute(s) lasts 10 min"));
+}
+
+TEST(PdfReport, SamplesBeyondEitherThresholdCarryAMarkOfTheirSidesShape) {
+  const ChartReport report = ReadPlan(ChartCasePlan("OutsideBothThresholds"));
+  TempDir dir;
+  const std::vector<std::string> pages = PageTexts(Print(dir, report, "00").path);
+  ASSERT_EQ(pages.size(), 2u);
+  const std::vector<std::string> cells = SampleCells(pages[1]);
+  ASSERT_EQ(cells.size(), report.log.size());
+  std::size_t above = 0;
+  std::size_t below = 0;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    EXPECT_EQ(cells[i], CellOf(report, report.log[i]));
+    above += Holds(cells[i], kAbove) ? 1u : 0u;
+    below += Holds(cells[i], kBelow) ? 1u : 0u;
+  }
+  EXPECT_EQ(above, 2u);  // 31.0 and 30.5, not 30.0 on the threshold
+  EXPECT_EQ(below, 2u);  // 1.5 and 2.0, not 2.5
+  const std::string second = Squeezed(pages[1]);
+  EXPECT_TRUE(Holds(second, std::string(kAbove) + " above the high threshold (30.0 \xC2\xB0"
+                                                  "C)"));
+  EXPECT_TRUE(Holds(second, std::string(kBelow) + " below the low threshold (2.5 \xC2\xB0"
+                                                  "C)"));
+}
+
+// Rows of the page's picture that hold a dark run about as long as a writing line of the
+// sign-off block: those lines, one group of rows each.
+int WritingLines(const PngImage& image, double scale) {
+  int lines = 0;
+  bool previous = false;
+  for (int y = 0; y < image.height; ++y) {
+    int run = 0;
+    int longest = 0;
+    for (int x = 0; x < image.width; ++x) {
+      const uint32_t pixel = image.pixels[static_cast<std::size_t>(y * image.width + x)];
+      run = (pixel & 0xFF) < 128 ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    const bool line = longest > 240 * scale && longest < 280 * scale;
+    if (line && !previous) ++lines;
+    previous = line;
+  }
+  return lines;
+}
+
+TEST(PdfReport, TheSignOffBlockEndsTheReportUnlessLeftOut) {
+  // Six samples leave room below them on page 2.
+  const std::vector<std::string> fixture = PagesOf("OutsideBothThresholds");
+  ASSERT_EQ(fixture.size(), 2u);
+  const std::string last = Squeezed(fixture[1]);
+  for (const char* field : {"Review and sign-off", "Reviewed by", "Decision", "accepted",
+                            "rejected", "Date", "Signature"}) {
+    EXPECT_TRUE(Holds(last, field)) << field;
+  }
+  EXPECT_LT(last.find("20.0"), last.find("Review and sign-off")) << "below the samples";
+  EXPECT_LT(last.find("Signature"), last.find("Report file:")) << "above the footer";
+  EXPECT_FALSE(Holds(PagesOf("OutsideBothThresholds", false)[1], "Review and sign-off"));
+
+  // A log that fills page 2 to its last row leaves the block a page of its own: the most samples
+  // that two pages hold without it.
+  const auto pagesWithout = [](std::size_t samples) {
+    ReportPlan plan;
+    plan.samples.assign(samples, 20.0);
+    const ChartReport report = ReadPlan(plan);
+    Canvas measure{};
+    EXPECT_TRUE(OpenMeasuringCanvas(measure));
+    const int pages =
+        PlanPdf(measure, report, ComputeStatistics(report, 83.144), ContextFor("00", false)).pages;
+    CloseCanvas(measure);
+    return pages;
+  };
+  std::size_t fits = 1;
+  std::size_t over = 2048;
+  while (over - fits > 1) {
+    const std::size_t middle = (fits + over) / 2;
+    (pagesWithout(middle) <= 2 ? fits : over) = middle;
+  }
+  ReportPlan full;
+  full.samples.assign(fits, 20.0);
+  TempDir dir;
+  const std::vector<std::string> with = PageTexts(Print(dir, ReadPlan(full), "00").path);
+  const std::vector<std::string> without = PageTexts(Print(dir, ReadPlan(full), "00", false).path);
+  ASSERT_EQ(without.size(), 2u);
+  ASSERT_EQ(with.size(), 3u);
+  EXPECT_EQ(SampleCells(with[1]).size(), full.samples.size());
+  EXPECT_TRUE(SampleCells(with[2]).empty());
+  EXPECT_TRUE(Holds(with[2], "Review and sign-off"));
+  EXPECT_TRUE(Holds(with[2], "page 3 of 3"));
+  for (const std::string& page : without)
+    EXPECT_FALSE(Holds(page, "Review and sign-off"));
+}
+
+TEST(PdfReport, TheSignOffBlocksWritingLinesAreDrawn) {
+  TempDir dir;
+  const PrintedReport printed = Print(dir, ReadPlan(ChartCasePlan("DemoMission")), "00");
+  const std::size_t pages = PageTexts(printed.path).size();
+  const std::string last = std::to_string(pages);
+  ASSERT_EQ(RunShell(PDFTOPPM_PROGRAM " -png -gray -r " + std::to_string(kDotsPerInch) + " -f " +
+                     last + " -l " + last + " -singlefile " + ShellQuoted(printed.path) + " " +
+                     ShellQuoted(dir.Path("last"))),
+            0);
+  PngImage image;
+  ASSERT_TRUE(DecodePng(ReadFile(dir.Path("last.png")), image));
+  EXPECT_EQ(WritingLines(image, kDotsPerInch / 72.0), 3) << "reviewed by, date and signature";
+}
 
 // A word of a page as pdftotext -bbox places it, in points from the page's top.
 struct PageWord {
@@ -257,11 +487,11 @@ TEST(PdfReport, ATableSplitsAcrossPagesWithItsHeadingRepeatedAndNothingPastTheFo
   PdfFlow flow = StartFlow(canvas, true, "header", source, 0, 1);
   const double rowHeight = LineHeight(canvas, PdfRowStyle()) + 1.2;
   std::vector<double> starts;
-  starts.push_back(FirstPageTop(canvas, report, stats, false));
+  starts.push_back(FirstPageTop(canvas, report, stats, ContextFor("0f"), false));
   for (double y = PdfBodyBottom(); y > PdfBodyBottom() - 30 * rowHeight; y -= rowHeight / 2)
     starts.push_back(y);
   for (const double start : starts) {
-    FirstPageTop(canvas, report, stats, true);
+    FirstPageTop(canvas, report, stats, ContextFor("0f"), true);
     flow.y = start;
     FlowTable(flow, table);
     DrawFooter(canvas, source, flow.page, 0);

@@ -1,9 +1,12 @@
 // FormatSummary: the fixture's statistics as a person reads them, aligned, the unit on every
-// temperature; the lines a mission longer than its log adds; an empty log.
+// temperature; the lines a mission longer than its log adds; an empty log; and the lines that
+// tell what the download said and what the logger could not record.
 #include "vanchart/outputs/summary_text.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <sstream>
 
 #include "vanchart/report/report_reader.h"
@@ -47,6 +50,10 @@ TEST(SummaryText, TheFixtureMission) {
             "High threshold:           24.0 \xC2\xB0"
             "C\n"
             "\n"
+            "Logger clock at download: 03/14/2001  10:31:12\n"
+            "PC time at download:      03/14/2001  10:31:15\n"
+            "Logger clock offset:      3 s behind the PC\n"
+            "\n"
             "Samples in the log:       6 (the whole mission)\n"
             "First sample:             03/14/2001  09:30\n"
             "Last sample:              03/14/2001  10:20\n"
@@ -68,10 +75,12 @@ TEST(SummaryText, TheFixtureMission) {
             "Low alarms in total:      10 min\n"
             "Longest low alarm:        10 min\n"
             "First low alarm:          03/14/2001  10:20\n"
+            "Log below low threshold:  10 min (1 sample)\n"
             "High alarm periods:       1\n"
             "High alarms in total:     20 min\n"
             "Longest high alarm:       20 min\n"
-            "First high alarm:         03/14/2001  09:50\n");
+            "First high alarm:         03/14/2001  09:50\n"
+            "Log above high threshold: 20 min (2 samples)\n");
 }
 
 TEST(SummaryText, AMissionLongerThanItsLogNamesItsPartAndTheHistogramsView) {
@@ -112,6 +121,73 @@ TEST(SummaryText, AnEmptyLogHasItsCountAndNoFigures) {
   EXPECT_EQ(ValueOf(summary, "Mean"), "(none)");
   EXPECT_EQ(ValueOf(summary, "Low alarm periods"), "none");
   EXPECT_EQ(ValueOf(summary, "First low alarm"), "(none)");
+}
+
+struct LineCase {
+  const char* mission;
+  const char* name;
+  const char* value;  // "(none)": no such line
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+  *os << c.mission << ", " << c.name;
+}
+
+class SummaryLines : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(SummaryLines, SayWhatTheDownloadAndTheLoggerCouldNotTell) {
+  const LineCase& c = GetParam();
+  EXPECT_EQ(ValueOf(SummaryOf(ReadPlan(ChartCasePlan(c.mission))), c.name), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SummaryLines,
+    ::testing::Values(
+        LineCase{"ClockTwoDaysAhead", "Logger clock at download", "03/19/2001  09:30:15"},
+        LineCase{"ClockTwoDaysAhead", "PC time at download", "03/17/2001  09:30:15"},
+        LineCase{"ClockTwoDaysAhead", "Logger clock offset",
+                 "2 d 0 h 0 min 0 s ahead of the PC: more than a minute off, and the log's "
+                 "times come from this clock"},
+        LineCase{"DemoMission", "Mission's first sample", "(none)"},
+        LineCase{"DelayedStart", "Mission start", "na (start delay 30 minute(s))"},
+        LineCase{"DelayedStart", "Mission's first sample",
+                 "03/14/2001  10:00 (from the log; the report shows the start as na: a start "
+                 "delay of 30 minute(s) was set)"},
+        LineCase{"RolledOverFullAlarmMemory", "Low alarm periods", "12"},
+        LineCase{"RolledOverFullAlarmMemory", "Low alarm memory",
+                 "full: later excursions on this side are not in the logger's alarm list"},
+        LineCase{"RolledOverFullAlarmMemory", "Log below low threshold",
+                 "1 d 22 h 0 min (276 samples)"},
+        LineCase{"RolledOverFullAlarmMemory", "Low alarms against log",
+                 "8 h 0 min more in the log: the log holds only samples 1953 to 4000 of the "
+                 "mission; the alarm memory is full"},
+        LineCase{"DemoMission", "Low alarms against log", "(none)"},
+        LineCase{"DemoMission", "Low alarm memory", "(none)"},
+        LineCase{"HistogramTooHigh", "Whole mission (histogram)",
+                 "inconsistent data: the histogram counts 150 samples, the mission took 50"},
+        LineCase{"HistogramTooHigh", "Lowest occupied bin", "(none)"},
+        LineCase{"UnplacedAlarm", "Unplaced low periods",
+                 "1 of 2: inconsistent data, off the mission's sample times; no total is given"},
+        LineCase{"UnplacedAlarm", "First low alarm", "(none)"},
+        LineCase{"UnplacedAlarm", "Low alarms in total", "(none)"},
+        LineCase{"NoSamples", "Log below low threshold", "(none)"}),
+    [](const auto& test) {
+      std::string name = std::string(test.param.mission) + "_" + test.param.name;
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return name;
+    });
+
+TEST(SummaryText, AnExcursionLongerThanTheLoggerCountsIsNamedSo) {
+  ReportPlan hot;
+  hot.samples = std::vector<double>(300, 35.0);
+  RecordAlarmsAndHistogram(hot);
+  const std::string summary = SummaryOf(ReadPlan(hot));
+  EXPECT_EQ(ValueOf(summary, "Longest high alarm"),
+            "1 d 18 h 30 min or more (255 samples, the most the logger counts)");
+  EXPECT_EQ(ValueOf(summary, "High alarms against log"),
+            "7 h 30 min more in the log: a period reached 255 samples, the most the logger counts");
 }
 
 }  // namespace

@@ -15,7 +15,11 @@ struct ChartCase {
 
 // A demo-like three-day wave, one sample, a flat log on both thresholds, the whole -40 to
 // 87.5 C range, a Fahrenheit mission, a full ring at the slowest rate, a rolled-over ring, an
-// empty log and thresholds far from the samples.
+// empty log, thresholds far from the samples, a rolled-over mission whose alarm memory filled
+// long before the log's first sample; and the missions an auditor asks about: a logger clock two
+// days ahead, a delayed start, samples outside both thresholds with one-sample alarm periods, a
+// histogram that counts too many samples, an alarm period that cannot be placed in time, and a
+// noon start whose first time tick falls shortly before midnight.
 std::vector<ChartCase> ChartCases();
 
 // One of ChartCases() by name.
@@ -27,8 +31,13 @@ std::vector<double> DailyWave(int count, double mean, double amplitude, int samp
                               bool fahrenheit = false);
 
 // Sets the plan's alarm periods (runs of samples beyond a threshold, the first twelve of each
-// side, as the logger keeps them) and histogram.
+// side, each cut at 255 samples, as the logger keeps them) and histogram.
 void RecordAlarmsAndHistogram(ReportPlan& plan);
+
+// A mission of `missionSamples` (more than 2048) 10-minute samples of a daily wave around 5 C
+// whose log rolled over: the log holds the last 2048, while the alarm periods and histogram are
+// the logger's over the whole mission.
+ReportPlan RolledOverPlan(int missionSamples, double low, double high);
 
 // The report text of the plan read back; fails the test when it does not read.
 ChartReport ReadPlan(const ReportPlan& plan);

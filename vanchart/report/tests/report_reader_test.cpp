@@ -29,6 +29,10 @@ TEST(ReportReader, ReadsEveryBlockOfTheCelsiusFixture) {
   EXPECT_FALSE(report.fahrenheit);
   EXPECT_DOUBLE_EQ(report.highThreshold, 24.0);
   EXPECT_DOUBLE_EQ(report.lowThreshold, 20.0);
+  EXPECT_TRUE(SameMinute(report.loggerClockAtDownload.minute, {2001, 3, 14, 10, 31}));
+  EXPECT_EQ(report.loggerClockAtDownload.second, 12);
+  EXPECT_TRUE(SameMinute(report.pcTimeAtDownload.minute, {2001, 3, 14, 10, 31}));
+  EXPECT_EQ(report.pcTimeAtDownload.second, 15);
 
   ASSERT_EQ(report.alarms.size(), 2u);
   EXPECT_FALSE(report.alarms[0].high);

@@ -36,8 +36,8 @@ std::string MissionState(const ReportPlan& plan) {
           (plan.fahrenheit ? "(Fahrenheit)\n" : "(Celsius)\n");
   text += Format("High Threshold: %6.1f\n", plan.highThreshold);
   text += Format("Low Threshold: %6.1f\n", plan.lowThreshold);
-  text += "Current Real-Time Clock from VX7140: 03/15/2001  08:20:12\n";
-  text += "Current PC Time: 03/15/2001  08:20:15\n";
+  text += "Current Real-Time Clock from VX7140: " + plan.loggerClock + "\n";
+  text += "Current PC Time: " + plan.pcTime + "\n";
   return text;
 }
 
@@ -71,13 +71,8 @@ std::string HistogramBlock(const ReportPlan& plan) {
 
 std::string LogBlock(const ReportPlan& plan) {
   std::string text = "Log Data\n--------\nFormat: [Time/Date , Temperature] " + Unit(plan);
-  const LocalMinute start = {2001, 3, 14, 9, 30};
-  for (std::size_t i = 0; i < plan.samples.size(); ++i) {
-    const LocalMinute when =
-        MinuteFromCount(MinutesSince1970(start) + static_cast<long>(i) * plan.sampleRate);
-    text += Format("%02d/%02d/%04d  %02d:%02d ,%6.1f\n", when.month, when.day, when.year, when.hour,
-                   when.minute, plan.samples[i]);
-  }
+  for (std::size_t i = 0; i < plan.samples.size(); ++i)
+    text += PlanSampleTime(plan, i) + Format(" ,%6.1f\n", plan.samples[i]);
   return text;
 }
 
@@ -97,6 +92,14 @@ std::string DebugDump(const ReportPlan& plan) {
 }
 
 }  // namespace
+
+std::string PlanSampleTime(const ReportPlan& plan, std::size_t i) {
+  LocalMinute start{};
+  std::sscanf(plan.logStart.c_str(), "%d/%d/%d %d:%d", &start.month, &start.day, &start.year,
+              &start.hour, &start.minute);
+  return FormatReportMinute(
+      MinuteFromCount(MinutesSince1970(start) + static_cast<int64_t>(i) * plan.sampleRate));
+}
 
 std::string MakeReportText(const ReportPlan& plan) {
   std::string text;

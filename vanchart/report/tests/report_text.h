@@ -22,12 +22,18 @@ struct ReportPlan {
   long startDelay = 0;
   double highThreshold = 30.0;
   double lowThreshold = 2.5;
-  std::vector<double> samples;  // in the report's unit, one per minute of sampleRate
+  std::string loggerClock = "03/15/2001  08:20:12";  // "MM/DD/YYYY  HH:MM:SS" at download
+  std::string pcTime = "03/15/2001  08:20:15";
+  std::string logStart = "03/14/2001  09:30";  // the time of the log's first sample
+  std::vector<double> samples;                 // in the report's unit, one per minute of sampleRate
   std::vector<TextAlarm> alarms;
   std::vector<long> histogram;  // up to 63 counts, the rest 0
 };
 
 std::string MakeReportText(const ReportPlan& plan);
+
+// The time of the plan's log sample `i` (from 0), "MM/DD/YYYY  HH:MM".
+std::string PlanSampleTime(const ReportPlan& plan, std::size_t i);
 
 // The 1-based number of the first line equal to `line`, 0 when there is none.
 int LineNumberOf(const std::string& text, const std::string& line);

@@ -1,6 +1,9 @@
 // ComputeStatistics against figures worked out here, independently, from the samples of each
 // fixture: a constant log, a log at two levels, samples on both sides of the thresholds, alarm
-// periods, and missions longer than their log; in both units.
+// periods, and missions longer than their log; in both units. Then the download's facts (the
+// logger's clock against the PC's, the mission's first sample behind a start delay or a rolled
+// ring), alarm periods placed on the mission's times or not, the logger's alarm memory against
+// the log, and a histogram that counts more samples than the mission took.
 #include "vanchart/statistics/mission_statistics.h"
 
 #include <gtest/gtest.h>
@@ -231,6 +234,152 @@ TEST(MissionStatistics, AnEmptyLogHasOnlyItsCountsAndTheHistogram) {
   EXPECT_EQ(stats.histogram.samples, 0);
   EXPECT_EQ(stats.histogram.lowestBin, -1);
   EXPECT_EQ(stats.belowLow.samples, 0);
+}
+
+TEST(DownloadTiming, TheLoggerClockIsFlaggedBeyondAMinuteEitherWay) {
+  struct Case {
+    const char* logger;
+    const char* pc;
+    int64_t offset;
+    bool off;
+  };
+  const Case cases[] = {
+      {"03/17/2001  08:20:15", "03/15/2001  08:20:15", 2 * 86400, true},
+      {"03/15/2001  08:20:12", "03/15/2001  08:20:15", -3, false},
+      {"03/15/2001  08:21:15", "03/15/2001  08:20:15", 60, false},
+      {"03/15/2001  08:19:14", "03/15/2001  08:20:15", -61, true},
+      {"01/01/2000  00:00:00", "12/31/1999  23:59:59", 1, false},  // across a year's end
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logger);
+    ReportPlan plan = PlanOf({20.0}, false);
+    plan.loggerClock = c.logger;
+    plan.pcTime = c.pc;
+    const MissionStatistics stats = ComputeStatistics(ReadPlan(plan), DEFAULT_ACTIVATION_ENERGY);
+    EXPECT_EQ(stats.download.loggerClockOffsetSeconds, c.offset);
+    EXPECT_EQ(stats.download.loggerClockOff, c.off);
+  }
+}
+
+TEST(DownloadTiming, TheMissionsFirstSampleIsKnownBehindADelayAndARolledRing) {
+  const MissionStatistics delayed =
+      ComputeStatistics(ReadPlan(ChartCasePlan("DelayedStart")), DEFAULT_ACTIVATION_ENERGY);
+  ASSERT_TRUE(delayed.download.samplesTimed);
+  EXPECT_TRUE(Same(delayed.download.missionFirstSample, {2001, 3, 14, 10, 0}));
+  EXPECT_TRUE(Same(delayed.download.missionLastSample, {2001, 3, 14, 13, 10}));
+
+  // 4000 samples every 10 minutes: the log's first is the mission's 1953rd, 1952 intervals on.
+  const ChartReport rolled = ReadPlan(ChartCasePlan("RolledOverFullAlarmMemory"));
+  const MissionStatistics stats = ComputeStatistics(rolled, DEFAULT_ACTIVATION_ENERGY);
+  EXPECT_EQ(MinutesSince1970(rolled.log.front().time) -
+                MinutesSince1970(stats.download.missionFirstSample),
+            1952 * 10);
+  EXPECT_TRUE(Same(stats.download.missionFirstSample, {2001, 3, 14, 9, 30}));
+  EXPECT_TRUE(Same(stats.download.missionLastSample, rolled.log.back().time));
+
+  const MissionStatistics empty =
+      ComputeStatistics(ReadPlan(PlanOf({}, false)), DEFAULT_ACTIVATION_ENERGY);
+  EXPECT_FALSE(empty.download.samplesTimed);
+}
+
+TEST(AlarmPlacement, APeriodMustLieOnTheMissionsSampleTimes) {
+  // Samples every 10 minutes from 09:30 to 10:20.
+  const ChartReport report = ReadPlan(PlanOf(std::vector<double>(6, 20.0), false));
+  const DownloadTiming download = WorkOutDownloadTiming(report);
+  struct Case {
+    LocalMinute begin;
+    LocalMinute end;
+    bool placed;
+    long samples;
+  };
+  const Case cases[] = {
+      {{2001, 3, 14, 9, 30}, {2001, 3, 14, 9, 30}, true, 1},     // the first sample alone
+      {{2001, 3, 14, 9, 40}, {2001, 3, 14, 10, 20}, true, 5},    // to the last sample
+      {{2001, 3, 14, 9, 20}, {2001, 3, 14, 9, 30}, false, 2},    // begins before the mission
+      {{2001, 3, 14, 10, 20}, {2001, 3, 14, 10, 30}, false, 2},  // ends after it
+      {{2001, 3, 14, 9, 35}, {2001, 3, 14, 9, 35}, false, 1},    // between two samples
+      {{2001, 3, 14, 10, 0}, {2001, 3, 14, 9, 50}, false, 1},    // ends before it begins
+      {{1970, 1, 1, 0, 0}, {1970, 1, 1, 0, 0}, false, 1},        // the clamp of a time too late
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(FormatReportMinute(c.begin) + " to " + FormatReportMinute(c.end));
+    const AlarmPeriod period = {false, c.begin, c.end};
+    EXPECT_EQ(AlarmPeriodPlaced(period, download, report.sampleRate), c.placed);
+    EXPECT_EQ(AlarmPeriodSamples(period, report.sampleRate), c.samples);
+  }
+  // The most samples the logger counts in one period is 255: 254 intervals from begin to end.
+  ReportPlan longLog = PlanOf(std::vector<double>(400, 20.0), false);
+  const ChartReport longReport = ReadPlan(longLog);
+  const DownloadTiming longDownload = WorkOutDownloadTiming(longReport);
+  const LocalMinute first = longReport.log.front().time;
+  const auto after = [&](int intervals) {
+    return MinuteFromCount(MinutesSince1970(first) + 10 * intervals);
+  };
+  EXPECT_TRUE(AlarmPeriodPlaced({true, first, after(254)}, longDownload, 10));
+  EXPECT_FALSE(AlarmPeriodPlaced({true, first, after(255)}, longDownload, 10));
+  EXPECT_FALSE(AlarmPeriodPlaced({true, first, first},
+                                 WorkOutDownloadTiming(ReadPlan(PlanOf({}, false))), 10))
+      << "no sample to place it by";
+}
+
+TEST(AlarmMemory, TheAlarmTotalsAgainstTheLogSayWhyTheyDiffer) {
+  // Alarms recorded from the whole log agree with it.
+  const MissionStatistics demo =
+      ComputeStatistics(ReadPlan(ChartCasePlan("DemoMission")), DEFAULT_ACTIVATION_ENERGY);
+  EXPECT_EQ(demo.lowAlarms.againstLog, LogAgreement::kAgrees);
+  EXPECT_EQ(demo.highAlarms.againstLog, LogAgreement::kAgrees);
+  EXPECT_EQ(demo.lowAlarms.totalMinutes, demo.belowLow.minutes);
+  EXPECT_EQ(demo.lowAlarms.samples, demo.belowLow.samples);
+  EXPECT_FALSE(demo.lowAlarms.memoryFull);
+
+  // Twelve periods a side, every one before the rolled log's first sample.
+  const MissionStatistics rolled = ComputeStatistics(
+      ReadPlan(ChartCasePlan("RolledOverFullAlarmMemory")), DEFAULT_ACTIVATION_ENERGY);
+  for (const AlarmSideSummary* side : {&rolled.lowAlarms, &rolled.highAlarms}) {
+    EXPECT_EQ(side->count, 12);
+    EXPECT_TRUE(side->memoryFull);
+    EXPECT_EQ(side->unplaced, 0);
+    EXPECT_EQ(side->againstLog, LogAgreement::kExplained);
+  }
+  EXPECT_GT(rolled.belowLow.samples, 0);
+
+  // One excursion left out of a whole log's list is no reason the logger gives.
+  ReportPlan missing = ChartCasePlan("DemoMission");
+  missing.alarms.erase(missing.alarms.begin());
+  const MissionStatistics gap = ComputeStatistics(ReadPlan(missing), DEFAULT_ACTIVATION_ENERGY);
+  EXPECT_EQ(gap.lowAlarms.againstLog, LogAgreement::kDisagrees);
+  EXPECT_EQ(gap.highAlarms.againstLog, LogAgreement::kAgrees);
+
+  // An excursion longer than 255 samples is cut there by the logger.
+  ReportPlan hot = PlanOf(std::vector<double>(300, 35.0), false);
+  RecordAlarmsAndHistogram(hot);
+  const MissionStatistics capped = ComputeStatistics(ReadPlan(hot), DEFAULT_ACTIVATION_ENERGY);
+  EXPECT_TRUE(capped.highAlarms.periodAtLimit);
+  EXPECT_EQ(capped.highAlarms.samples, 255);
+  EXPECT_EQ(capped.highAlarms.againstLog, LogAgreement::kExplained);
+
+  // A period that cannot be placed leaves its side uncompared.
+  const MissionStatistics unplaced =
+      ComputeStatistics(ReadPlan(ChartCasePlan("UnplacedAlarm")), DEFAULT_ACTIVATION_ENERGY);
+  EXPECT_EQ(unplaced.lowAlarms.count, 2);
+  EXPECT_EQ(unplaced.lowAlarms.unplaced, 1);
+  EXPECT_EQ(unplaced.lowAlarms.againstLog, LogAgreement::kNotCompared);
+}
+
+TEST(HistogramRange, AHistogramThatCountsMoreThanTheMissionTookIsInconsistent) {
+  const MissionStatistics high =
+      ComputeStatistics(ReadPlan(ChartCasePlan("HistogramTooHigh")), DEFAULT_ACTIVATION_ENERGY);
+  EXPECT_EQ(high.histogram.samples, 150);
+  EXPECT_TRUE(high.histogram.exceedsMission);
+  // Fewer is no disagreement: a bin stops at 65535, and the warmest bin is never reported.
+  ReportPlan fewer = PlanOf(Ramp(50, 10, 12), false);
+  fewer.histogram.assign(63, 0);
+  fewer.histogram[25] = 20;
+  EXPECT_FALSE(
+      ComputeStatistics(ReadPlan(fewer), DEFAULT_ACTIVATION_ENERGY).histogram.exceedsMission);
+  const ReportPlan exact = ChartCasePlan("RolledOverFullAlarmMemory");
+  EXPECT_FALSE(
+      ComputeStatistics(ReadPlan(exact), DEFAULT_ACTIVATION_ENERGY).histogram.exceedsMission);
 }
 
 }  // namespace

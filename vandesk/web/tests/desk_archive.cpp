@@ -106,9 +106,11 @@ bool ArchiveOne(Archive& archive, const DeskMission& mission, std::string& error
   char digest[DIGEST_TEXT_SIZE] = {};
   Sha256Text(text, digest);
   source.sha256 = digest;
+  DocumentFacts document;
+  if (!WorkOutDocumentFacts(document, error)) return false;
   std::string pdf;
-  if (!RenderPdfReport(report, stats, source, pdf, error)) return false;
-  const std::string json = FormatMissionJson(report, stats, source);
+  if (!RenderPdfReport(report, stats, {source, document, true}, pdf, error)) return false;
+  const std::string json = FormatMissionJson(report, stats, source, document);
   const DownloadFile files[] = {{FILE_REPORT, text.data(), text.size()},
                                 {FILE_PDF, pdf.data(), pdf.size()},
                                 {FILE_JSON, json.data(), json.size()}};
