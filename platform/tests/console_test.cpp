@@ -16,6 +16,8 @@
 #include <cstring>
 #include <string>
 
+#include "tests/support/pseudo_terminal.h"
+
 namespace {
 
 constexpr int OUTPUT_WAIT_MS = 5000;
@@ -52,10 +54,7 @@ void NoCoreFiles() {
   setrlimit(RLIMIT_CORE, &none);
 }
 
-bool SameModes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
+using testsupport::SameModes;
 
 // The probe running on a fresh pseudo-terminal as its controlling terminal; the test keeps the
 // terminal's own side open to read its modes.
@@ -66,20 +65,11 @@ class TerminalProbe : public ::testing::Test {
     ASSERT_EQ(openpty(&master_, &terminal_, nullptr, nullptr, nullptr), 0);
     ASSERT_EQ(tcgetattr(terminal_, &before_), 0);
     if (!typedAhead.empty()) Send(master_, typedAhead);
-    pid_ = fork();
+    testsupport::Launch launch = testsupport::OnTerminal(terminal_);
+    launch.noCoreFile = true;
+    pid_ = testsupport::LaunchChild({CONSOLE_PROBE_PATH, mode},
+                                    testsupport::ChildEnvironment({}, {}), "", launch);
     ASSERT_GE(pid_, 0);
-    if (pid_ == 0) {
-      NoCoreFiles();
-      setsid();
-      ioctl(terminal_, TIOCSCTTY, 0);
-      dup2(terminal_, 0);
-      dup2(terminal_, 1);
-      dup2(terminal_, 2);
-      close(master_);
-      close(terminal_);
-      execl(CONSOLE_PROBE_PATH, CONSOLE_PROBE_PATH, mode, static_cast<char*>(nullptr));
-      _exit(127);
-    }
     const std::string ready = typedAhead.empty() ? "ready 0\n" : "ready 1\n";
     ASSERT_TRUE(ReadUntil(master_, output_, ready)) << output_;
   }
@@ -172,11 +162,7 @@ class TerminalProbe : public ::testing::Test {
     return status;
   }
 
-  termios Modes() const {
-    termios modes{};
-    tcgetattr(terminal_, &modes);
-    return modes;
-  }
+  termios Modes() const { return testsupport::ModesOf(terminal_); }
 
   void TearDown() override { Reset(); }
 

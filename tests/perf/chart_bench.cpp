@@ -7,16 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "median_time.h"
 #include "vanchart/command/chart_outputs.h"
 #include "vanchart/outputs/report_digest.h"
 #include "vanchart/report/report_reader.h"
@@ -41,22 +40,6 @@ constexpr Output kOutputs[] = {{OutputKind::kSvg, "-o", "chart.svg"},
                                {OutputKind::kCsv, "--csv", "log.csv"},
                                {OutputKind::kAlarms, "--alarms", "alarms.csv"},
                                {OutputKind::kHistogram, "--histogram", "histogram.csv"}};
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-// The median milliseconds of `runs` calls of `work`.
-double TimeMs(int runs, const std::function<void()>& work) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    const Clock::time_point start = Clock::now();
-    work();
-    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  }
-  return Median(times);
-}
 
 bool ReadMission(const std::string& text, MissionRecord& mission) {
   ReadFailure failure;

@@ -7,15 +7,14 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "median_time.h"
 #include "vandesk/archive/tests/archive_fixture.h"
 #include "vandesk/web/archive_source.h"
 #include "vandesk/web/tests/desk_archive.h"
@@ -26,21 +25,6 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-double TimeMs(int runs, const std::function<void()>& work) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    const Clock::time_point start = Clock::now();
-    work();
-    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  }
-  return Median(times);
-}
 
 // Requests per second for `path` over `clients` kept-alive connections, `requests` each; the
 // size of the last answer in `bytes`.

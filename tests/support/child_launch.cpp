@@ -85,6 +85,8 @@ bool PutInPlace(int fd, int target) {
     const rlimit limit{bytes, bytes};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
   }
+  const rlimit none{0, 0};
+  if (launch.noCoreFile && setrlimit(RLIMIT_CORE, &none) != 0) _exit(125);
   execve(argv[0], argv, envp);
   _exit(127);
 }

@@ -22,6 +22,8 @@ struct Launch {
   // Bytes: the child's file-size limit (RLIMIT_FSIZE), so that its writes past it fail within
   // the test's own folder; -1 leaves the limit as it is.
   long long fileSizeLimit = -1;
+  // No core file (RLIMIT_CORE 0), for a child that a test ends with a signal that dumps core.
+  bool noCoreFile = false;
 };
 
 // The exit code of a background job that stopped (as a job does that sets the terminal's modes

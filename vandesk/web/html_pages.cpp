@@ -4,6 +4,7 @@
 #include "vandesk/web/logger_chart.h"
 #include "vandesk/web/page_template.h"
 #include "vandesk/web/page_text.h"
+#include "vandesk/web/served_file_names.h"
 #include "vandesk/web/web_assets.h"
 #include "vandesk/web/web_urls.h"
 
@@ -31,8 +32,9 @@ PageData RowData(const MissionRow& row) {
   data.set("kineticMean", TemperatureText(row.kineticMean, row.unit));
   data.set("excursions", std::to_string(row.excursions));
   data.set("hasExcursions", row.excursion);
-  data.set("verify", VerifyText(row.verify));
-  data.set("verifyClass", VerifyClass(row.verify));
+  const VerifyWording verify = VerifyWordingOf(row.verify);
+  data.set("verify", verify.text);
+  data.set("verifyClass", verify.styleClass);
   return data;
 }
 
@@ -52,7 +54,7 @@ PageData FileList(std::int64_t id, const std::vector<ArchivedFile>& files) {
   for (const ArchivedFile& file : files) {
     PageData item = PageObject();
     item.set("href", FileUrl(id, file.kind));
-    item.set("label", FileLabel(file.kind));
+    item.set("label", NamesOf(file.kind).label);
     item.set("name", file.name);
     item.set("bytes", std::to_string(file.bytes));
     item.set("sha256", file.sha256);
@@ -162,8 +164,9 @@ bool RenderMissionPage(const std::string& archive, const MissionDetail& detail, 
   page.set("missionStart", row.missionStart);
   page.set("downloadedAt", row.downloadedAt);
   page.set("chartHref", ChartUrl(row.id));
-  page.set("verify", VerifyText(detail.verify));
-  page.set("verifyClass", VerifyClass(detail.verify));
+  const VerifyWording verify = VerifyWordingOf(detail.verify);
+  page.set("verify", verify.text);
+  page.set("verifyClass", verify.styleClass);
   if (detail.verify == VerifyState::kHolds) {
     page.set("verifyNote", "every file matches its SHA-256 and the record its place in the chain");
   }

@@ -13,43 +13,18 @@ std::string TemperatureText(double value, char unit) {
   return DecimalText(value, 1) + " \u00b0" + std::string(1, unit);
 }
 
-const char* VerifyText(VerifyState state) {
+VerifyWording VerifyWordingOf(VerifyState state) {
   switch (state) {
     case VerifyState::kRecordHolds:
-      return "record holds";
+      return {"record holds", "holds"};
     case VerifyState::kHolds:
-      return "holds";
+      return {"holds", "holds"};
     case VerifyState::kFails:
-      return "fails";
+      return {"fails", "fails"};
     case VerifyState::kNotChecked:
       break;
   }
-  return "not checked";
-}
-
-const char* VerifyClass(VerifyState state) {
-  switch (state) {
-    case VerifyState::kRecordHolds:
-    case VerifyState::kHolds:
-      return "holds";
-    case VerifyState::kFails:
-      return "fails";
-    case VerifyState::kNotChecked:
-      break;
-  }
-  return "unchecked";
-}
-
-const char* FileLabel(ServedFile kind) {
-  switch (kind) {
-    case ServedFile::kReport:
-      return "Report";
-    case ServedFile::kPdf:
-      return "PDF";
-    case ServedFile::kJson:
-      return "JSON";
-  }
-  return "Report";
+  return {"not checked", "unchecked"};
 }
 
 const char* AlarmSideText(char side) {

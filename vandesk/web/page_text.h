@@ -1,4 +1,4 @@
-// How the pages word and format the archive's values: temperatures, verify states, file kinds.
+// How the pages word and format the archive's values: temperatures and verify states.
 #pragma once
 
 #include <cstdint>
@@ -12,12 +12,12 @@ std::string TemperatureText(double value, char unit);
 // A number with `decimals` decimals ("%.*f"), for coordinates and values alike.
 std::string DecimalText(double value, int decimals);
 
-// "record holds", "holds", "fails", "not checked", and the stylesheet's class for each.
-const char* VerifyText(VerifyState state);
-const char* VerifyClass(VerifyState state);
-
-// "Report", "PDF", "JSON".
-const char* FileLabel(ServedFile kind);
+// How a verify state is shown: its words and the stylesheet's class for it.
+struct VerifyWording {
+  const char* text;        // "record holds", "holds", "fails", "not checked"
+  const char* styleClass;  // "holds" (either holds), "fails", "unchecked"
+};
+VerifyWording VerifyWordingOf(VerifyState state);
 
 // "below low", "above high".
 const char* AlarmSideText(char side);

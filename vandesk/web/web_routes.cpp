@@ -8,6 +8,7 @@
 #include "vandesk/archive/record_digest.h"
 #include "vandesk/web/html_pages.h"
 #include "vandesk/web/listen_address.h"
+#include "vandesk/web/served_file_names.h"
 #include "vandesk/web/web_assets.h"
 #include "vandesk/web/web_responses.h"
 #include "vandesk/web/web_urls.h"
@@ -19,18 +20,6 @@ using httplib::Response;
 
 // The chart is cairo's SVG, shown through <img>: its own styles, nothing else.
 constexpr const char* kChartPolicy = "default-src 'none'; style-src 'unsafe-inline'; img-src data:";
-
-const char* FileType(ServedFile kind) {
-  switch (kind) {
-    case ServedFile::kPdf:
-      return "application/pdf";
-    case ServedFile::kJson:
-      return "application/json";
-    case ServedFile::kReport:
-      break;
-  }
-  return TEXT_TYPE;
-}
 
 std::string DigestOf(const std::string& bytes) {
   char digest[DIGEST_TEXT_SIZE] = {};
@@ -230,7 +219,8 @@ void Routes::File(const Request& request, Response& response) const {
   const SourceResult result = context_.source->ReadFile(id, kind, file, bytes, error);
   if (result != SourceResult::kOk) {
     SendSourceFailure(response, result,
-                      std::string(FileUrlName(kind)) + " of mission " + std::to_string(id), error);
+                      std::string(NamesOf(kind).urlName) + " of mission " + std::to_string(id),
+                      error);
     return;
   }
   if (DigestOf(bytes) != file.sha256) {
@@ -243,7 +233,7 @@ void Routes::File(const Request& request, Response& response) const {
   }
   response.status = 200;
   response.set_header("Content-Disposition", DispositionFor(file.name));
-  response.set_content(bytes, FileType(kind));
+  response.set_content(bytes, NamesOf(kind).contentType);
 }
 
 void Routes::Logger(const Request& request, Response& response) const {

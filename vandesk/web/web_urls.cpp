@@ -3,6 +3,8 @@
 
 #include <cctype>
 
+#include "vandesk/web/served_file_names.h"
+
 namespace {
 
 bool AllDigits(const std::string& text) {
@@ -102,20 +104,8 @@ std::string ChartUrl(std::int64_t id) {
   return MissionUrl(id) + "/chart.svg";
 }
 
-const char* FileUrlName(ServedFile kind) {
-  switch (kind) {
-    case ServedFile::kReport:
-      return "report.txt";
-    case ServedFile::kPdf:
-      return "report.pdf";
-    case ServedFile::kJson:
-      return "report.json";
-  }
-  return "report.txt";
-}
-
 std::string FileUrl(std::int64_t id, ServedFile kind) {
-  return MissionUrl(id) + "/" + FileUrlName(kind);
+  return MissionUrl(id) + "/" + NamesOf(kind).urlName;
 }
 
 std::string LoggerUrl(const std::string& serial) {

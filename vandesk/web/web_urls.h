@@ -26,8 +26,5 @@ std::string ChartUrl(std::int64_t id);
 std::string FileUrl(std::int64_t id, ServedFile kind);
 std::string LoggerUrl(const std::string& serial);
 
-// "report.txt", "report.pdf", "report.json": the last part of a file's URL.
-const char* FileUrlName(ServedFile kind);
-
 // `text` with every byte but unreserved ones percent-encoded.
 std::string PercentEncoded(const std::string& text);

@@ -14,8 +14,8 @@
 #include <random>
 
 #include "platform/interrupts.h"
-#include "sim/bench/tests/temp_bench.h"
 #include "sim/drivers/resident_bench.h"
+#include "sim/strandsim/tests/strandsim_fixture.h"
 #include "tests/support/background_process.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
@@ -26,22 +26,11 @@ namespace {
 using testsupport::Outcome;
 using testsupport::RunCommand;
 
-class Strandsim : public ::testing::Test {
+class Strandsim : public StrandsimFixture {
  protected:
-  Outcome Run(std::vector<std::string> words) {
-    words.insert(words.begin(), {STRANDSIM_PATH, "--bench", dir.path()});
-    return RunCommand(words);
-  }
-  // Runs a command that must succeed and gives its output.
-  std::string Ok(const std::vector<std::string>& words) {
-    const Outcome run = Run(words);
-    EXPECT_EQ(run.exitCode, 0) << words[0] << ": " << run.err;
-    EXPECT_EQ(run.err, "");
-    return run.out;
-  }
-  std::string ReadFile(const char* name) { return testsupport::ReadFile(dir.Join(name)); }
+  Strandsim() : StrandsimFixture("strandsim-test") {}
 
-  TempDir dir{"strandsim-test"};
+  std::string ReadFile(const char* name) { return testsupport::ReadFile(dir.Join(name)); }
 };
 
 TEST_F(Strandsim, KeepsTheBenchAcrossProcesses) {
@@ -111,12 +100,7 @@ TEST_F(Strandsim, RefusesWithOneClearLine) {
   };
   bool loaded = false;
   for (const auto& [words, says] : refusals) {
-    const Outcome run = Run(words);
-    EXPECT_EQ(run.exitCode, 1) << words[0];
-    EXPECT_EQ(run.out, "") << words[0];
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-    EXPECT_EQ(run.err.rfind("strandsim: ", 0), 0u) << run.err;
-    EXPECT_NE(run.err.find(says), std::string::npos) << run.err << "does not say: " << says;
+    ExpectRefused(words, says);
     if (!loaded) Ok({"load"});
     loaded = true;
   }

@@ -8,40 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "sim/bench/tests/temp_bench.h"
-#include "tests/support/child_process.h"
+#include "sim/strandsim/tests/strandsim_fixture.h"
 #include "tests/support/files.h"
 
 namespace sim {
 namespace {
 
-using testsupport::Outcome;
-using testsupport::RunCommand;
-
-class Tray : public ::testing::Test {
+class Tray : public StrandsimFixture {
  protected:
-  Outcome Run(std::vector<std::string> words) {
-    words.insert(words.begin(), {STRANDSIM_PATH, "--bench", dir.path()});
-    return RunCommand(words);
-  }
-  // Runs a command that must succeed and gives its output.
-  std::string Ok(const std::vector<std::string>& words) {
-    const Outcome run = Run(words);
-    EXPECT_EQ(run.exitCode, 0) << words[0] << ": " << run.err;
-    EXPECT_EQ(run.err, "");
-    return run.out;
-  }
-  // A refusal: exit 1, nothing on standard output, one line on standard error saying `says`.
-  void ExpectRefused(const std::vector<std::string>& words, const std::string& says) {
-    const Outcome run = Run(words);
-    EXPECT_EQ(run.exitCode, 1) << words[0];
-    EXPECT_EQ(run.out, "") << words[0];
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-    EXPECT_EQ(run.err.rfind("strandsim: ", 0), 0u) << run.err;
-    EXPECT_NE(run.err.find(says), std::string::npos) << run.err << "does not say: " << says;
-  }
-
-  TempDir dir{"strandsim-tray-test"};
+  Tray() : StrandsimFixture("strandsim-tray-test") {}
 };
 
 // Each line of `logger list` begins as given; time goes on between the commands, so the lines of

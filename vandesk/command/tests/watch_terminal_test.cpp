@@ -7,23 +7,19 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <string>
 
+#include "tests/support/pseudo_terminal.h"
 #include "vandesk/command/tests/desk_fixture.h"
 
 namespace {
 
-bool SameModes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
-         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
+using testsupport::SameModes;
 
 class WatchTerminal : public DeskFixture {
  protected:
@@ -31,22 +27,11 @@ class WatchTerminal : public DeskFixture {
   void Start() {
     ASSERT_EQ(openpty(&master_, &terminal_, nullptr, nullptr, nullptr), 0);
     ASSERT_EQ(tcgetattr(terminal_, &before_), 0);
-    const std::string environment = "STRAND_BENCH=" + bench.bench();
-    const std::string folder = archive();
-    pid_ = fork();
+    pid_ = testsupport::LaunchChild(
+        {VANDESK, "watch", archive()},
+        testsupport::ChildEnvironment({"STRAND_BENCH=" + bench.bench()}, {}), "",
+        testsupport::OnTerminal(terminal_));
     ASSERT_GE(pid_, 0);
-    if (pid_ == 0) {
-      setsid();
-      ioctl(terminal_, TIOCSCTTY, 0);
-      dup2(terminal_, 0);
-      dup2(terminal_, 1);
-      dup2(terminal_, 2);
-      close(master_);
-      close(terminal_);
-      putenv(const_cast<char*>(environment.c_str()));
-      execl(VANDESK.c_str(), VANDESK.c_str(), "watch", folder.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
   }
 
   // Reads the terminal until it shows `text` (or 60 seconds pass).
@@ -70,11 +55,7 @@ class WatchTerminal : public DeskFixture {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  termios Modes() const {
-    termios modes{};
-    tcgetattr(terminal_, &modes);
-    return modes;
-  }
+  termios Modes() const { return testsupport::ModesOf(terminal_); }
 
   void TearDown() override {
     if (pid_ > 0) {

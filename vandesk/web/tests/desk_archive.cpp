@@ -11,6 +11,7 @@
 #include "vanchart/report/tests/chart_samples.h"
 #include "vandesk/archive/archive.h"
 #include "vandesk/archive/record_digest.h"
+#include "vandesk/command/download_facts.h"
 
 namespace {
 
@@ -53,36 +54,19 @@ std::string ReportText(const DeskMission& mission) {
   return text;
 }
 
-template <std::size_t N>
-void Copy(char (&field)[N], const std::string& text) {
-  std::snprintf(field, N, "%s", text.c_str());
-}
+// The PC's zone of every download: the pages' texts are the same on every machine.
+constexpr std::int32_t kZoneOffset = 3600;
 
-// The record of the download, as the desk fills it from the report and the clocks.
-MissionRecord RecordOf(const DeskMission& mission, const ChartReport& report,
-                       const MissionStatistics& stats) {
-  MissionRecord record{};
-  Copy(record.serial, mission.serial);
-  Copy(record.missionStart, FormatIsoSeconds(report.missionStart, report.missionStartSeconds));
-  Copy(record.firstSample, FormatIsoMinute(stats.firstTime));
-  Copy(record.lastSample, FormatIsoMinute(stats.lastTime));
+// The record of the download, filled by the desk's own DownloadRecord, a day after the last
+// sample. The desk takes the zone from the machine it runs on; here it is pinned, and with it
+// the logger clock's offset.
+MissionRecord RecordOf(const ChartReport& report, const MissionStatistics& stats) {
   const std::int64_t downloadMinute = MinutesSince1970(stats.lastTime) + 24 * 60;
-  record.zoneOffset = 3600;
-  record.downloadedAt = downloadMinute * 60 - record.zoneOffset;
-  Copy(record.loggerClock, FormatIsoSeconds(MinuteFromCount(downloadMinute), 0));
+  const DownloadClocks clocks{static_cast<std::time_t>(downloadMinute * 60 - kZoneOffset),
+                              static_cast<std::uint32_t>(downloadMinute * 60)};
+  MissionRecord record = DownloadRecord(report, stats, clocks);
+  record.zoneOffset = kZoneOffset;
   record.clockOffset = -3;
-  record.samples = static_cast<std::int32_t>(stats.count);
-  Copy(record.unit, report.fahrenheit ? "F" : "C");
-  record.lowThreshold = report.lowThreshold;
-  record.highThreshold = report.highThreshold;
-  record.minimum = stats.minimum.value;
-  record.maximum = stats.maximum.value;
-  record.mean = stats.mean;
-  record.meanKinetic = stats.meanKinetic;
-  record.minutesBelow = stats.belowLow.minutes;
-  record.minutesAbove = stats.aboveHigh.minutes;
-  record.lowAlarms = stats.lowAlarms.count;
-  record.highAlarms = stats.highAlarms.count;
   return record;
 }
 
@@ -114,7 +98,7 @@ bool ArchiveOne(Archive& archive, const DeskMission& mission, std::string& error
   const DownloadFile files[] = {{FILE_REPORT, text.data(), text.size()},
                                 {FILE_PDF, pdf.data(), pdf.size()},
                                 {FILE_JSON, json.data(), json.size()}};
-  MissionRecord record = RecordOf(mission, report, stats);
+  MissionRecord record = RecordOf(report, stats);
   ArchiveMessage message{};
   if (ArchiveDownload(archive, name.c_str(), files, 3, record, message) != ARCHIVE_OK) {
     error = message.text;
