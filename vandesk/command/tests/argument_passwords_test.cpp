@@ -2,6 +2,7 @@
 // process listings show, whole in what the program reads.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ TEST(HideArgumentPasswords, StarsThePasswordAndKeepsTheUriForTheProgram) {
     ASSERT_TRUE(HideArgumentPasswords(2, argv));
     EXPECT_STREQ(text.data(), c.shown) << c.argument;
     EXPECT_STREQ(argv[1], c.argument) << "the program still reads the whole URI";
+    if (argv[1] != text.data()) std::free(argv[1]);  // the program keeps its copy for life
   }
 }
 
