@@ -1,7 +1,9 @@
-// Filling the record and the name's fields.
+// Filling the record and the name's fields, and reading when a report says it was downloaded.
 #include "vandesk/command/download_facts.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "vanchart/report/local_minute.h"
@@ -17,16 +19,6 @@ std::tm LocalTm(std::time_t when) {
   std::tm local{};
   localtime_r(&when, &local);
   return local;
-}
-
-// "YYYY-MM-DDTHH:MM:SS" of a local count of seconds since 1970 (the logger's clock).
-std::string LocalSecondsText(uint32_t seconds) {
-  const std::time_t when = static_cast<std::time_t>(seconds);
-  std::tm broken{};
-  gmtime_r(&when, &broken);
-  char text[TIME_TEXT_SIZE];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &broken);
-  return text;
 }
 
 NameTime FromMinute(const LocalMinute& when, int second) {
@@ -52,7 +44,7 @@ NameTime FromTm(const std::tm& local) {
 }  // namespace
 
 MissionRecord DownloadRecord(const ChartReport& report, const MissionStatistics& stats,
-                             const DownloadClocks& clocks) {
+                             std::time_t downloadedAt) {
   MissionRecord record{};
   Put(record.serial, report.serialNumber);
   Put(record.missionStart, report.startKind == StartKind::kTime
@@ -62,14 +54,11 @@ MissionRecord DownloadRecord(const ChartReport& report, const MissionStatistics&
     Put(record.firstSample, FormatIsoMinute(stats.firstTime));
     Put(record.lastSample, FormatIsoMinute(stats.lastTime));
   }
-  const std::tm local = LocalTm(clocks.pcTime);
-  record.downloadedAt = static_cast<int64_t>(clocks.pcTime);
-  record.zoneOffset = static_cast<int32_t>(local.tm_gmtoff);
-  if (clocks.loggerClock != 0) {
-    Put(record.loggerClock, LocalSecondsText(clocks.loggerClock));
-    record.clockOffset = static_cast<int64_t>(clocks.loggerClock) -
-                         (record.downloadedAt + static_cast<int64_t>(record.zoneOffset));
-  }
+  record.downloadedAt = static_cast<int64_t>(downloadedAt);
+  record.zoneOffset = static_cast<int32_t>(LocalTm(downloadedAt).tm_gmtoff);
+  const LocalSecond& loggerClock = report.loggerClockAtDownload;
+  Put(record.loggerClock, FormatIsoSeconds(loggerClock.minute, loggerClock.second));
+  record.clockOffset = stats.download.loggerClockOffsetSeconds;
   record.samples = static_cast<int32_t>(stats.count);
   Put(record.unit, report.fahrenheit ? "F" : "C");
   record.lowThreshold = report.lowThreshold;
@@ -88,17 +77,31 @@ MissionRecord DownloadRecord(const ChartReport& report, const MissionStatistics&
 }
 
 NameFields DownloadNameFields(const ChartReport& report, const MissionStatistics& stats,
-                              std::time_t pcTime) {
+                              std::time_t downloadedAt) {
   NameFields fields{};
   Put(fields.serial, report.serialNumber);
   if (report.startKind == StartKind::kTime) {
     fields.start = FromMinute(report.missionStart, report.missionStartSeconds);
   }
-  fields.downloaded = FromTm(LocalTm(pcTime));
+  fields.downloaded = FromTm(LocalTm(downloadedAt));
   if (stats.count > 0) {
     fields.first = FromMinute(stats.firstTime, 0);
     fields.last = FromMinute(stats.lastTime, 0);
   }
   fields.samples = static_cast<int32_t>(stats.count);
   return fields;
+}
+
+bool ReportDownloadTime(const ChartReport& report, std::time_t& downloadedAt) {
+  const LocalSecond& pc = report.pcTimeAtDownload;
+  std::tm local{};
+  local.tm_year = pc.minute.year - 1900;
+  local.tm_mon = pc.minute.month - 1;
+  local.tm_mday = pc.minute.day;
+  local.tm_hour = pc.minute.hour;
+  local.tm_min = pc.minute.minute;
+  local.tm_sec = pc.second;
+  local.tm_isdst = -1;  // the zone's own rule for that day, as the PC's clock kept it
+  downloadedAt = std::mktime(&local);
+  return downloadedAt != static_cast<std::time_t>(-1);
 }

@@ -1,8 +1,7 @@
-// A download's facts as the archive records them and as the name pattern names them, from the
-// report read back, its statistics, and the clocks at the download.
+// A download's facts as the archive records them and as the name pattern names them: the report
+// read back and its statistics give the clocks and the samples, and the PC's clock says when.
 #pragma once
 
-#include <cstdint>
 #include <ctime>
 
 #include "vanchart/report/chart_report.h"
@@ -10,17 +9,16 @@
 #include "vandesk/archive/mission_record.h"
 #include "vandesk/naming/file_name_pattern.h"
 
-// When the download was made: the PC's clock, and the logger's (local seconds since 1970, as
-// the logger keeps them; 0 when not known).
-struct DownloadClocks {
-  std::time_t pcTime;
-  uint32_t loggerClock;
-};
-
-// The record's facts; the archive fills in the rest (id, name, files, digests).
+// The record's facts; the archive fills in the rest (id, name, files, digests). `downloadedAt`
+// is the PC's clock at the download (seconds since 1970 UTC), recorded with this machine's zone
+// offset at that moment; the logger's clock and its offset are the report's.
 MissionRecord DownloadRecord(const ChartReport& report, const MissionStatistics& stats,
-                             const DownloadClocks& clocks);
+                             std::time_t downloadedAt);
 
 // What the pattern's placeholders stand for.
 NameFields DownloadNameFields(const ChartReport& report, const MissionStatistics& stats,
-                              std::time_t pcTime);
+                              std::time_t downloadedAt);
+
+// When the report says it was downloaded: its PC time read as this machine's local time. False
+// when this machine's clock cannot hold that time.
+bool ReportDownloadTime(const ChartReport& report, std::time_t& downloadedAt);

@@ -129,8 +129,7 @@ bool KeepDownload(void* context, const LoggerDownload& download, std::string& li
   const std::string reportName = BaseName(name) + FILE_EXTENSIONS[FILE_REPORT];
   if (!RenderMissionDocuments(reportName, outputs, why)) return false;
 
-  MissionRecord record =
-      DownloadRecord(outputs.report, outputs.stats, {download.pcTime, download.loggerClock});
+  MissionRecord record = DownloadRecord(outputs.report, outputs.stats, download.pcTime);
   const DownloadFile files[] = {
       {FILE_REPORT, download.report.data(), download.report.size()},
       {FILE_PDF, outputs.pdf.data(), outputs.pdf.size()},

@@ -1,9 +1,8 @@
 // vandesk import: reports that vanfetch wrote earlier, each read through vanchart's report
 // library and checked before any is archived, then archived as the desk archives a download,
 // marked as imported, with the desk's line for each.
-#include <sys/stat.h>
-
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -24,7 +23,7 @@ const std::vector<OptionSpec> IMPORT_OPTIONS = {{"--name", true}};
 struct ImportedReport {
   std::string path;
   std::string text;
-  std::time_t writtenAt;  // the file's modification time: when vanfetch wrote it
+  std::time_t downloadedAt;  // the report's PC time, when vanfetch downloaded the logger
   MissionOutputs outputs;
 };
 
@@ -37,10 +36,13 @@ bool ReadImport(const std::string& path, ImportedReport& report, std::string& wh
     why = path == "-" ? "- : import reads named files only" : error;
     return false;
   }
-  struct stat status {};
-  report.writtenAt = stat(path.c_str(), &status) == 0 ? status.st_mtime : 0;
   if (!ReadMissionReport(report.text, report.outputs, why)) {
     why = path + ": not a report vanfetch wrote: " + why;
+    return false;
+  }
+  // The report says when it was downloaded; the file's times say only when it was last copied.
+  if (!ReportDownloadTime(report.outputs.report, report.downloadedAt)) {
+    why = path + ": its PC time is no time of this machine's clock";
     return false;
   }
   return true;
@@ -50,7 +52,7 @@ bool ReadImport(const std::string& path, ImportedReport& report, std::string& wh
 bool ArchiveImport(DownloadKeeping& keeping, ImportedReport& report, std::string& line,
                    std::string& why) {
   MissionOutputs& outputs = report.outputs;
-  const NameFields fields = DownloadNameFields(outputs.report, outputs.stats, report.writtenAt);
+  const NameFields fields = DownloadNameFields(outputs.report, outputs.stats, report.downloadedAt);
   char name[RECORD_NAME_SIZE];
   NameMessage nameMessage{};
   if (ExpandNamePattern(keeping.pattern.c_str(), fields, name, sizeof name, nameMessage) !=
@@ -63,7 +65,7 @@ bool ArchiveImport(DownloadKeeping& keeping, ImportedReport& report, std::string
   const std::string reportName =
       (slash == std::string::npos ? shown : shown.substr(slash + 1)) + FILE_EXTENSIONS[0];
   if (!RenderMissionDocuments(reportName, outputs, why)) return false;
-  MissionRecord record = DownloadRecord(outputs.report, outputs.stats, {report.writtenAt, 0});
+  MissionRecord record = DownloadRecord(outputs.report, outputs.stats, report.downloadedAt);
   record.imported = 1;
   const DownloadFile files[] = {
       {FILE_REPORT, report.text.data(), report.text.size()},

@@ -43,7 +43,5 @@ uint8_t DownloadLogger(int16_t fahrenheit, int16_t debugDump, std::FILE* progres
     download.why = "the report could not be written";
     return DOWNLOAD_FAILED;
   }
-  // WriteReport decoded the status page afresh; its clock is the logger's at the download.
-  download.loggerClock = TheMissionStatus.deviceClock;
   return DOWNLOAD_DONE;
 }

@@ -19,7 +19,6 @@ enum DownloadResult : uint8_t {
 struct LoggerDownload {
   char serial[DESK_SERIAL_SIZE];  // the logger the script found, as the tools print it
   std::time_t pcTime;             // the PC's clock when the report was written
-  uint32_t loggerClock;           // the logger's clock from its status page (local seconds)
   std::string report;             // the report, as vanfetch writes it into its file
   std::string why;                // with DOWNLOAD_FAILED: the runner's last text
 };

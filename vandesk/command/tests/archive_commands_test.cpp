@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -27,6 +28,15 @@ class ArchiveCommands : public DeskFixture {
     ASSERT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
   }
 
+  // The text of `text`'s line that begins with `prefix` replaced by `line`.
+  static std::string WithLine(std::string text, const std::string& prefix,
+                              const std::string& line) {
+    const std::size_t at = text.find("\n" + prefix);
+    EXPECT_NE(at, std::string::npos) << prefix;
+    if (at == std::string::npos) return text;
+    return text.replace(at + 1, text.find('\n', at + 1) - at - 1, line);
+  }
+
   static std::size_t Lines(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
   }
@@ -43,6 +53,30 @@ TEST_F(ArchiveCommands, ImportsReportsMarkedAsImportedWithTheirDocuments) {
   EXPECT_NE(show.out.find("unit:            F"), std::string::npos) << show.out;
   EXPECT_NE(show.out.find(std::string("serial:          ") + SAMPLE_SERIAL), std::string::npos);
   EXPECT_EQ(Desk({"verify", archive()}).exitCode, 0);
+}
+
+TEST_F(ArchiveCommands, AnImportedReportWasDownloadedWhenItsPcTimeSaysNotWhenItsFileWasWritten) {
+  VanfetchReport({});
+  std::string text = ReadFile(bench.dir() + "/fetched.txt");
+  text = WithLine(text, "Current PC Time: ", "Current PC Time: 07/04/2030  12:34:56");
+  text = WithLine(text, "Current Real-Time Clock from ",
+                  "Current Real-Time Clock from VX7140: 07/04/2030  12:35:06");
+  const std::string path = WriteText("copied.txt", text);
+  // Copied much later: the file's time is not the download's.
+  std::filesystem::last_write_time(
+      path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400));
+  const ProgramRun run = Desk({"import", archive(), path});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const ProgramRun show = Desk({"show", archive(), "1"});
+  ASSERT_EQ(show.exitCode, 0) << show.err;
+  // The PC time as this machine's local time then, with its zone offset then.
+  EXPECT_NE(show.out.find("(2030-07-04 12:34:56 "), std::string::npos) << show.out;
+  EXPECT_NE(show.out.find("\nlogger_clock:    2030-07-04T12:35:06\n"), std::string::npos)
+      << show.out;
+  EXPECT_NE(show.out.find("\nclock_offset:    10\n"), std::string::npos) << show.out;  // ahead
+  const std::vector<std::string> reports = ArchiveFiles(".txt");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("_20300704T123456"), std::string::npos) << reports[0];
 }
 
 TEST_F(ArchiveCommands, AnImportThatCannotReadOneReportArchivesNone) {

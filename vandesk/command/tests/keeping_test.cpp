@@ -22,7 +22,6 @@ class Keeping : public DeskFixture {
     download.report = ReadFile(bench.dir() + "/fetched.txt");
     std::snprintf(download.serial, sizeof download.serial, "%s", SAMPLE_SERIAL);
     download.pcTime = 1798772224;
-    download.loggerClock = 1798772224;
     location = ArchiveLocation{ARCHIVE_DIRECTORY, archive()};
   }
 

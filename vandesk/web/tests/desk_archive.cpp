@@ -58,15 +58,12 @@ std::string ReportText(const DeskMission& mission) {
 constexpr std::int32_t kZoneOffset = 3600;
 
 // The record of the download, filled by the desk's own DownloadRecord, a day after the last
-// sample. The desk takes the zone from the machine it runs on; here it is pinned, and with it
-// the logger clock's offset.
+// sample. The desk takes the zone from the machine it runs on; here it is pinned.
 MissionRecord RecordOf(const ChartReport& report, const MissionStatistics& stats) {
   const std::int64_t downloadMinute = MinutesSince1970(stats.lastTime) + 24 * 60;
-  const DownloadClocks clocks{static_cast<std::time_t>(downloadMinute * 60 - kZoneOffset),
-                              static_cast<std::uint32_t>(downloadMinute * 60)};
-  MissionRecord record = DownloadRecord(report, stats, clocks);
+  MissionRecord record =
+      DownloadRecord(report, stats, static_cast<std::time_t>(downloadMinute * 60 - kZoneOffset));
   record.zoneOffset = kZoneOffset;
-  record.clockOffset = -3;
   return record;
 }
 
