@@ -227,9 +227,15 @@ TEST_F(WatchFaults, SigkillAtAnyMomentLeavesAnArchiveThatVerifies) {
   while (runs < 300 && std::chrono::steady_clock::now() - start < budget) {
     DeskProcess desk({VANDESK, "watch", archive(), "--once"}, Env());
     ASSERT_TRUE(desk.started());
-    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(delayMs(random)));
-    desk.Signal(SIGKILL);
-    if (desk.Finish() == -1) ++killed;
+    // Every eighth run is left to end by itself, so records keep coming however slow the
+    // machine has become since the whole run was timed.
+    if (runs % 8 == 7) {
+      ASSERT_EQ(desk.Finish(), 0) << "run " << runs << ": " << desk.err();
+    } else {
+      std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(delayMs(random)));
+      desk.Signal(SIGKILL);
+      if (desk.Finish() == -1) ++killed;
+    }
     ++runs;
     const ProgramRun verify = Desk({"verify", archive()});
     ASSERT_EQ(verify.exitCode, 0) << "run " << runs << ": " << verify.out << verify.err;
