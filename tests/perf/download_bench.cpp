@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/perf/median_time.h"
 #include "tests/perf/process_run.h"
 
 namespace {
@@ -73,11 +74,6 @@ bool PrepareBench(const Programs& p, const std::string& bench) {
          Strandsim(p, bench, {"clock", "stop"});
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
 void PrintBusTable(const Figures& f) {
   struct Row {
     const char* label;
@@ -108,20 +104,8 @@ void PrintBusTable(const Figures& f) {
   std::printf("%-24s %10.0f %10d\n", "block exchanges", f.at("exchanges"), 3 + 4 + 64);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: download_bench STRANDSIM VANFETCH EMPTY_PROGRAM [RUNS]\n");
-    return 1;
-  }
-  // Absolute: vanfetch runs in the bench directory, where its report is named from.
-  const Programs p{std::filesystem::absolute(argv[1]), std::filesystem::absolute(argv[2]),
-                   std::filesystem::absolute(argv[3])};
-  const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 25;
-  char dirTemplate[] = "/tmp/download-bench.XXXXXX";
-  if (mkdtemp(dirTemplate) == nullptr) return 1;
-  const std::string bench = dirTemplate;
+// The figures of one bench directory, printed; 0, or 1 when a run failed.
+int MeasureDownloads(const Programs& p, const std::string& bench, int runs) {
   if (!PrepareBench(p, bench)) return 1;
 
   Figures clean;
@@ -167,4 +151,23 @@ int main(int argc, char** argv) {
               Median(emptyRss));
   Strandsim(p, bench, {"unload"});
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: download_bench STRANDSIM VANFETCH EMPTY_PROGRAM [RUNS]\n");
+    return 1;
+  }
+  // Absolute: vanfetch runs in the bench directory, where its report is named from.
+  const Programs p{std::filesystem::absolute(argv[1]), std::filesystem::absolute(argv[2]),
+                   std::filesystem::absolute(argv[3])};
+  const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 25;
+  char dirTemplate[] = "/tmp/download-bench.XXXXXX";
+  if (mkdtemp(dirTemplate) == nullptr) return 1;
+  const std::string bench = dirTemplate;
+  const int result = MeasureDownloads(p, bench, runs);
+  std::filesystem::remove_all(bench);
+  return result;
 }
