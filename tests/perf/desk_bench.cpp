@@ -8,11 +8,7 @@
 //    interface, the time per record at each size (constant when the cost grows linearly).
 // Usage: desk_bench BUILD_DIR WORK_DIR DOWNLOADS RECORDS [PART...], the parts "realtime",
 // "instant" and "archive" (all three when none is named).
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/perf/bench_desk.h"
 #include "tests/perf/process_run.h"
 #include "vanchart/outputs/pdf_report.h"
 #include "vanchart/outputs/report_digest.h"
@@ -43,26 +40,9 @@ struct Paths {
   std::string work;
 };
 
-double Since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-[[noreturn]] void Fail(const std::string& why) {
-  std::fprintf(stderr, "desk_bench: %s\n", why.c_str());
-  std::exit(1);
-}
-
-std::string Sim(const Paths& p, const std::string& bench, const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {p.strandsim, "--bench", bench};
-  argv.insert(argv.end(), args.begin(), args.end());
-  const RunResult run = RunProgram(argv, "", true);
-  if (run.exitCode != 0) Fail("strandsim " + args[0] + ": " + run.output);
-  return run.output;
-}
-
 std::map<std::string, double> Stats(const Paths& p, const std::string& bench) {
   std::map<std::string, double> figures;
-  std::istringstream lines(Sim(p, bench, {"stats"}));
+  std::istringstream lines(Sim(p.strandsim, bench, {"stats"}));
   std::string line;
   while (std::getline(lines, line)) {
     const std::size_t colon = line.find(": ");
@@ -75,76 +55,19 @@ std::map<std::string, double> Stats(const Paths& p, const std::string& bench) {
 // A bench whose tray holds `kinds` demo loggers and none in the reader; their serials.
 std::vector<std::string> TrayBench(const Paths& p, const std::string& bench, const char* timing,
                                    const std::vector<std::string>& kinds) {
-  Sim(p, bench, {"load", "--force"});
-  Sim(p, bench, {"timing", timing});
-  Sim(p, bench, {"remove"});
+  Sim(p.strandsim, bench, {"load", "--force"});
+  Sim(p.strandsim, bench, {"timing", timing});
+  Sim(p.strandsim, bench, {"remove"});
   std::vector<std::string> serials;
   for (const std::string& kind : kinds) {
-    std::string serial = Sim(p, bench, {"logger", "add", "--demo", kind});
-    serial.erase(serial.find_last_not_of("\n") + 1);
-    serials.push_back(serial);
+    serials.push_back(Sim(p.strandsim, bench, {"logger", "add", "--demo", kind}));
   }
   return serials;
 }
 
-// A desk running in the background, its lines read as they come.
-class Desk {
- public:
-  Desk(const Paths& p, const std::string& bench, const std::string& archive) {
-    int out[2];
-    if (pipe(out) != 0) Fail("no pipe");
-    pid_ = fork();
-    if (pid_ < 0) Fail("no fork");
-    if (pid_ == 0) {
-      dup2(out[1], 1);
-      const int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 2);
-      close(out[0]);
-      close(out[1]);
-      setenv("STRAND_BENCH", bench.c_str(), 1);
-      execl(p.vandesk.c_str(), p.vandesk.c_str(), "watch", archive.c_str(),
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    fd_ = out[0];
-  }
-  ~Desk() {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    close(fd_);
-  }
-
-  // Waits for the desk's next line (up to two minutes).
-  std::string NextLine() {
-    const Clock::time_point start = Clock::now();
-    for (;;) {
-      const std::size_t end = buffer_.find('\n');
-      if (end != std::string::npos) {
-        std::string line = buffer_.substr(0, end);
-        buffer_.erase(0, end + 1);
-        return line;
-      }
-      if (Since(start) > 120) Fail("the desk printed no line");
-      pollfd fd{fd_, POLLIN, 0};
-      if (poll(&fd, 1, 1000) <= 0) continue;
-      char chunk[4096];
-      const ssize_t got = read(fd_, chunk, sizeof chunk);
-      if (got <= 0) Fail("the desk ended");
-      buffer_.append(chunk, static_cast<std::size_t>(got));
-    }
-  }
-
- private:
-  pid_t pid_ = -1;
-  int fd_ = -1;
-  std::string buffer_;
-};
-
 // The wire time of one vanfetch of the logger in the reader, in seconds, and its report.
 double VanfetchWire(const Paths& p, const std::string& bench, std::string& report) {
-  Sim(p, bench, {"stats", "reset"});
+  Sim(p.strandsim, bench, {"stats", "reset"});
   const std::string file = p.work + "/fetched.txt";
   const RunResult run = RunProgram({p.vanfetch, file}, bench, false);
   if (run.exitCode != 0) Fail("vanfetch failed");
@@ -181,22 +104,22 @@ void RealtimeTray(const Paths& p) {
   std::vector<double> wire;
   std::vector<double> pdf;
   for (const std::string& serial : serials) {
-    Sim(p, bench, {"insert", serial});
+    Sim(p.strandsim, bench, {"insert", serial});
     std::string report;
     wire.push_back(VanfetchWire(p, bench, report));
     pdf.push_back(PdfSeconds(report));
-    Sim(p, bench, {"remove"});
+    Sim(p.strandsim, bench, {"remove"});
   }
   std::printf("A realtime bench, five loggers put into the reader one after the other\n\n");
   std::printf("logger              wire ms   desk ms   desk/wire   PDF ms   (desk-wire)/wire\n");
   {
-    Desk desk(p, bench, p.work + "/realtime-archive");
+    Desk desk(p.vandesk, bench, p.work + "/realtime-archive", "the desk");
     for (std::size_t i = 0; i < serials.size(); ++i) {
-      Sim(p, bench, {"insert", serials[i]});
+      Sim(p.strandsim, bench, {"insert", serials[i]});
       const Clock::time_point inserted = Clock::now();
       desk.NextLine();
       const double seconds = Since(inserted);
-      Sim(p, bench, {"remove"});
+      Sim(p.strandsim, bench, {"remove"});
       std::printf("%s  %8.1f  %8.1f  %10.3f  %7.1f  %10.1f %%\n", serials[i].c_str(), wire[i] * 1e3,
                   seconds * 1e3, seconds / wire[i], pdf[i] * 1e3,
                   (seconds - wire[i]) / wire[i] * 100);
@@ -209,20 +132,20 @@ void InstantDownloads(const Paths& p, int downloads) {
   const std::string bench = p.work + "/instant-bench";
   const std::vector<std::string> serials =
       TrayBench(p, bench, "instant", {"clean", "excursions", "rolled-over", "delayed", "clean"});
-  Sim(p, bench, {"insert", serials[0]});
+  Sim(p.strandsim, bench, {"insert", serials[0]});
   std::vector<double> bare;
   for (int i = 0; i < 25; ++i)
     bare.push_back(RunProgram({p.vanfetch, p.work + "/bare.txt"}, bench, false).wallSeconds);
   std::sort(bare.begin(), bare.end());
-  Sim(p, bench, {"remove"});
+  Sim(p.strandsim, bench, {"remove"});
   double total = 0;
   {
-    Desk desk(p, bench, p.work + "/instant-archive");
+    Desk desk(p.vandesk, bench, p.work + "/instant-archive", "the desk");
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < downloads; ++i) {
-      Sim(p, bench, {"insert", serials[static_cast<std::size_t>(i) % serials.size()]});
+      Sim(p.strandsim, bench, {"insert", serials[static_cast<std::size_t>(i) % serials.size()]});
       desk.NextLine();
-      Sim(p, bench, {"remove"});
+      Sim(p.strandsim, bench, {"remove"});
     }
     total = Since(start);
   }

@@ -5,12 +5,8 @@
 //    through the archive's interface) on the server against the same in a folder.
 // The server is a throwaway one of the benchmark's own (scripts/throwaway-postgres).
 // Usage: server_bench BUILD_DIR WORK_DIR DOWNLOADS RECORDS
-#include <fcntl.h>
 #include <httplib.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,15 +14,15 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tests/perf/bench_desk.h"
+#include "tests/perf/bench_web_server.h"
 #include "tests/perf/process_run.h"
 #include "tests/support/throwaway_postgres.h"
 #include "vandesk/archive/archive.h"
 #include "vandesk/archive/tests/archive_fixture.h"
 #include "vandesk/web/archive_source.h"
-#include "vandesk/web/web_server.h"
 
 namespace {
 
@@ -39,73 +35,6 @@ struct Paths {
   std::string work;
 };
 
-double Since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-[[noreturn]] void Fail(const std::string& why) {
-  std::fprintf(stderr, "server_bench: %s\n", why.c_str());
-  std::exit(1);
-}
-
-std::string Sim(const Paths& p, const std::string& bench, const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {p.strandsim, "--bench", bench};
-  argv.insert(argv.end(), args.begin(), args.end());
-  const RunResult run = RunProgram(argv, "", true);
-  if (run.exitCode != 0) Fail("strandsim " + args[0] + ": " + run.output);
-  std::string out = run.output;
-  out.erase(out.find_last_not_of('\n') + 1);
-  return out;
-}
-
-// A desk watching in the background, its lines counted as they come.
-class Desk {
- public:
-  Desk(const Paths& p, const std::string& bench, const std::string& archive) {
-    int out[2];
-    if (pipe(out) != 0) Fail("no pipe");
-    pid_ = fork();
-    if (pid_ < 0) Fail("no fork");
-    if (pid_ == 0) {
-      dup2(out[1], 1);
-      const int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 2);
-      close(out[0]);
-      close(out[1]);
-      setenv("STRAND_BENCH", bench.c_str(), 1);
-      execl(p.vandesk.c_str(), p.vandesk.c_str(), "watch", archive.c_str(),
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    fd_ = out[0];
-  }
-  ~Desk() {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    close(fd_);
-  }
-  // Waits until the desk has printed `count` lines (up to two minutes).
-  void WaitForLines(int count) {
-    const Clock::time_point start = Clock::now();
-    while (lines_ < count) {
-      if (Since(start) > 120) Fail("a desk printed no line");
-      pollfd fd{fd_, POLLIN, 0};
-      if (poll(&fd, 1, 1000) <= 0) continue;
-      char chunk[4096];
-      const ssize_t got = read(fd_, chunk, sizeof chunk);
-      if (got <= 0) Fail("a desk ended");
-      lines_ += static_cast<int>(std::count(chunk, chunk + got, '\n'));
-    }
-  }
-
- private:
-  pid_t pid_ = -1;
-  int fd_ = -1;
-  int lines_ = 0;
-};
-
 // Four desks, each at its own instant bench of two loggers that take turns in the reader;
 // downloads archived per second by them together. `archives` names each desk's archive.
 double FourDesks(const Paths& p, const std::string& tag, const std::string (&archives)[DESKS],
@@ -114,20 +43,20 @@ double FourDesks(const Paths& p, const std::string& tag, const std::string (&arc
   std::string loggers[DESKS][2];
   for (int i = 0; i < DESKS; ++i) {
     benches[i] = p.work + "/" + tag + "-bench-" + std::to_string(i);
-    Sim(p, benches[i], {"load", "--force"});
-    Sim(p, benches[i], {"timing", "instant"});
-    Sim(p, benches[i], {"remove"});
-    loggers[i][0] = Sim(p, benches[i], {"logger", "add", "--demo", "clean"});
-    loggers[i][1] = Sim(p, benches[i], {"logger", "add", "--demo", "excursions"});
+    Sim(p.strandsim, benches[i], {"load", "--force"});
+    Sim(p.strandsim, benches[i], {"timing", "instant"});
+    Sim(p.strandsim, benches[i], {"remove"});
+    loggers[i][0] = Sim(p.strandsim, benches[i], {"logger", "add", "--demo", "clean"});
+    loggers[i][1] = Sim(p.strandsim, benches[i], {"logger", "add", "--demo", "excursions"});
   }
   std::vector<std::unique_ptr<Desk>> desks;
   for (int i = 0; i < DESKS; ++i)
-    desks.push_back(std::make_unique<Desk>(p, benches[i], archives[i]));
+    desks.push_back(std::make_unique<Desk>(p.vandesk, benches[i], archives[i], "a desk"));
   const Clock::time_point start = Clock::now();
   for (int round = 0; round < downloads; ++round) {
     for (int i = 0; i < DESKS; ++i) {
-      Sim(p, benches[i], {"insert", loggers[i][round % 2]});
-      desks[static_cast<std::size_t>(i)]->WaitForLines(round + 1);
+      Sim(p.strandsim, benches[i], {"insert", loggers[i][round % 2]});
+      desks[static_cast<std::size_t>(i)]->NextLine();
     }
   }
   return DESKS * downloads / Since(start);
@@ -162,14 +91,9 @@ double PageSeconds(const std::string& location) {
   std::string error;
   std::unique_ptr<ArchiveSource> source = ArchiveSource::Open(location, error);
   if (!source) Fail(error);
-  ListenAddress address;
-  ParseListenAddress("127.0.0.1:0", address, error);
-  AccessGate gate;
-  ServerLimits limits;
-  WebServer server(*source, address, gate, limits);
+  BenchWebServer server(*source);
   std::uint16_t port = 0;
-  if (!server.Bind(port, error)) Fail(error);
-  std::thread serving([&server] { server.Run(); });
+  if (!server.Start(port, error)) Fail(error);
   httplib::Client client("127.0.0.1", port);
   client.set_keep_alive(true);
   std::vector<double> times;
@@ -179,8 +103,6 @@ double PageSeconds(const std::string& location) {
     if (!answer || answer->status != 200) Fail("the missions page failed");
     times.push_back(Since(start));
   }
-  server.Stop();
-  serving.join();
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
 }

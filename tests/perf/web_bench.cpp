@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "bench_web_server.h"
 #include "median_time.h"
 #include "vandesk/archive/tests/archive_fixture.h"
 #include "vandesk/web/archive_source.h"
 #include "vandesk/web/tests/desk_archive.h"
-#include "vandesk/web/web_server.h"
 
 extern char** environ;
 
@@ -109,14 +109,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "web_bench: %s\n", error.c_str());
     return 1;
   }
-  ListenAddress address;
-  ParseListenAddress("127.0.0.1:0", address, error);
-  AccessGate gate;
-  ServerLimits limits;
-  WebServer server(*source, address, gate, limits);
+  BenchWebServer server(*source);
   std::uint16_t port = 0;
-  if (!server.Bind(port, error)) return 1;
-  std::thread serving([&] { server.Run(); });
+  if (!server.Start(port, error)) return 1;
 
   // The static file: the missions page's own bytes, served from a folder by the same library.
   httplib::Client probe("127.0.0.1", port);
@@ -177,7 +172,5 @@ int main(int argc, char** argv) {
 
   files.stop();
   filing.join();
-  server.Stop();
-  serving.join();
   return 0;
 }
