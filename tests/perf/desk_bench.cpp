@@ -69,7 +69,8 @@ std::vector<std::string> TrayBench(const Paths& p, const std::string& bench, con
 double VanfetchWire(const Paths& p, const std::string& bench, std::string& report) {
   Sim(p.strandsim, bench, {"stats", "reset"});
   const std::string file = p.work + "/fetched.txt";
-  const RunResult run = RunProgram({p.vanfetch, file}, bench, false);
+  // A name beginning with "/" would be an option to vanfetch: the file is named from its folder.
+  const RunResult run = RunProgram({p.vanfetch, "fetched.txt"}, bench, false, p.work);
   if (run.exitCode != 0) Fail("vanfetch failed");
   std::ifstream in(file, std::ios::binary);
   report.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -135,7 +136,7 @@ void InstantDownloads(const Paths& p, int downloads) {
   Sim(p.strandsim, bench, {"insert", serials[0]});
   std::vector<double> bare;
   for (int i = 0; i < 25; ++i)
-    bare.push_back(RunProgram({p.vanfetch, p.work + "/bare.txt"}, bench, false).wallSeconds);
+    bare.push_back(RunProgram({p.vanfetch, "bare.txt"}, bench, false, p.work).wallSeconds);
   std::sort(bare.begin(), bare.end());
   Sim(p.strandsim, bench, {"remove"});
   double total = 0;
@@ -225,7 +226,8 @@ void ArchiveScaling(const Paths& p, int largest) {
 
 int main(int argc, char** argv) {
   if (argc < 5) Fail("usage: desk_bench BUILD_DIR WORK_DIR DOWNLOADS RECORDS [PART...]");
-  const std::string build = argv[1];
+  // Absolute: vanfetch runs in the work folder, where its report is named from.
+  const std::string build = std::filesystem::absolute(argv[1]);
   const Paths p{build + "/sim/strandsim/strandsim", build + "/vanfetch/vanfetch",
                 build + "/vandesk/vandesk", argv[2]};
   signal(SIGPIPE, SIG_IGN);
