@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "vanchart/outputs/tests/sample_document.h"
 #include "vanchart/report/report_reader.h"
 #include "vanchart/report/tests/chart_samples.h"
 #include "vanchart/report/tests/fixture_file.h"
@@ -19,21 +20,9 @@ using Json = nlohmann::json;
 
 const ReportSource kSource = {"report.txt", std::string(64, 'a')};
 
-// Made at 2026-12-23 05:26:40 in Berlin's winter time.
-DocumentFacts Document() {
-  DocumentFacts document{};
-  document.madeBy = "vanchart 1.03";
-  document.madeAtEpoch = 1798000000;
-  document.madeAt = {{2026, 12, 23, 5, 26}, 40};
-  document.utcOffsetSeconds = 3600;
-  document.zoneAbbreviation = "CET";
-  document.timeZone = "Europe/Berlin";
-  return document;
-}
-
 Json JsonOf(const ChartReport& report) {
   const std::string text = FormatMissionJson(
-      report, ComputeStatistics(report, DEFAULT_ACTIVATION_ENERGY), kSource, Document());
+      report, ComputeStatistics(report, DEFAULT_ACTIVATION_ENERGY), kSource, SampleDocument());
   EXPECT_TRUE(Json::accept(text)) << text.substr(0, 400);
   return Json::parse(text, nullptr, false);
 }
@@ -144,7 +133,7 @@ TEST_P(MissionJsonOf, ReadsBackAsTheReportAndItsStatistics) {
     report = ReadPlan(ChartCasePlan(GetParam()));
   }
   const MissionStatistics stats = ComputeStatistics(report, 90.5);
-  const std::string text = FormatMissionJson(report, stats, kSource, Document());
+  const std::string text = FormatMissionJson(report, stats, kSource, SampleDocument());
   ASSERT_TRUE(Json::accept(text)) << text.substr(0, 400);
   const Json json = Json::parse(text);
   ExpectSettingsAndStatus(json, report);
@@ -161,7 +150,7 @@ TEST(MissionJson, AFileNameThatIsNotUtf8StillGivesADocument) {
   const ChartReport report = ReadPlan(ChartCasePlan("OneSample"));
   const std::string text =
       FormatMissionJson(report, ComputeStatistics(report, DEFAULT_ACTIVATION_ENERGY),
-                        {"caf\xE9.txt", "00"}, Document());
+                        {"caf\xE9.txt", "00"}, SampleDocument());
   ASSERT_TRUE(Json::accept(text));
   EXPECT_EQ(Json::parse(text)["source"]["file"], "caf\xEF\xBF\xBD.txt");
 }

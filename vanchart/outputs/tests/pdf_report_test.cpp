@@ -18,6 +18,7 @@
 #include "vanchart/drawing/chart_style.h"
 #include "vanchart/outputs/pdf_pages.h"
 #include "vanchart/outputs/tests/png_image.h"
+#include "vanchart/outputs/tests/sample_document.h"
 #include "vanchart/outputs/tests/temp_dir.h"
 #include "vanchart/outputs/tests/tool_run.h"
 #include "vanchart/report/report_reader.h"
@@ -34,20 +35,8 @@ struct PrintedReport {
   std::string path;
 };
 
-// Made at 2026-12-23 05:26:40 in Berlin's winter time.
-DocumentFacts Document() {
-  DocumentFacts document{};
-  document.madeBy = "vanchart 1.03";
-  document.madeAtEpoch = 1798000000;
-  document.madeAt = {{2026, 12, 23, 5, 26}, 40};
-  document.utcOffsetSeconds = 3600;
-  document.zoneAbbreviation = "CET";
-  document.timeZone = "Europe/Berlin";
-  return document;
-}
-
 PdfContext ContextFor(const std::string& sha256, bool signOff = true) {
-  return {{"report.txt", sha256}, Document(), signOff};
+  return {{"report.txt", sha256}, SampleDocument(), signOff};
 }
 
 // Writes the report's PDF into `dir` as report.pdf.

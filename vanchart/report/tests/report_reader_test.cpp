@@ -155,6 +155,19 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
+// Each case's text refused at its line, with a one-line reason holding the case's part.
+void ExpectEachRefusedAtItsLine(const std::vector<DamageCase>& cases) {
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChartReport report;
+    ReadFailure failure{};
+    ASSERT_FALSE(ReadReport(c.text, report, failure));
+    EXPECT_EQ(failure.line, c.line) << failure.reason;
+    EXPECT_NE(failure.reason.find(c.reason), std::string::npos) << failure.reason;
+    EXPECT_EQ(failure.reason.find('\n'), std::string::npos);
+  }
+}
+
 std::vector<DamageCase> DamageCases() {
   const std::string fixture = Fixture();
   const int logTitle = LineNumberOf(fixture, "Log Data");
@@ -286,15 +299,7 @@ std::vector<DamageCase> ImpossibleCases() {
 }
 
 TEST(ReportReader, RefusesAtItsLineAFieldNoLoggerGives) {
-  for (const DamageCase& c : ImpossibleCases()) {
-    SCOPED_TRACE(c.name);
-    ChartReport report;
-    ReadFailure failure{};
-    ASSERT_FALSE(ReadReport(c.text, report, failure));
-    EXPECT_EQ(failure.line, c.line) << failure.reason;
-    EXPECT_NE(failure.reason.find(c.reason), std::string::npos) << failure.reason;
-    EXPECT_EQ(failure.reason.find('\n'), std::string::npos);
-  }
+  ExpectEachRefusedAtItsLine(ImpossibleCases());
 }
 
 TEST(ReportReader, ReadsFieldsThatAreEachPossibleThoughTheyDisagree) {
@@ -320,15 +325,7 @@ TEST(ReportReader, ReadsFieldsThatAreEachPossibleThoughTheyDisagree) {
 }
 
 TEST(ReportReader, StopsAtTheLineWhereTheTextStopsBeingAReport) {
-  for (const DamageCase& c : DamageCases()) {
-    SCOPED_TRACE(c.name);
-    ChartReport report;
-    ReadFailure failure{};
-    ASSERT_FALSE(ReadReport(c.text, report, failure));
-    EXPECT_EQ(failure.line, c.line) << failure.reason;
-    EXPECT_NE(failure.reason.find(c.reason), std::string::npos) << failure.reason;
-    EXPECT_EQ(failure.reason.find('\n'), std::string::npos);
-  }
+  ExpectEachRefusedAtItsLine(DamageCases());
 }
 
 }  // namespace

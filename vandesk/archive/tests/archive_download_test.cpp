@@ -25,15 +25,6 @@ int16_t Archive1(TestArchive& t, const char* name, MissionRecord& record, int32_
   return ArchiveDownload(t.archive, name, sample.files, count, record, t.message);
 }
 
-int64_t CountRecords(TestArchive& t) {
-  int64_t count = 0;
-  ExportRecords(
-      t.archive,
-      [](const MissionRecord&, void* c) -> int16_t { return ++*static_cast<int64_t*>(c), 0; },
-      &count, t.message);
-  return count;
-}
-
 int64_t VerifyProblems(TestArchive& t) {
   VerifySummary summary{};
   EXPECT_EQ(VerifyArchive(t.archive, VerifyOptions{}, nullptr, nullptr, summary, t.message),

@@ -53,15 +53,6 @@ void CollectNote(const VerifyNote& note, void* context) {
   static_cast<std::vector<std::string>*>(context)->push_back(note.text);
 }
 
-int64_t Records(TestArchive& t) {
-  int64_t count = 0;
-  ExportRecords(
-      t.archive,
-      [](const MissionRecord&, void* c) -> int16_t { return ++*static_cast<int64_t*>(c), 0; },
-      &count, t.message);
-  return count;
-}
-
 TEST(ArchiveCrash, EveryStageLeavesAWholeArchive) {
   struct Case {
     int16_t stage;
@@ -78,7 +69,7 @@ TEST(ArchiveCrash, EveryStageLeavesAWholeArchive) {
     TestArchive t;
     ASSERT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
     DownloadKilledAt(t, c.stage);
-    EXPECT_EQ(Records(t), c.records) << c.stage;
+    EXPECT_EQ(CountRecords(t), c.records) << c.stage;
 
     std::vector<std::string> notes;
     VerifySummary summary{};

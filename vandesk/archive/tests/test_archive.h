@@ -104,4 +104,14 @@ inline MissionRecord SampleRecord() {
   return record;
 }
 
+// How many records the archive holds, counted by exporting them.
+inline int64_t CountRecords(TestArchive& t) {
+  int64_t count = 0;
+  ExportRecords(
+      t.archive,
+      [](const MissionRecord&, void* c) -> int16_t { return ++*static_cast<int64_t*>(c), 0; },
+      &count, t.message);
+  return count;
+}
+
 inline constexpr const char* SAMPLE_NAME = "5E0000000A1B2C21/5E0000000A1B2C21_20010314T093000_na";

@@ -200,15 +200,8 @@ TEST_F(ArchiveCommands, RefuseBadInputWithOneLine) {
       {"import", archive(), "--name", "../x", bench.dir() + "/celsius.txt"},
       {"list", "postgresql://desk@localhost/returns"},
   };
-  for (const std::vector<std::string>& args : cases) {
-    std::string what;
-    for (const std::string& arg : args)
-      what += arg + " ";
-    const ProgramRun run = Desk(args);
-    EXPECT_EQ(run.exitCode, 1) << what;
-    EXPECT_TRUE(OneLine(run.err)) << what << ": " << run.err;
-    EXPECT_EQ(run.out, "") << what;
-  }
+  for (const std::vector<std::string>& args : cases)
+    DeskRefuses(args);
   EXPECT_FALSE(std::filesystem::exists(bench.dir() + "/nowhere"));
   EXPECT_EQ(ArchiveFiles(".txt").size(), 2u);
 }

@@ -4,6 +4,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+
+ProgramRun DeskFixture::DeskRefuses(const std::vector<std::string>& args) const {
+  const std::string what = Words(args);
+  const ProgramRun run = Desk(args);
+  EXPECT_EQ(run.exitCode, 1) << what;
+  EXPECT_TRUE(OneLine(run.err)) << what << ": " << run.err;
+  EXPECT_EQ(run.out, "") << what;
+  return run;
+}
 
 std::string DeskFixture::WriteText(const std::string& name, const std::string& text) const {
   const std::string path = bench.dir() + "/" + name;
@@ -30,4 +40,23 @@ std::string DeskFixture::VanfetchReport(const std::vector<std::string>& options)
   const ProgramRun run = bench.Run(VANFETCH, args);
   EXPECT_EQ(run.exitCode, 0) << run.out;
   return MaskPcTime(ReadFile(bench.dir() + "/fetched.txt"));
+}
+
+std::string Words(const std::vector<std::string>& args) {
+  std::string words;
+  for (const std::string& arg : args)
+    words += arg + " ";
+  return words;
+}
+
+std::set<std::string> ListedNames(const std::string& csv) {
+  std::set<std::string> names;
+  std::istringstream rows(csv);
+  std::string row;
+  std::getline(rows, row);  // the heading
+  while (std::getline(rows, row)) {
+    const std::size_t from = row.find(',') + 1;  // the name is the second column
+    names.insert(row.substr(from, row.find(',', from) - from));
+  }
+  return names;
 }

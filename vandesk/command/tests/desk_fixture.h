@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ class DeskFixture : public ::testing::Test {
   // vandesk with `args`, in the bench's directory.
   ProgramRun Desk(const std::vector<std::string>& args) const { return bench.Run(VANDESK, args); }
 
+  // vandesk with `args`, which must refuse them: exit code 1, one line on standard error and
+  // nothing on standard output. The run.
+  ProgramRun DeskRefuses(const std::vector<std::string>& args) const;
+
   // strandsim on the bench, which must succeed.
   void Sim(const std::vector<std::string>& args) const {
     const ProgramRun run = bench.Sim(args);
@@ -51,6 +56,12 @@ class DeskFixture : public ::testing::Test {
 
   TestBench bench;
 };
+
+// The words of a command line, each followed by a blank: how a case shows in a failure.
+std::string Words(const std::vector<std::string>& args);
+
+// The names in the CSV that `vandesk list --csv` prints, each once.
+std::set<std::string> ListedNames(const std::string& csv);
 
 // Exactly one line, ending in a line break.
 inline bool OneLine(const std::string& text) {

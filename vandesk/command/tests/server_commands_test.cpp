@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "tests/support/throwaway_postgres.h"
-#include "vandesk/command/tests/desk_fixture.h"
 #include "vandesk/command/tests/desk_process.h"
+#include "vandesk/command/tests/server_desk_fixture.h"
 #include "vandesk/postgres/postgres_connection.h"
 #include "vandesk/postgres/postgres_statement.h"
 
@@ -31,16 +31,9 @@ bool Holds(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-// A desk fixture with a server database at hand; `server` is ready, or the test has skipped.
-class ServerDesk : public DeskFixture {
+// The server desk fixture with a password role and a fetched report at hand.
+class ServerDesk : public ServerDeskFixture {
  protected:
-  void SetUp() override {
-    DeskFixture::SetUp();
-    server = testsupport::FreshServerDatabase();
-    if (server.status == testsupport::ServerStatus::kNotInstalled) GTEST_SKIP() << server.message;
-    ASSERT_EQ(server.status, testsupport::ServerStatus::kReady) << server.message;
-  }
-
   // A role of this test's own with a password, owning the database; a URI as that role.
   std::string PasswordUri(const std::string& password) {
     const std::string role = "desk_" + server.name;
@@ -63,8 +56,6 @@ class ServerDesk : public DeskFixture {
     VanfetchReport({});
     return bench.dir() + "/fetched.txt";
   }
-
-  testsupport::ServerDatabase server;
 };
 
 // ---- One table of cases on both backends ----------------------------------------------------

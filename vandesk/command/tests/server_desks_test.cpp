@@ -10,13 +10,12 @@
 #include <chrono>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "tests/support/throwaway_postgres.h"
-#include "vandesk/command/tests/desk_fixture.h"
 #include "vandesk/command/tests/desk_process.h"
+#include "vandesk/command/tests/server_desk_fixture.h"
 
 namespace {
 
@@ -24,35 +23,18 @@ int Lines(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
-class ServerDesks : public DeskFixture {
+class ServerDesks : public ServerDeskFixture {
  protected:
-  void SetUp() override {
-    DeskFixture::SetUp();
-    server = testsupport::FreshServerDatabase();
-    if (server.status == testsupport::ServerStatus::kNotInstalled) GTEST_SKIP() << server.message;
-    ASSERT_EQ(server.status, testsupport::ServerStatus::kReady) << server.message;
-  }
-
   // The names of the records the server archive holds, each once; `rows` gets their number.
   std::set<std::string> RecordNames(int& rows) const {
     const ProgramRun list = Desk({"list", server.uri, "--csv"});
     EXPECT_EQ(list.exitCode, 0) << list.err;
     rows = Lines(list.out) - 1;
-    std::set<std::string> names;
-    std::istringstream lines(list.out);
-    std::string row;
-    std::getline(lines, row);
-    while (std::getline(lines, row)) {
-      const std::size_t from = row.find(',') + 1;  // the name is the second column
-      names.insert(row.substr(from, row.find(',', from) - from));
-    }
-    return names;
+    return ListedNames(list.out);
   }
 
   // The mission's registers, which a re-arm writes (past the clock, which runs).
   std::string Registers() const { return Memory("0x210", "0x20"); }
-
-  testsupport::ServerDatabase server;
 };
 
 TEST_F(ServerDesks, AServerRestartedUnderADeskLosesNothingAndRearmsNothingEarly) {

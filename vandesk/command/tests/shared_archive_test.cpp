@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -59,14 +58,7 @@ TEST_F(SharedArchive, TwoDesksOnTwoBenchesRecordEveryDownloadOnce) {
   const int recorded = Lines(list.out) - 1;
   EXPECT_EQ(recorded, Lines(first.out()) + Lines(second.out()));
   EXPECT_GE(recorded, 2 * DOWNLOADS_EACH);
-  std::set<std::string> names;
-  std::istringstream rows(list.out);
-  std::string row;
-  std::getline(rows, row);
-  while (std::getline(rows, row)) {
-    const std::size_t from = row.find(',') + 1;  // the name is the second column
-    names.insert(row.substr(from, row.find(',', from) - from));
-  }
+  const std::set<std::string> names = ListedNames(list.out);
   EXPECT_EQ(static_cast<int>(names.size()), recorded);
   const ProgramRun verify = Desk({"verify", archive()});
   EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;

@@ -138,15 +138,9 @@ TEST_F(Watch, RefusesBadInputWithOneLineAndTouchesNothing) {
   };
   const std::string memory = Memory("0", "0x1800");
   for (const std::vector<std::string>& args : cases) {
-    std::string what;
-    for (const std::string& arg : args)
-      what += arg + " ";
-    const ProgramRun run = Desk(args);
-    EXPECT_EQ(run.exitCode, 1) << what;
-    EXPECT_TRUE(OneLine(run.err)) << what << ": " << run.err;
+    const ProgramRun run = DeskRefuses(args);
     EXPECT_EQ(run.err.rfind("vandesk", 0), 0u) << run.err;
-    EXPECT_EQ(run.out, "") << what;
-    EXPECT_FALSE(std::filesystem::exists(archive())) << what;
+    EXPECT_FALSE(std::filesystem::exists(archive())) << Words(args);
   }
   EXPECT_EQ(Memory("0", "0x1800"), memory);
 }
