@@ -29,17 +29,20 @@ int16_t PortFromText(const char* text) {
 
 // Opens "default.prt" in the current directory for reading as text, or gives nullptr. Whatever
 // it is, it is opened without waiting (a FIFO with no writer opens at once) and never becomes
-// the program's terminal.
+// the program's terminal; then it is read as a text file is, waiting for what is to come, so a
+// FIFO's writer that waited for this open gets its line read.
 FILE* OpenDefaultPortFile() {
   const int fd = open("default.prt", O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  FILE* file = fdopen(fd, "r");
+  const int flags = fcntl(fd, F_GETFL);
+  FILE* file =
+      flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(fd, "r") : nullptr;
   if (file == nullptr) close(fd);
   return file;
 }
 
-// Reads the first line of the opened "default.prt" into `line` and closes the file. What cannot
-// be read (a directory, a FIFO or device with nothing waiting) is empty text, as an empty file.
+// Reads the first line of the opened "default.prt" into `line` and closes the file. What gives
+// no text (a directory, a FIFO with no writer, an empty device) is empty text, as an empty file.
 void ReadFirstLine(FILE* file, char* line, int size) {
   if (fgets(line, size, file) == nullptr) line[0] = '\0';
   fclose(file);

@@ -23,8 +23,8 @@ constexpr int SEQUENCE_WAIT_MS = 100;
 bool started;
 bool isTerminal;
 
-int pendingByte = NO_BYTE;  // a byte read ahead (by the key test or an escape check)
-bool afterCarriageReturn;   // the last key was a CR, so an LF right behind it is the same Enter
+int pendingByte = NO_BYTE;  // a byte read ahead (behind a CR or an Escape), the next key's
+bool afterCarriageReturn;   // piped answers: the last key was a CR, so an LF next is the same Enter
 
 // ---- bytes ----
 
@@ -118,29 +118,31 @@ void ConsoleRestore() {
   TerminalRestore();
 }
 
+// Whether a key is waiting. It only looks: a terminal's byte cannot be looked at without
+// taking it, so nothing is read here and a key that stops a script stays for the next reader.
 bool ConsoleKeyWaiting() {
   if (!isTerminal) return false;
   TerminalTake();
-  if (pendingByte == NO_BYTE) {
-    // A key typed while another job has the terminal is that job's; reading it would stop us.
-    if (!TerminalInForeground() || !ByteArrives(0)) return false;
-    // The key is looked at, not read: one that stops a script stays for the next reader. Only
-    // right after a CR is the byte taken, to see whether it is the LF of the same Enter.
-    if (!afterCarriageReturn) return true;
-    pendingByte = ReadByte();
-  }
-  if (pendingByte == '\n' && afterCarriageReturn) {
-    pendingByte = NO_BYTE;  // the second half of an Enter already given
-    afterCarriageReturn = false;
-    return ConsoleKeyWaiting();
-  }
-  return true;
+  if (pendingByte != NO_BYTE) return true;
+  // A key typed while another job has the terminal is that job's, not this program's.
+  return TerminalInForeground() && ByteArrives(0);
 }
 
+// An Enter may come as CR alone or as CR LF. From a terminal the LF of a pair arrives with its
+// CR, so it is taken only if it is already there, and any other key already there is kept as
+// the next key; the key test never has to read. Piped answers have no key test: there the LF
+// is looked for when the next key is read.
 int ConsoleReadKey() {
   if (isTerminal) TerminalTake();
   int byte = ReadByte();
   if (byte == '\n' && afterCarriageReturn) byte = ReadByte();
-  afterCarriageReturn = byte == '\r';
+  afterCarriageReturn = false;
+  if (byte == '\r') {
+    if (!isTerminal) {
+      afterCarriageReturn = true;
+    } else if (const int behind = ReadByteWithin(0); behind != '\n' && behind != NO_BYTE) {
+      pendingByte = behind;
+    }
+  }
   return DecodeKey(byte);
 }

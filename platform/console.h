@@ -26,7 +26,8 @@ void ConsoleRestore();
 // the program ends, for whatever reads the terminal next.
 bool ConsoleKeyWaiting();
 
-// Waits for one key and returns it: KEY_ENTER for CR or LF, KEY_BACKSPACE for DEL or ^H,
+// Waits for one key and returns it: KEY_ENTER for CR, LF or CR LF, KEY_BACKSPACE for DEL or ^H,
 // KEY_ESCAPE for a lone Escape or the end of the input, KEY_IGNORED for an escape sequence,
-// any other byte as it is.
+// any other byte as it is. From a terminal the LF of a CR LF is taken only when it is already
+// there behind its CR; any other key already there is read with it and returned next.
 int ConsoleReadKey();

@@ -3,7 +3,8 @@
 // ("fail": exit code 1; "one": after the first key; "peek": waits on the key test first; "pid":
 // also says its process id; "poll": says its process id, runs the key test for a while, says
 // "polled", then reads; "stop": waits on the key test, says "stopped" and ends without reading,
-// as a tool does whose script a key stopped).
+// as a tool does whose script a key stopped; "answer": reads one key, then does as "stop", as
+// the mission-start tool does after the dialogue's last answer).
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -52,7 +53,11 @@ int main(int argc, char** argv) {
   for (;;) {
     int key = ConsoleReadKey();
     printf("key %d\n", key);
-    if (key == KEY_ESCAPE || Is(mode, "one")) break;
+    if (key == KEY_ESCAPE || Is(mode, "one") || Is(mode, "answer")) break;
+  }
+  if (Is(mode, "answer")) {
+    WaitForAKey();
+    printf("stopped\n");
   }
   if (Is(mode, "fail")) exit(1);
   return 0;

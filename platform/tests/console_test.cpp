@@ -60,9 +60,15 @@ using testsupport::SameModes;
 // terminal's own side open to read its modes.
 class TerminalProbe : public ::testing::Test {
  protected:
-  // `typedAhead` is typed before the probe starts.
-  void Start(const char* mode, const std::string& typedAhead = "") {
+  // `typedAhead` is typed before the probe starts. With `enterAsCr` the terminal passes Enter
+  // on as the CR it is (`stty -icrnl`), not turned into an LF.
+  void Start(const char* mode, const std::string& typedAhead = "", bool enterAsCr = false) {
     ASSERT_EQ(openpty(&master_, &terminal_, nullptr, nullptr, nullptr), 0);
+    if (enterAsCr) {
+      termios modes = Modes();
+      modes.c_iflag &= static_cast<tcflag_t>(~ICRNL);
+      ASSERT_EQ(tcsetattr(terminal_, TCSANOW, &modes), 0);
+    }
     ASSERT_EQ(tcgetattr(terminal_, &before_), 0);
     if (!typedAhead.empty()) Send(master_, typedAhead);
     testsupport::Launch launch = testsupport::OnTerminal(terminal_);
@@ -163,6 +169,24 @@ class TerminalProbe : public ::testing::Test {
   }
 
   termios Modes() const { return testsupport::ModesOf(terminal_); }
+
+  // Reads the terminal as the next program would, one key at a time: `keys` are waiting there,
+  // and nothing more.
+  void ExpectWaiting(const std::string& keys) {
+    termios oneKey = Modes();
+    oneKey.c_lflag &= static_cast<tcflag_t>(~ICANON);
+    oneKey.c_cc[VMIN] = 1;
+    oneKey.c_cc[VTIME] = 0;
+    ASSERT_EQ(tcsetattr(terminal_, TCSANOW, &oneKey), 0);
+    std::string left;
+    pollfd typed{terminal_, POLLIN, 0};
+    while (left.size() <= keys.size() && poll(&typed, 1, left.empty() ? OUTPUT_WAIT_MS : 50) == 1) {
+      char key = 0;
+      if (read(terminal_, &key, 1) != 1) break;
+      left += key;
+    }
+    EXPECT_EQ(left, keys) << "keys the program took or left";
+  }
 
   void TearDown() override { Reset(); }
 
@@ -296,15 +320,29 @@ TEST_F(TerminalProbe, KeyTestLeavesTheKeyWaiting) {
   Finish();
 }
 
+// Keys typed behind the one key the program read stay for the next reader. Behind an Enter
+// that arrives as CR alone, the reader takes the LF of a CR LF pair if it is already there,
+// and any other key already there becomes its next key: that one is the program's.
 TEST_F(TerminalProbe, KeysTypedAheadOfTheEndStayForTheNextReader) {
-  Start("one");
-  Send(master_, "\rzz\n");
-  Finish();
-  pollfd typed{terminal_, POLLIN, 0};
-  ASSERT_EQ(poll(&typed, 1, OUTPUT_WAIT_MS), 1) << "the typed-ahead line was dropped";
-  char rest[8] = {};
-  ASSERT_EQ(read(terminal_, rest, sizeof rest), 3);
-  EXPECT_STREQ(rest, "zz\n");
+  struct Case {
+    const char* name;
+    bool enterAsCr;
+    const char* typed;
+    const char* left;
+  };
+  const Case cases[] = {
+      {"Enter as LF", false, "\rzz\n", "zz\n"},
+      {"Enter as CR LF", true, "\r\nzz\n", "zz\n"},
+      {"Enter as CR, a key right behind it", true, "\rzz\n", "z\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start("one", "", c.enterAsCr);
+    Send(master_, c.typed);
+    Finish();
+    ExpectWaiting(c.left);
+    Reset();
+  }
 }
 
 // The key test only looks: a key that ended the program is still there for the next reader.
@@ -314,17 +352,29 @@ TEST_F(TerminalProbe, AKeyThatStoppedTheProgramStaysForTheNextReader) {
   ASSERT_TRUE(ReadUntil(master_, output_, "stopped\n")) << output_;
   EXPECT_EQ(WEXITSTATUS(Finish()), 0);
   EXPECT_TRUE(SameModes(Modes(), before_));
-  // Read as the next program would, one key at a time.
-  termios oneKey = Modes();
-  oneKey.c_lflag &= static_cast<tcflag_t>(~ICANON);
-  oneKey.c_cc[VMIN] = 1;
-  oneKey.c_cc[VTIME] = 0;
-  ASSERT_EQ(tcsetattr(terminal_, TCSANOW, &oneKey), 0);
-  pollfd typed{terminal_, POLLIN, 0};
-  ASSERT_EQ(poll(&typed, 1, OUTPUT_WAIT_MS), 1) << "the key was taken";
-  char key = 0;
-  ASSERT_EQ(read(terminal_, &key, 1), 1);
-  EXPECT_EQ(key, 'q');
+  ExpectWaiting("q");
+}
+
+// Also right after an Enter that arrived as CR alone, where an LF may still follow: the key
+// test never reads, so the key that stops the next script is left in the terminal.
+TEST_F(TerminalProbe, AKeyThatStoppedTheProgramAfterACrEnterStaysForTheNextReader) {
+  Start("answer", "", true);
+  Send(master_, "\r");
+  ASSERT_TRUE(ReadUntil(master_, output_, "key 13\n")) << output_;
+  Send(master_, "q");
+  ASSERT_TRUE(ReadUntil(master_, output_, "stopped\n")) << output_;
+  EXPECT_EQ(WEXITSTATUS(Finish()), 0);
+  EXPECT_TRUE(SameModes(Modes(), before_));
+  ExpectWaiting("q");
+}
+
+// Enter as CR alone is one key, with or without an LF behind it.
+TEST_F(TerminalProbe, EnterAsCrIsOneKeyWithOrWithoutItsLf) {
+  Start("", "", true);
+  Send(master_, "\r\nx\ry\r\x1b");
+  ASSERT_TRUE(ReadUntil(master_, output_, "key 27\n")) << output_;
+  EXPECT_EQ(WithoutReturns(output_), "ready 0\nkey 13\nkey 120\nkey 13\nkey 121\nkey 13\nkey 27\n");
+  EXPECT_EQ(WEXITSTATUS(Finish()), 0);
 }
 
 // Runs the probe in `mode` with `input` as a pipe on standard input; what it printed.

@@ -2,11 +2,18 @@
 // unreadable IDs, drivers in other slots, the default port from the sub-driver, default.prt or
 // STRANDPORT (a default.prt that is a FIFO), and a bench that is missing, damaged, or whose
 // files are FIFOs or directories.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -266,6 +273,70 @@ TEST_P(DiscoveryRows, EndsCompleteOrInAClearFailure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DiscoveryRows, ::testing::ValuesIn(Rows()), RowName);
+
+// Whether process `pid` sits in an open(), as a FIFO's writer waits there for a reader.
+bool WaitsInOpen(pid_t pid) {
+  std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  return static_cast<bool>(syscall >> number) && number == SYS_openat;
+}
+
+// A writer of a FIFO that the test starts and always ends.
+class FifoWriter {
+ public:
+  FifoWriter(const std::string& path, const std::string& line) {
+    pid_ = fork();
+    if (pid_ != 0) return;
+    const int fd = open(path.c_str(), O_WRONLY);  // waits here for a reader
+    if (fd < 0) _exit(2);
+    const bool written = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    _exit(written ? 0 : 3);
+  }
+  ~FifoWriter() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  FifoWriter(const FifoWriter&) = delete;
+  FifoWriter& operator=(const FifoWriter&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // Waits up to five seconds for the writer to wait in its open.
+  bool WaitingInOpen() const {
+    for (int tries = 0; tries < 500; ++tries) {
+      if (WaitsInOpen(pid_)) return true;
+      usleep(10000);
+    }
+    return false;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// A default.prt that is a FIFO whose writer already waits for a reader: the tool's open lets
+// the writer in and its read waits for the writer's line, so the port is the writer's.
+TEST(DefaultPortFifo, AWriterWaitingInItsOpenGivesItsLine) {
+  TempBench bench;
+  ASSERT_TRUE(bench.ok());
+  std::string why;
+  ASSERT_TRUE(bench.LoadDemo(why)) << why;
+  ASSERT_TRUE(bench.SimAll({{"port", "fail"}}, why)) << why;
+  const std::string fifo = bench.work() + "/default.prt";
+  if (mkfifo(fifo.c_str(), 0644) != 0) GTEST_SKIP() << "no FIFO here: " << std::strerror(errno);
+  FifoWriter writer(fifo, "3\n");
+  ASSERT_GT(writer.pid(), 0);
+  if (!writer.WaitingInOpen()) GTEST_SKIP() << "cannot see the writer wait in its open here";
+  Child child;
+  child.argv = {VANFETCH, "mission.txt"};
+  child.terminal = Terminal::kKeyboard;
+  // Port 0 is never acquired: a key then ends the run rather than the deadline.
+  child.cues = {{"Strand Net in use by other process\n.", nullptr, "q"}};
+  const Outcome outcome = bench.Run(child);
+  EXPECT_NE(outcome.out.find(PortLine(3, 0)), std::string::npos) << outcome.out;
+  EXPECT_NE(outcome.out.find(FOUND), std::string::npos) << outcome.out;
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.out;
+}
 
 }  // namespace
 }  // namespace e2e
