@@ -10,6 +10,7 @@
 #include "vanchart/outputs/pdf_pages.h"
 #include "vanchart/report/text_join.h"
 #include "vanchart/statistics/mission_statistics.h"
+#include "vanchart/statistics/readable_time.h"
 #include "vanchart/statistics/statistics_rows.h"
 
 namespace {
@@ -33,7 +34,7 @@ const char* SampleMark(const ChartReport& report, const LogSample& sample) {
 std::string SampleCell(const LogSample& sample) {
   char temperature[16];
   std::snprintf(temperature, sizeof temperature, "  %6.1f", sample.temperature);
-  return FormatReportMinute(sample.time) + temperature;
+  return FormatReadableTime(sample.time) + temperature;
 }
 
 // The alarm periods in order of their begin, each with its samples; those that cannot be placed
@@ -56,14 +57,14 @@ PdfTable AlarmTable(Canvas& canvas, const ChartReport& report) {
                     {},
                     "The logger recorded no alarm period."};
   for (const AlarmPeriod& period : placed) {
-    table.rows.push_back({period.high ? "HIGH" : "LOW", FormatReportMinute(period.begin),
-                          FormatReportMinute(period.end),
+    table.rows.push_back({period.high ? "HIGH" : "LOW", FormatReadableTime(period.begin),
+                          FormatReadableTime(period.end),
                           std::to_string(AlarmPeriodSamples(period, report.sampleRate)),
                           FormatMinutes(AlarmPeriodMinutes(period, report.sampleRate))});
   }
   for (const AlarmPeriod& period : unplaced) {
-    table.rows.push_back({period.high ? "HIGH" : "LOW", FormatReportMinute(period.begin),
-                          FormatReportMinute(period.end), "-",
+    table.rows.push_back({period.high ? "HIGH" : "LOW", FormatReadableTime(period.begin),
+                          FormatReadableTime(period.end), "-",
                           "inconsistent data: not on the mission's times"});
   }
   return table;
