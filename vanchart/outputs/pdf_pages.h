@@ -57,8 +57,8 @@ inline double PdfBodyBottom() {
 double FirstPageTop(Canvas& canvas, const ChartReport& report, const MissionStatistics& stats,
                     const PdfContext& context, bool draw);
 
-// The line at the top of every page after the first.
-std::string TablePagesHeader(const ChartReport& report);
+// The line at the top of every page after the first, naming the zone of the page's times.
+std::string TablePagesHeader(const ChartReport& report, const std::string& timeZone);
 
 // From the cursor on: the alarm periods, then every sample, turning pages as they need.
 void FlowTablePages(PdfFlow& flow, const ChartReport& report, const PdfPlan& plan);

@@ -49,7 +49,7 @@ PdfTable AlarmTable(Canvas& canvas, const ChartReport& report) {
   std::stable_sort(placed.begin(), placed.end(), [](const AlarmPeriod& a, const AlarmPeriod& b) {
     return MinutesSince1970(a.begin) < MinutesSince1970(b.begin);
   });
-  const double dateWidth = MeasureText(canvas, PdfRowStyle(), "00/00/0000  00:00").width;
+  const double dateWidth = MeasureText(canvas, PdfRowStyle(), "0000-00-00 00:00").width;
   PdfTable table = {"Alarm periods",
                     {"Alarm", "Begin", "End", "Samples", "Duration"},
                     {MeasureText(canvas, PdfRowStyle(), "HIGH").width, dateWidth, dateWidth,
@@ -129,7 +129,7 @@ void SampleColumns(PdfFlow& flow, const ChartReport& report, const PdfPlan& plan
                    std::size_t count) {
   const auto blocks = static_cast<std::size_t>(plan.blocks);
   const std::size_t rows = (count + blocks - 1) / blocks;
-  const double markAt = MeasureText(*flow.canvas, PdfRowStyle(), "00/00/0000  00:00 ").width;
+  const double markAt = MeasureText(*flow.canvas, PdfRowStyle(), "0000-00-00 00:00 ").width;
   for (std::size_t i = 0; flow.draw && i < count; ++i) {
     const double left =
         PDF_MARGIN + static_cast<double>(i / rows) * (plan.blockWidth + plan.blockGap);
@@ -167,8 +167,9 @@ void FlowSamples(PdfFlow& flow, const ChartReport& report, const PdfPlan& plan) 
 
 }  // namespace
 
-std::string TablePagesHeader(const ChartReport& report) {
-  return Joined({"VX7140 ", report.serialNumber, ": alarm periods and samples"});
+std::string TablePagesHeader(const ChartReport& report, const std::string& timeZone) {
+  return Joined({"VX7140 ", report.serialNumber, ": alarm periods and samples, local time in ",
+                 ReadableZoneName(timeZone)});
 }
 
 void FlowTablePages(PdfFlow& flow, const ChartReport& report, const PdfPlan& plan) {

@@ -169,7 +169,8 @@ TEST_F(VanchartProgram, WhatAPersonReadsHasOneDateFormAndNamesTheZoneOneWay) {
   for (const char* part :
        {"Made 2026-12-23 04:26:40 +00:00 by vanchart",
         "Every time in this document is local time in UTC,", "Time (local time, UTC)",
-        "Mission start 2001-03-14 09:30:00", "HIGH 2001-03-14 09:50 2001-03-14 10:00"}) {
+        "Mission start 2001-03-14 09:30:00", "HIGH 2001-03-14 09:50 2001-03-14 10:00",
+        "alarm periods and samples, local time in UTC"}) {
     EXPECT_NE(flat.find(part), std::string::npos) << part << "\n" << flat;
   }
   // The JSON is for programs and keeps its form: the zone as TZ gives it, times with a "T".

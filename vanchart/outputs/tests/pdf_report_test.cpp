@@ -247,6 +247,9 @@ TEST(PdfReport, PageOneNamesTheDocumentTheDownloadAndTheTimeZone) {
         "Logger clock offset \xE2\x9A\xA0 2 d 0 h 0 min 0 s ahead of the PC"}) {
     EXPECT_TRUE(Holds(first, part)) << part << "\n" << first;
   }
+  ASSERT_GE(pages.size(), 2u);
+  EXPECT_TRUE(Holds(pages[1], "alarm periods and samples, local time in Europe/Berlin"))
+      << "every page names the zone of its times";
   const std::string delayed = Squeezed(PagesOf("DelayedStart")[0]);
   EXPECT_TRUE(Holds(delayed, "Mission start na (start delay 30 minute(s))")) << delayed;
   EXPECT_TRUE(Holds(delayed, "Mission's first sample 2001-03-14 10:00 (from the log;")) << delayed;
