@@ -34,7 +34,7 @@ bool MakeOutput(OutputKind kind, const MissionRecord& mission, std::string& cont
       content = FormatMissionJson(mission.report, mission.stats, mission.source, mission.document);
       return true;
     case OutputKind::kSummary:
-      content = FormatSummary(mission.report, mission.stats);
+      content = FormatSummary(mission.report, mission.stats, mission.document.timeZone);
       return true;
     case OutputKind::kCsv:
       content = FormatLogCsv(mission.report);

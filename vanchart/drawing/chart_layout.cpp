@@ -10,6 +10,7 @@
 #include "vanchart/drawing/chart_style.h"
 #include "vanchart/report/text_join.h"
 #include "vanchart/statistics/mission_statistics.h"
+#include "vanchart/statistics/readable_time.h"
 #include "vanchart/statistics/statistics_rows.h"
 
 namespace {
@@ -29,7 +30,7 @@ double LayoutTitle(Canvas& measure, const ChartReport& report, const Box& box, d
   const DownloadTiming download = WorkOutDownloadTiming(report);
   const std::string firstSample =
       report.startKind == StartKind::kNotApplicable && download.samplesTimed
-          ? Joined({", first sample ", FormatReportMinute(download.missionFirstSample)})
+          ? Joined({", first sample ", FormatReadableTime(download.missionFirstSample)})
           : "";
   const std::string subtitle =
       Joined({"Sample rate: ", std::to_string(report.sampleRate), " minute(s) \xC2\xB7 ",

@@ -14,6 +14,7 @@
 #include "vanchart/drawing/checked_conversion.h"
 #include "vanchart/report/text_join.h"
 #include "vanchart/statistics/mission_statistics.h"
+#include "vanchart/statistics/readable_time.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ std::string TimeLabel(int64_t tick, bool dates) {
   const LocalMinute when = MinuteFromCount(tick);
   char text[16];
   if (dates) {
-    std::snprintf(text, sizeof text, "%02d/%02d/%04d", when.month, when.day, when.year);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", when.year, when.month, when.day);
   } else {
     std::snprintf(text, sizeof text, "%02d:%02d", when.hour, when.minute);
   }
@@ -166,7 +167,7 @@ void DateLabels(Canvas& measure, const LayoutUnits& units, const Box& chart,
 // "Time (local time, Europe/Berlin)": the report's times carry no zone of their own.
 std::string TimeAxisTitle(const std::string& timeZone) {
   if (timeZone.empty()) return "Time (local time)";
-  return Joined({"Time (local time, ", timeZone, ")"});
+  return Joined({"Time (local time, ", ReadableZoneName(timeZone), ")"});
 }
 
 void TimeAxis(Canvas& measure, const LayoutUnits& units, const ChartFrame& frame,

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "vanchart/report/text_join.h"
+#include "vanchart/statistics/readable_time.h"
 
 namespace {
 
@@ -92,8 +93,8 @@ bool WorkOutDocumentFacts(DocumentFacts& facts, std::string& error) {
 }
 
 std::string FormatMadeAt(const DocumentFacts& facts) {
-  return Joined({FormatReportSecond(facts.madeAt), " ", facts.zoneAbbreviation, " (",
-                 FormatUtcOffset(facts.utcOffsetSeconds), ")"});
+  return Joined(
+      {FormatReadableTime(facts.madeAt), " ", FormatReadableOffset(facts.utcOffsetSeconds)});
 }
 
 std::string FormatIsoMadeAt(const DocumentFacts& facts) {

@@ -26,7 +26,7 @@ bool WorkOutDocumentFacts(DocumentFacts& facts, std::string& error);
 // The facts for `epoch` in the zone of TZ.
 DocumentFacts DocumentFactsAt(int64_t epoch);
 
-// "12/18/2026  14:05:09 CET (UTC+01:00)", the report's way of writing a time and the zone.
+// "2026-12-18 14:05:09 +01:00": the moment for a reader, beside the zone named on its own.
 std::string FormatMadeAt(const DocumentFacts& facts);
 
 // "2026-12-18T14:05:09+01:00".

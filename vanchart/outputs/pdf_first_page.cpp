@@ -6,6 +6,7 @@
 
 #include "vanchart/outputs/pdf_pages.h"
 #include "vanchart/report/text_join.h"
+#include "vanchart/statistics/readable_time.h"
 #include "vanchart/statistics/statistics_rows.h"
 
 namespace {
@@ -13,6 +14,18 @@ namespace {
 constexpr double kColumnGap = 18;
 constexpr double kNameGap = 8;
 constexpr double kRowGap = 1.6;
+
+// A flagged row stands out from the quiet names and plain values around it, in print in black
+// and white too: bold, and a mark before its value.
+TextStyle NameStyle(const NamedValue& row) {
+  return row.flagged ? PdfFlaggedNameStyle() : PdfNameStyle();
+}
+TextStyle ValueStyle(const NamedValue& row) {
+  return row.flagged ? PdfFlaggedValueStyle() : PdfValueStyle();
+}
+std::string ShownValue(const NamedValue& row) {
+  return row.flagged ? PDF_FLAG_MARK + row.value : row.value;
+}
 
 // A heading and its rows of name and value, the values aligned after the widest name and
 // wrapped within the column. Gives the bottom of the table.
@@ -22,15 +35,16 @@ double Table(Canvas& canvas, const std::string& heading, const std::vector<Named
   double y = top + MeasureText(canvas, PdfHeadingStyle(), heading).height + 3;
   double nameWidth = 0;
   for (const NamedValue& row : rows)
-    nameWidth = std::max(nameWidth, MeasureText(canvas, PdfNameStyle(), row.name).width);
+    nameWidth = std::max(nameWidth, MeasureText(canvas, NameStyle(row), row.name).width);
   const double valueLeft = left + nameWidth + kNameGap;
   const double valueWidth = std::max(left + width - valueLeft, width / 3);
   for (const NamedValue& row : rows) {
-    const double nameHeight = MeasureText(canvas, PdfNameStyle(), row.name).height;
-    const double valueHeight = MeasureText(canvas, PdfValueStyle(), row.value, valueWidth).height;
+    const std::string value = ShownValue(row);
+    const double nameHeight = MeasureText(canvas, NameStyle(row), row.name).height;
+    const double valueHeight = MeasureText(canvas, ValueStyle(row), value, valueWidth).height;
     if (draw) {
-      ShowText(canvas, PdfNameStyle(), left, y, row.name);
-      ShowText(canvas, PdfValueStyle(), valueLeft, y, row.value, valueWidth);
+      ShowText(canvas, NameStyle(row), left, y, row.name);
+      ShowText(canvas, ValueStyle(row), valueLeft, y, value, valueWidth);
     }
     y += std::max(nameHeight, valueHeight) + kRowGap;
   }
@@ -42,8 +56,8 @@ double NaturalWidth(Canvas& canvas, const std::vector<NamedValue>& rows) {
   double names = 0;
   double values = 0;
   for (const NamedValue& row : rows) {
-    names = std::max(names, MeasureText(canvas, PdfNameStyle(), row.name).width);
-    values = std::max(values, MeasureText(canvas, PdfValueStyle(), row.value).width);
+    names = std::max(names, MeasureText(canvas, NameStyle(row), row.name).width);
+    values = std::max(values, MeasureText(canvas, ValueStyle(row), ShownValue(row)).width);
   }
   return names + kNameGap + values;
 }
@@ -54,7 +68,7 @@ std::string DocumentLine(const PdfContext& context) {
                  " from the report ", context.source.name,
                  " (its SHA-256 in every page's footer). Every time in this document is local "
                  "time in ",
-                 context.document.timeZone,
+                 ReadableZoneName(context.document.timeZone),
                  ", as the logger's clock and the PC kept it; the report itself records no zone."});
 }
 

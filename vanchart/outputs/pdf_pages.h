@@ -25,6 +25,15 @@ inline TextStyle PdfNameStyle() {
 inline TextStyle PdfValueStyle() {
   return {8, TextFace::kSans, COLOUR_TEXT};
 }
+// A row that must not be missed (a logger clock off the PC's): its name in bold, its value bold
+// in the warning colour behind PDF_FLAG_MARK.
+inline TextStyle PdfFlaggedNameStyle() {
+  return {8, TextFace::kSansBold, COLOUR_TEXT};
+}
+inline TextStyle PdfFlaggedValueStyle() {
+  return {8, TextFace::kSansBold, COLOUR_HIGH};
+}
+inline constexpr const char* PDF_FLAG_MARK = "\xE2\x9A\xA0 ";  // U+26A0 WARNING SIGN
 inline TextStyle PdfColumnStyle() {
   return {7.5, TextFace::kSansBold, COLOUR_TEXT};
 }
@@ -48,8 +57,8 @@ inline double PdfBodyBottom() {
 double FirstPageTop(Canvas& canvas, const ChartReport& report, const MissionStatistics& stats,
                     const PdfContext& context, bool draw);
 
-// The line at the top of every page after the first.
-std::string TablePagesHeader(const ChartReport& report);
+// The line at the top of every page after the first, naming the zone of the page's times.
+std::string TablePagesHeader(const ChartReport& report, const std::string& timeZone);
 
 // From the cursor on: the alarm periods, then every sample, turning pages as they need.
 void FlowTablePages(PdfFlow& flow, const ChartReport& report, const PdfPlan& plan);

@@ -28,7 +28,8 @@ void DrawPages(Canvas& canvas, const ChartReport& report, const MissionStatistic
   DrawChart(canvas, report, LayoutChart(canvas, report, plan.chart));
   DrawFooter(canvas, context.source, 1, plan.pages);
   cairo_show_page(canvas.cr);
-  PdfFlow flow = StartFlow(canvas, true, TablePagesHeader(report), context.source, plan.pages, 2);
+  PdfFlow flow = StartFlow(canvas, true, TablePagesHeader(report, context.document.timeZone),
+                           context.source, plan.pages, 2);
   FlowTablePages(flow, report, plan);
   if (context.signOff) FlowSignOff(flow, report);
   DrawFooter(canvas, context.source, flow.page, plan.pages);
@@ -47,13 +48,14 @@ PdfPlan PlanPdf(Canvas& measure, const ChartReport& report, const MissionStatist
                 false,
                 context.document.timeZone};
   plan.rowHeight = LineHeight(measure, PdfRowStyle()) + 1.2;
-  plan.blockWidth = MeasureText(measure, PdfRowStyle(), "00/00/0000  00:00  -000.0").width;
+  plan.blockWidth = MeasureText(measure, PdfRowStyle(), "0000-00-00 00:00  -000.0").width;
   plan.blockGap = kBlockGap;
   const double width = A4_WIDTH - 2 * PDF_MARGIN;
   plan.blocks = static_cast<int>(
       FloorWithin((width + plan.blockGap) / (plan.blockWidth + plan.blockGap), 1, kBlocksMax));
   static const ReportSource kMeasuring{};
-  PdfFlow flow = StartFlow(measure, false, TablePagesHeader(report), kMeasuring, 0, 2);
+  PdfFlow flow = StartFlow(measure, false, TablePagesHeader(report, context.document.timeZone),
+                           kMeasuring, 0, 2);
   FlowTablePages(flow, report, plan);
   if (context.signOff) FlowSignOff(flow, report);
   plan.pages = flow.page;

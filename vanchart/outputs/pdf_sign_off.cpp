@@ -1,6 +1,7 @@
-// The block at the end of the printed report where a reviewer signs: who reviewed it, the
-// decision, the date and the signature, each an empty field to fill in by hand; below the last
-// samples, or on a page of its own when the last page has no room left for it.
+// The block at the end of the printed report where a reviewer signs: the shipment or other
+// reference the mission belongs to, who reviewed it, the decision, comments or a deviation, the
+// date and the signature, each an empty field to fill in by hand; below the last samples, or on
+// a page of its own when the last page has no room left for it.
 #include <string>
 
 #include "vanchart/outputs/pdf_pages.h"
@@ -9,10 +10,11 @@
 namespace {
 
 constexpr double kFieldHeight = 26;  // room for a handwritten line
-constexpr double kLabelWidth = 80;
+constexpr double kLabelWidth = 100;
 constexpr double kLineLength = 260;
 constexpr double kBoxSize = 8;
-constexpr double kGap = 24;  // between the last samples and the block
+constexpr double kGap = 24;       // between the last samples and the block
+constexpr int kCommentLines = 3;  // room to say why a deviation was accepted or rejected
 
 const char* const kHeading = "Review and sign-off";
 
@@ -20,13 +22,18 @@ double HeadingHeight(Canvas& canvas) {
   return MeasureText(canvas, PdfHeadingStyle(), kHeading).height + 6;
 }
 
-// A label with a line to write on, its baseline at the bottom of the field.
-void WritingField(Canvas& canvas, const char* label, double top) {
+// A label with `lines` lines to write on, the label beside the first; the baseline of each at
+// the bottom of its field. Gives the top of what follows.
+double WritingField(Canvas& canvas, const char* label, double top, int lines = 1) {
   const double base = top + kFieldHeight - 6;
   const double labelTop = base - MeasureText(canvas, PdfValueStyle(), label).height;
   ShowText(canvas, PdfValueStyle(), PDF_MARGIN, labelTop, label);
-  StrokeLine(canvas, COLOUR_FRAME, 0.6, {PDF_MARGIN + kLabelWidth, base},
-             {PDF_MARGIN + kLabelWidth + kLineLength, base});
+  for (int line = 0; line < lines; ++line) {
+    const double y = base + line * kFieldHeight;
+    StrokeLine(canvas, COLOUR_FRAME, 0.6, {PDF_MARGIN + kLabelWidth, y},
+               {PDF_MARGIN + kLabelWidth + kLineLength, y});
+  }
+  return top + lines * kFieldHeight;
 }
 
 // "Decision" with a box to tick before each choice.
@@ -44,16 +51,18 @@ void DecisionField(Canvas& canvas, double top) {
 }
 
 double SignOffHeight(Canvas& canvas) {
-  return HeadingHeight(canvas) + 4 * kFieldHeight;
+  return HeadingHeight(canvas) + (5 + kCommentLines) * kFieldHeight;
 }
 
 void DrawSignOff(Canvas& canvas, double top) {
   ShowText(canvas, PdfHeadingStyle(), PDF_MARGIN, top, kHeading);
   double y = top + HeadingHeight(canvas);
-  WritingField(canvas, "Reviewed by", y);
-  DecisionField(canvas, y += kFieldHeight);
-  WritingField(canvas, "Date", y += kFieldHeight);
-  WritingField(canvas, "Signature", y += kFieldHeight);
+  y = WritingField(canvas, "Shipment / reference", y);
+  y = WritingField(canvas, "Reviewed by", y);
+  DecisionField(canvas, y);
+  y = WritingField(canvas, "Comments / deviation", y + kFieldHeight, kCommentLines);
+  y = WritingField(canvas, "Date", y);
+  WritingField(canvas, "Signature", y);
 }
 
 }  // namespace

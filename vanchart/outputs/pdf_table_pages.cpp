@@ -10,6 +10,7 @@
 #include "vanchart/outputs/pdf_pages.h"
 #include "vanchart/report/text_join.h"
 #include "vanchart/statistics/mission_statistics.h"
+#include "vanchart/statistics/readable_time.h"
 #include "vanchart/statistics/statistics_rows.h"
 
 namespace {
@@ -33,7 +34,7 @@ const char* SampleMark(const ChartReport& report, const LogSample& sample) {
 std::string SampleCell(const LogSample& sample) {
   char temperature[16];
   std::snprintf(temperature, sizeof temperature, "  %6.1f", sample.temperature);
-  return FormatReportMinute(sample.time) + temperature;
+  return FormatReadableTime(sample.time) + temperature;
 }
 
 // The alarm periods in order of their begin, each with its samples; those that cannot be placed
@@ -48,7 +49,7 @@ PdfTable AlarmTable(Canvas& canvas, const ChartReport& report) {
   std::stable_sort(placed.begin(), placed.end(), [](const AlarmPeriod& a, const AlarmPeriod& b) {
     return MinutesSince1970(a.begin) < MinutesSince1970(b.begin);
   });
-  const double dateWidth = MeasureText(canvas, PdfRowStyle(), "00/00/0000  00:00").width;
+  const double dateWidth = MeasureText(canvas, PdfRowStyle(), "0000-00-00 00:00").width;
   PdfTable table = {"Alarm periods",
                     {"Alarm", "Begin", "End", "Samples", "Duration"},
                     {MeasureText(canvas, PdfRowStyle(), "HIGH").width, dateWidth, dateWidth,
@@ -56,14 +57,14 @@ PdfTable AlarmTable(Canvas& canvas, const ChartReport& report) {
                     {},
                     "The logger recorded no alarm period."};
   for (const AlarmPeriod& period : placed) {
-    table.rows.push_back({period.high ? "HIGH" : "LOW", FormatReportMinute(period.begin),
-                          FormatReportMinute(period.end),
+    table.rows.push_back({period.high ? "HIGH" : "LOW", FormatReadableTime(period.begin),
+                          FormatReadableTime(period.end),
                           std::to_string(AlarmPeriodSamples(period, report.sampleRate)),
                           FormatMinutes(AlarmPeriodMinutes(period, report.sampleRate))});
   }
   for (const AlarmPeriod& period : unplaced) {
-    table.rows.push_back({period.high ? "HIGH" : "LOW", FormatReportMinute(period.begin),
-                          FormatReportMinute(period.end), "-",
+    table.rows.push_back({period.high ? "HIGH" : "LOW", FormatReadableTime(period.begin),
+                          FormatReadableTime(period.end), "-",
                           "inconsistent data: not on the mission's times"});
   }
   return table;
@@ -128,7 +129,7 @@ void SampleColumns(PdfFlow& flow, const ChartReport& report, const PdfPlan& plan
                    std::size_t count) {
   const auto blocks = static_cast<std::size_t>(plan.blocks);
   const std::size_t rows = (count + blocks - 1) / blocks;
-  const double markAt = MeasureText(*flow.canvas, PdfRowStyle(), "00/00/0000  00:00 ").width;
+  const double markAt = MeasureText(*flow.canvas, PdfRowStyle(), "0000-00-00 00:00 ").width;
   for (std::size_t i = 0; flow.draw && i < count; ++i) {
     const double left =
         PDF_MARGIN + static_cast<double>(i / rows) * (plan.blockWidth + plan.blockGap);
@@ -166,8 +167,9 @@ void FlowSamples(PdfFlow& flow, const ChartReport& report, const PdfPlan& plan) 
 
 }  // namespace
 
-std::string TablePagesHeader(const ChartReport& report) {
-  return Joined({"VX7140 ", report.serialNumber, ": alarm periods and samples"});
+std::string TablePagesHeader(const ChartReport& report, const std::string& timeZone) {
+  return Joined({"VX7140 ", report.serialNumber, ": alarm periods and samples, local time in ",
+                 ReadableZoneName(timeZone)});
 }
 
 void FlowTablePages(PdfFlow& flow, const ChartReport& report, const PdfPlan& plan) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "vanchart/statistics/readable_time.h"
 #include "vanchart/statistics/statistics_rows.h"
 
 namespace {
@@ -17,10 +18,14 @@ std::size_t Columns(const std::string& text) {
 
 }  // namespace
 
-std::string FormatSummary(const ChartReport& report, const MissionStatistics& stats) {
-  const std::vector<NamedValue> groups[] = {
-      MissionSettingsRows(report), DownloadRows(report, stats), LogStatisticsRows(report, stats),
-      AlarmSummaryRows(stats)};
+std::string FormatSummary(const ChartReport& report, const MissionStatistics& stats,
+                          const std::string& timeZone) {
+  std::vector<NamedValue> settings = MissionSettingsRows(report);
+  if (!timeZone.empty())
+    settings.insert(settings.begin(), {"Time zone", ReadableZoneName(timeZone)});
+  const std::vector<NamedValue> groups[] = {settings, DownloadRows(report, stats),
+                                            LogStatisticsRows(report, stats),
+                                            AlarmSummaryRows(stats)};
   std::size_t width = 0;
   for (const auto& group : groups) {
     for (const NamedValue& row : group)

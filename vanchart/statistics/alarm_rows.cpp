@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "vanchart/report/text_join.h"
+#include "vanchart/statistics/readable_time.h"
 #include "vanchart/statistics/statistics_rows.h"
 
 namespace {
@@ -68,7 +69,7 @@ void SideRows(const MissionStatistics& stats, const Side& side, std::vector<Name
     rows.push_back(
         {Joined({"Longest ", side.lower, " alarm"}), FormatMinutes(alarms.longestMinutes) + limit});
     rows.push_back(
-        {Joined({"First ", side.lower, " alarm"}), FormatReportMinute(alarms.firstBegin)});
+        {Joined({"First ", side.lower, " alarm"}), FormatReadableTime(alarms.firstBegin)});
   }
   if (stats.count > 0) {
     rows.push_back({side.logRow, Joined({FormatMinutes(side.log.minutes), " (",
@@ -110,8 +111,8 @@ std::vector<DataFinding> InconsistentData(const ChartReport& report,
   const std::string span =
       stats.download.samplesTimed
           ? Joined({"the mission's samples run from ",
-                    FormatReportMinute(stats.download.missionFirstSample), " to ",
-                    FormatReportMinute(stats.download.missionLastSample), " every ",
+                    FormatReadableTime(stats.download.missionFirstSample), " to ",
+                    FormatReadableTime(stats.download.missionLastSample), " every ",
                     std::to_string(report.sampleRate), " minute(s)"})
           : "the log holds no sample to place them by";
   for (const Side& side : Sides(stats)) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "vanchart/report/text_join.h"
+#include "vanchart/statistics/readable_time.h"
 #include "vanchart/statistics/statistics_rows.h"
 
 namespace {
@@ -11,7 +12,7 @@ std::string MissionFirstSample(const ChartReport& report, const MissionStatistic
   const std::string delay =
       Joined({"a start delay of ", std::to_string(report.startDelay), " minute(s) was set"});
   if (!stats.download.samplesTimed) return Joined({"none taken yet (", delay, ")"});
-  return Joined({FormatReportMinute(stats.download.missionFirstSample),
+  return Joined({FormatReadableTime(stats.download.missionFirstSample),
                  " (from the log; the report shows the start as na: ", delay, ")"});
 }
 
@@ -28,9 +29,9 @@ std::string FormatClockOffset(const DownloadTiming& download) {
 
 std::vector<NamedValue> DownloadRows(const ChartReport& report, const MissionStatistics& stats) {
   std::vector<NamedValue> rows = {
-      {"Logger clock at download", FormatReportSecond(report.loggerClockAtDownload)},
-      {"PC time at download", FormatReportSecond(report.pcTimeAtDownload)},
-      {"Logger clock offset", FormatClockOffset(stats.download)}};
+      {"Logger clock at download", FormatReadableTime(report.loggerClockAtDownload)},
+      {"PC time at download", FormatReadableTime(report.pcTimeAtDownload)},
+      {"Logger clock offset", FormatClockOffset(stats.download), stats.download.loggerClockOff}};
   if (report.startKind == StartKind::kNotApplicable) {
     rows.push_back({"Mission's first sample", MissionFirstSample(report, stats)});
   }

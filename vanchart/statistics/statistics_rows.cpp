@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "vanchart/report/text_join.h"
+#include "vanchart/statistics/readable_time.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ std::string SamplesInTheLog(const MissionStatistics& stats) {
 
 std::string AtTime(const ChartReport& report, const TemperatureAt& at) {
   return Joined(
-      {FormatTemperature(report, at.value, 1), ", first at ", FormatReportMinute(at.time)});
+      {FormatTemperature(report, at.value, 1), ", first at ", FormatReadableTime(at.time)});
 }
 
 std::string Exposure(const ThresholdExposure& exposure) {
@@ -68,11 +69,8 @@ void WholeMissionRows(const ChartReport& report, const MissionStatistics& stats,
 
 std::string FormatMissionStart(const ChartReport& report) {
   switch (report.startKind) {
-    case StartKind::kTime: {
-      char seconds[8];
-      std::snprintf(seconds, sizeof seconds, ":%02d", report.missionStartSeconds);
-      return FormatReportMinute(report.missionStart) + seconds;
-    }
+    case StartKind::kTime:
+      return FormatReadableTime(LocalSecond{report.missionStart, report.missionStartSeconds});
     case StartKind::kNotApplicable:
       return Joined({"na (start delay ", std::to_string(report.startDelay), " minute(s))"});
     case StartKind::kNotStarted:
@@ -138,8 +136,8 @@ std::vector<NamedValue> LogStatisticsRows(const ChartReport& report,
     char energy[48];
     std::snprintf(energy, sizeof energy, "%g kJ/mol", stats.activationEnergy);
     rows.insert(rows.end(),
-                {{"First sample", FormatReportMinute(stats.firstTime)},
-                 {"Last sample", FormatReportMinute(stats.lastTime)},
+                {{"First sample", FormatReadableTime(stats.firstTime)},
+                 {"Last sample", FormatReadableTime(stats.lastTime)},
                  {"Minimum", AtTime(report, stats.minimum)},
                  {"Maximum", AtTime(report, stats.maximum)},
                  {"Mean", FormatTemperature(report, stats.mean, 2)},

@@ -12,6 +12,7 @@
 struct NamedValue {
   std::string name;
   std::string value;
+  bool flagged = false;  // a fact a reader must not miss: the printed report makes it stand out
 };
 
 // One piece of inconsistent data: a short code that programs can match, and the words.
@@ -23,8 +24,9 @@ struct DataFinding {
 // Device, mission state, sample rate, start, counters, unit and thresholds.
 std::vector<NamedValue> MissionSettingsRows(const ChartReport& report);
 
-// The logger's clock and the PC's time at download, the logger clock's offset (flagged beyond a
-// minute), and the mission's first sample where the report shows the start as "na".
+// The logger's clock and the PC's time at download, the logger clock's offset (beyond a minute
+// flagged, in its words and as a flagged row), and the mission's first sample where the report
+// shows the start as "na".
 std::vector<NamedValue> DownloadRows(const ChartReport& report, const MissionStatistics& stats);
 
 // Over the log's samples; with the histogram's view of the whole mission when the log holds
@@ -46,7 +48,7 @@ std::string FormatClockOffset(const DownloadTiming& download);
 // How the alarm tables count a duration, in one sentence for this sample rate.
 std::string DurationCountingNote(const ChartReport& report);
 
-// "03/14/2001  09:30:00", "na (start delay 30 minute(s))" or "not started yet".
+// "2001-03-14 09:30:00", "na (start delay 30 minute(s))" or "not started yet".
 std::string FormatMissionStart(const ChartReport& report);
 
 // "45 min", "5 h 10 min", "2 d 3 h 5 min".

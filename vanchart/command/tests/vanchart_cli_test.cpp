@@ -1,11 +1,13 @@
 // The vanchart program as a user runs it: every output from one reading, nothing written for a
 // report that does not read or an output that cannot be made, one line on standard error and
 // the exit codes; what it writes to and refuses; input beyond the longest report; started with
-// standard descriptors closed; the document's moment and zone from SOURCE_DATE_EPOCH and TZ, and
-// the printed report with and without its sign-off block.
+// standard descriptors closed; the document's moment and zone from SOURCE_DATE_EPOCH and TZ, one
+// date form and one zone name in what a person reads, and the printed report with and without
+// its sign-off block.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <regex>
 #include <string>
 
 #include "vanchart/outputs/tests/temp_dir.h"
@@ -50,7 +52,7 @@ TEST_F(VanchartProgram, WritesEveryOutputFromOneReading) {
   EXPECT_TRUE(ReadFile(dir_.Path("m.json"))
                   .starts_with("{\n  \"source\": {\n    \"file\": "
                                "\"report.txt\""));
-  EXPECT_TRUE(ReadFile(dir_.Path("s.txt")).starts_with("Device:"));
+  EXPECT_TRUE(ReadFile(dir_.Path("s.txt")).starts_with("Time zone:"));
   EXPECT_TRUE(ReadFile(dir_.Path("a.csv")).starts_with("alarm,begin,end\nHIGH,"));
   EXPECT_TRUE(ReadFile(dir_.Path("h.csv")).starts_with("low,high,count,unit\n"));
   EXPECT_TRUE(
@@ -141,6 +143,42 @@ TEST_F(VanchartProgram, SourceDateEpochAndTzFixTheDocumentSoThatItIsMadeTheSameA
   EXPECT_EQ(FilesIn(dir_.path()), 7);  // the report, two PDFs, two SVGs, out.txt, err.txt
 }
 
+TEST_F(VanchartProgram, WhatAPersonReadsHasOneDateFormAndNamesTheZoneOneWay) {
+  // The zone file of UTC goes by several names; a reader sees one.
+  const std::string fixed = "SOURCE_DATE_EPOCH=1798000000 TZ=Etc/UTC ";
+  ASSERT_EQ(RunVanchart(dir_, "report.txt --summary - --pdf report.pdf --json report.json", fixed),
+            0)
+      << Err(dir_);
+  const std::string summary = ReadFile(dir_.Path("out.txt"));
+  std::string pdf;
+  ASSERT_EQ(
+      RunShell(PDFTOTEXT_PROGRAM " -layout " + ShellQuoted(dir_.Path("report.pdf")) + " -", &pdf),
+      0);
+  static const std::regex kMonthFirst(R"(\d\d/\d\d/\d{4})");
+  static const std::regex kMachineForm(R"(\d{4}-\d\d-\d\dT\d\d)");
+  for (const std::string& text : {summary, pdf}) {
+    EXPECT_FALSE(std::regex_search(text, kMonthFirst)) << text;
+    EXPECT_FALSE(std::regex_search(text, kMachineForm)) << text;
+    EXPECT_EQ(text.find("Etc/UTC"), std::string::npos) << text;
+  }
+  EXPECT_TRUE(summary.starts_with("Time zone:")) << summary;
+  EXPECT_NE(summary.find("\nMission start:            2001-03-14 09:30:00\n"), std::string::npos)
+      << summary;
+  const std::regex white(R"(\s+)");  // the columns of a line apart by one blank
+  const std::string flat = std::regex_replace(pdf, white, " ");
+  for (const char* part :
+       {"Made 2026-12-23 04:26:40 +00:00 by vanchart",
+        "Every time in this document is local time in UTC,", "Time (local time, UTC)",
+        "Mission start 2001-03-14 09:30:00", "HIGH 2001-03-14 09:50 2001-03-14 10:00",
+        "alarm periods and samples, local time in UTC"}) {
+    EXPECT_NE(flat.find(part), std::string::npos) << part << "\n" << flat;
+  }
+  // The JSON is for programs and keeps its form: the zone as TZ gives it, times with a "T".
+  const std::string json = ReadFile(dir_.Path("report.json"));
+  EXPECT_NE(json.find("\"timeZone\": \"Etc/UTC\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"madeAt\": \"2026-12-23T04:26:40+00:00\""), std::string::npos);
+}
+
 TEST_F(VanchartProgram, NoSignOffLeavesTheBlockOutOfThePrintedReport) {
   ASSERT_EQ(RunVanchart(dir_, "report.txt --pdf signed.pdf"), 0) << Err(dir_);
   ASSERT_EQ(RunVanchart(dir_, "report.txt --no-sign-off --pdf plain.pdf"), 0) << Err(dir_);
@@ -154,7 +192,7 @@ TEST_F(VanchartProgram, NoSignOffLeavesTheBlockOutOfThePrintedReport) {
   EXPECT_NE(signedText.find("Review and sign-off"), std::string::npos);
   EXPECT_NE(signedText.find("Signature"), std::string::npos);
   EXPECT_EQ(plainText.find("Review and sign-off"), std::string::npos);
-  EXPECT_NE(plainText.find("03/14/2001"), std::string::npos) << "the samples stay";
+  EXPECT_NE(plainText.find("2001-03-14"), std::string::npos) << "the samples stay";
 }
 
 TEST_F(VanchartProgram, AnOutputThatIsTheReportIsRefusedBeforeItIsRead) {

@@ -81,7 +81,7 @@ void ExpectTimeAxis(const ChartLayout& layout, const ChartReport& report) {
     if (tick % 1440 != 0) continue;
     const LocalMinute day = MinuteFromCount(tick);
     char date[16];
-    std::snprintf(date, sizeof date, "%02d/%02d/%04d", day.month, day.day, day.year);
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", day.year, day.month, day.day);
     const ChartText* text = TextEqualTo(layout, date);
     ASSERT_NE(text, nullptr) << "no date under the midnight of " << date;
     const double x = ScaleAt(layout.log.time, static_cast<double>(tick));
@@ -279,7 +279,7 @@ TEST(ChartLayout, TheSubtitleGivesTheFirstSampleBehindAStartDelay) {
   const ChartText* subtitle = TextStartingWith(layout, "Sample rate:");
   ASSERT_NE(subtitle, nullptr);
   EXPECT_NE(subtitle->text.find("Mission start: na (start delay 30 minute(s)), first sample "
-                                "03/14/2001  10:00"),
+                                "2001-03-14 10:00"),
             std::string::npos)
       << subtitle->text;
 }

@@ -43,13 +43,13 @@ TEST_P(DocumentFactsIn, GiveTheLocalTimeItsOffsetAndTheZone) {
 // POSIX rules need no zone files, so these hold on any machine.
 INSTANTIATE_TEST_SUITE_P(
     , DocumentFactsIn,
-    ::testing::Values(ZoneCase{kBerlinRule, kWinter, "12/23/2026  05:26:40 CET (UTC+01:00)",
+    ::testing::Values(ZoneCase{kBerlinRule, kWinter, "2026-12-23 05:26:40 +01:00",
                                "2026-12-23T05:26:40+01:00", kBerlinRule},
-                      ZoneCase{kBerlinRule, kSummer, "05/28/2026  22:26:40 CEST (UTC+02:00)",
+                      ZoneCase{kBerlinRule, kSummer, "2026-05-28 22:26:40 +02:00",
                                "2026-05-28T22:26:40+02:00", kBerlinRule},
-                      ZoneCase{"NST+3:30", kWinter, "12/23/2026  00:56:40 NST (UTC-03:30)",
+                      ZoneCase{"NST+3:30", kWinter, "2026-12-23 00:56:40 -03:30",
                                "2026-12-23T00:56:40-03:30", "NST+3:30"},
-                      ZoneCase{"", kWinter, "12/23/2026  04:26:40 UTC (UTC+00:00)",
+                      ZoneCase{"", kWinter, "2026-12-23 04:26:40 +00:00",
                                "2026-12-23T04:26:40+00:00", "UTC"}),
     [](const auto& test) { return "Case" + std::to_string(test.index); });
 

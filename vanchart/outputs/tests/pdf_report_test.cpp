@@ -2,8 +2,8 @@
 // pdftotext for the statistics, the document's and the download's facts, the alarm rows with
 // their samples, every sample with its time and its mark beyond a threshold, the sign-off block
 // and the footers, tables split across pages with their heading repeated and nothing past a
-// footer, and pdftoppm for page 1's chart, whose log must be where the samples are, and for the
-// sign-off block's lines.
+// footer, pdftohtml for the bold flag on a logger clock that is off, and pdftoppm for page 1's
+// chart, whose log must be where the samples are, and for the sign-off block's lines.
 #include "vanchart/outputs/pdf_report.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,8 @@
 #include <cairo-pdf.h>
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -76,11 +78,11 @@ std::vector<std::string> PageTexts(const std::string& pdf) {
 constexpr const char* kAbove = "\xE2\x96\xB2";
 constexpr const char* kBelow = "\xE2\x96\xBC";
 
-// Every "MM/DD/YYYY  HH:MM  [mark] T.T" on the page, in reading order of the columns: down the
+// Every "YYYY-MM-DD  HH:MM  [mark] T.T" on the page, in reading order of the columns: down the
 // first, then the next.
 std::vector<std::string> SampleCells(const std::string& page) {
   static const std::regex kCell(
-      "(\\d\\d/\\d\\d/\\d{4})\\s+(\\d\\d:\\d\\d)\\s+(\xE2\x96\xB2 |\xE2\x96\xBC "
+      "(\\d{4}-\\d\\d-\\d\\d)\\s+(\\d\\d:\\d\\d)\\s+(\xE2\x96\xB2 |\xE2\x96\xBC "
       "|)\\s*(-?\\d+\\.\\d)(?!\\d)");
   std::vector<std::vector<std::string>> columns;
   std::istringstream lines(page);
@@ -105,8 +107,8 @@ std::string CellOf(const ChartReport& report, const LogSample& sample) {
                      : sample.temperature < report.lowThreshold ? kBelow
                                                                 : nullptr;
   char text[64];
-  std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d %s%s%.1f", sample.time.month,
-                sample.time.day, sample.time.year, sample.time.hour, sample.time.minute,
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d %s%s%.1f", sample.time.year,
+                sample.time.month, sample.time.day, sample.time.hour, sample.time.minute,
                 mark != nullptr ? mark : "", mark != nullptr ? " " : "", sample.temperature);
   return text;
 }
@@ -166,7 +168,7 @@ TEST(PdfReport, TheFixtureReadsBackWithItsStatisticsAlarmsAndSamples) {
                            "Standard deviation 1.86 \xC2\xB0"
                            "C",
                            "Minimum 19.5 \xC2\xB0"
-                           "C, first at 03/14/2001 10:20",
+                           "C, first at 2001-03-14 10:20",
                            "Low threshold 20.0 \xC2\xB0"
                            "C",
                            "Above high threshold 2 samples, 20 min, 33.3 %", "High alarm periods 1",
@@ -175,10 +177,11 @@ TEST(PdfReport, TheFixtureReadsBackWithItsStatisticsAlarmsAndSamples) {
   }
   EXPECT_NE(first.find("SHA-256: " + sum.substr(0, 64)), std::string::npos);
   const std::string second = std::regex_replace(pages[1], spaces, " ");
-  EXPECT_NE(second.find("HIGH 03/14/2001 09:50 03/14/2001 10:00 2 20 min"), std::string::npos)
+  EXPECT_NE(second.find("HIGH 2001-03-14 09:50 2001-03-14 10:00 2 20 min"), std::string::npos)
       << second;
-  EXPECT_NE(second.find("LOW 03/14/2001 10:20 03/14/2001 10:20 1 10 min"), std::string::npos);
-  EXPECT_LT(second.find("HIGH 03/14"), second.find("LOW 03/14")) << "in order of their begin";
+  EXPECT_NE(second.find("LOW 2001-03-14 10:20 2001-03-14 10:20 1 10 min"), std::string::npos);
+  EXPECT_LT(second.find("HIGH 2001-03-14"), second.find("LOW 2001-03-14"))
+      << "in order of their begin";
   const std::vector<std::string> cells = SampleCells(pages[1]);
   ASSERT_EQ(cells.size(), report.log.size());
   for (std::size_t i = 0; i < cells.size(); ++i)
@@ -233,20 +236,100 @@ TEST(PdfReport, PageOneNamesTheDocumentTheDownloadAndTheTimeZone) {
   ASSERT_FALSE(pages.empty());
   const std::string flat = Flat(pages[0]);
   for (const char* part :
-       {"Made 12/23/2026 05:26:40 CET (UTC+01:00) by vanchart 1.03 from the report report.txt",
+       {"Made 2026-12-23 05:26:40 +01:00 by vanchart 1.03 from the report report.txt",
         "Every time in this document is local time in Europe/Berlin",
         "Time (local time, Europe/Berlin)"}) {
     EXPECT_TRUE(Holds(flat, part)) << part << "\n" << flat;
   }
   const std::string first = Squeezed(pages[0]);
   for (const char* part :
-       {"Logger clock at download 03/19/2001 09:30:15", "PC time at download 03/17/2001 09:30:15",
-        "Logger clock offset 2 d 0 h 0 min 0 s ahead of the PC"}) {
+       {"Logger clock at download 2001-03-19 09:30:15", "PC time at download 2001-03-17 09:30:15",
+        "Logger clock offset \xE2\x9A\xA0 2 d 0 h 0 min 0 s ahead of the PC"}) {
     EXPECT_TRUE(Holds(first, part)) << part << "\n" << first;
   }
+  ASSERT_GE(pages.size(), 2u);
+  EXPECT_TRUE(Holds(pages[1], "alarm periods and samples, local time in Europe/Berlin"))
+      << "every page names the zone of its times";
   const std::string delayed = Squeezed(PagesOf("DelayedStart")[0]);
   EXPECT_TRUE(Holds(delayed, "Mission start na (start delay 30 minute(s))")) << delayed;
-  EXPECT_TRUE(Holds(delayed, "Mission's first sample 03/14/2001 10:00 (from the log;")) << delayed;
+  EXPECT_TRUE(Holds(delayed, "Mission's first sample 2001-03-14 10:00 (from the log;")) << delayed;
+}
+
+// A run of page 1's text as pdftohtml -xml gives it: where it stands, its words, whether its
+// font is bold, and its colour ("#212121"). A line may be cut into several runs (at a change of
+// font, or a ligature).
+struct TextRun {
+  int top;
+  int left;
+  std::string text;
+  bool bold;
+  std::string colour;
+};
+
+std::vector<TextRun> PageOneRuns(const std::string& plan) {
+  TempDir dir;
+  const std::string pdf = Print(dir, ReadPlan(ChartCasePlan(plan)), "00").path;
+  std::string xml;
+  EXPECT_EQ(RunShell(PDFTOHTML_PROGRAM " -xml -i -stdout -f 1 -l 1 " + ShellQuoted(pdf), &xml), 0);
+  static const std::regex kFont(R"re(<fontspec id="(\d+)"[^>]* color="([^"]*)")re");
+  static const std::regex kText(
+      R"re(<text top="(\d+)" left="(\d+)"[^>]* font="(\d+)"[^>]*>(.*)</text>)re");
+  std::map<std::string, std::string> colours;
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), kFont); it != std::sregex_iterator();
+       ++it)
+    colours[(*it)[1].str()] = (*it)[2].str();
+  std::vector<TextRun> runs;
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), kText); it != std::sregex_iterator();
+       ++it) {
+    const std::string inner = (*it)[4].str();
+    runs.push_back({std::stoi((*it)[1].str()), std::stoi((*it)[2].str()), inner,
+                    Holds(inner, "<b>"), colours[(*it)[3].str()]});
+  }
+  return runs;
+}
+
+// The runs of the table row that begins with the name `name`: on its line, from the name on
+// (the other column's row shares the line). None when there is no such row.
+std::vector<TextRun> RowNamed(const std::vector<TextRun>& runs, const std::string& name) {
+  const auto found = std::find_if(runs.begin(), runs.end(),
+                                  [&](const TextRun& run) { return Holds(run.text, name); });
+  std::vector<TextRun> row;
+  if (found == runs.end()) return row;
+  std::copy_if(runs.begin(), runs.end(), std::back_inserter(row), [&](const TextRun& run) {
+    return run.top == found->top && run.left >= found->left;
+  });
+  return row;
+}
+
+bool AnyHolds(const std::vector<TextRun>& runs, const std::string& part) {
+  return std::any_of(runs.begin(), runs.end(),
+                     [&](const TextRun& run) { return Holds(run.text, part); });
+}
+
+constexpr const char* kWarningSign = "\xE2\x9A\xA0";
+
+TEST(PdfReport, ALoggerClockMoreThanAMinuteOffStandsOutInBoldWithAMark) {
+  // pdftohtml cuts "offset" at its ligature: the row is found by the name's first words.
+  const std::vector<TextRun> row = RowNamed(PageOneRuns("ClockTwoDaysAhead"), "Logger clock o");
+  ASSERT_FALSE(row.empty());
+  EXPECT_TRUE(AnyHolds(row, "ahead of the PC"));
+  EXPECT_TRUE(AnyHolds(row, kWarningSign)) << "the warning sign before the value";
+  for (const TextRun& run : row) {
+    EXPECT_TRUE(run.bold) << run.text;
+    EXPECT_NE(run.colour, "#545454") << "not the quiet grey of names and footers: " << run.text;
+  }
+
+  // A clock within the minute reads as every other row.
+  for (const char* plan : {"DemoMission", "WholeRange"}) {
+    SCOPED_TRACE(plan);
+    const std::vector<TextRun> runs = PageOneRuns(plan);
+    const std::vector<TextRun> near = RowNamed(runs, "Logger clock o");
+    ASSERT_FALSE(near.empty());
+    EXPECT_TRUE(AnyHolds(near, "the PC"));
+    for (const TextRun& run : near)
+      EXPECT_FALSE(run.bold) << run.text;
+    EXPECT_FALSE(AnyHolds(runs, kWarningSign));
+  }
 }
 
 TEST(PdfReport, PageOneSaysWhatTheLoggerCouldNotRecordAndWhatIsInconsistent) {
@@ -265,15 +348,15 @@ TEST(PdfReport, PageOneSaysWhatTheLoggerCouldNotRecordAndWhatIsInconsistent) {
   const std::vector<std::string> unplaced = PagesOf("UnplacedAlarm");
   ASSERT_GE(unplaced.size(), 2u);
   EXPECT_TRUE(Holds(Squeezed(unplaced[0]), "Unplaced low periods 1 of 2: inconsistent data"));
-  EXPECT_FALSE(Holds(unplaced[0], "01/01/1970")) << "never shown as a plausible time";
+  EXPECT_FALSE(Holds(unplaced[0], "1970-01-01")) << "never shown as a plausible time";
   EXPECT_FALSE(Holds(unplaced[0], "First low alarm"));
   const std::string second = Squeezed(unplaced[1]);
-  EXPECT_TRUE(Holds(second, "LOW 03/14/2001 09:40 03/14/2001 09:40 1 10 min")) << second;
+  EXPECT_TRUE(Holds(second, "LOW 2001-03-14 09:40 2001-03-14 09:40 1 10 min")) << second;
   EXPECT_TRUE(Holds(second,
-                    "LOW 01/01/1970 00:00 01/01/1970 00:00 - inconsistent data: not on "
+                    "LOW 1970-01-01 00:00 1970-01-01 00:00 - inconsistent data: not on "
                     "the mission's times"))
       << second;
-  EXPECT_LT(second.find("03/14/2001 09:40"), second.find("01/01/1970")) << "listed last";
+  EXPECT_LT(second.find("2001-03-14 09:40"), second.find("1970-01-01")) << "listed last";
 }
 
 TEST(PdfReport, TheAlarmTableCountsSamplesAndSaysOnceHowADurationIsCounted) {
@@ -281,9 +364,9 @@ TEST(PdfReport, TheAlarmTableCountsSamplesAndSaysOnceHowADurationIsCounted) {
   ASSERT_EQ(pages.size(), 2u);
   const std::string second = Squeezed(pages[1]);
   for (const char* row :
-       {"Alarm Begin End Samples Duration", "LOW 03/14/2001 09:40 03/14/2001 09:50 2 20 min",
-        "HIGH 03/14/2001 10:00 03/14/2001 10:00 1 10 min",
-        "HIGH 03/14/2001 10:30 03/14/2001 10:30 1 10 min"}) {
+       {"Alarm Begin End Samples Duration", "LOW 2001-03-14 09:40 2001-03-14 09:50 2 20 min",
+        "HIGH 2001-03-14 10:00 2001-03-14 10:00 1 10 min",
+        "HIGH 2001-03-14 10:30 2001-03-14 10:30 1 10 min"}) {
     EXPECT_TRUE(Holds(second, row)) << row << "\n" << second;
   }
   std::size_t notes = 0;
@@ -345,11 +428,15 @@ TEST(PdfReport, TheSignOffBlockEndsTheReportUnlessLeftOut) {
   const std::vector<std::string> fixture = PagesOf("OutsideBothThresholds");
   ASSERT_EQ(fixture.size(), 2u);
   const std::string last = Squeezed(fixture[1]);
-  for (const char* field : {"Review and sign-off", "Reviewed by", "Decision", "accepted",
-                            "rejected", "Date", "Signature"}) {
+  for (const char* field :
+       {"Review and sign-off", "Shipment / reference", "Reviewed by", "Decision", "accepted",
+        "rejected", "Comments / deviation", "Date", "Signature"}) {
     EXPECT_TRUE(Holds(last, field)) << field;
   }
   EXPECT_LT(last.find("20.0"), last.find("Review and sign-off")) << "below the samples";
+  EXPECT_LT(last.find("Shipment / reference"), last.find("Reviewed by")) << "ties it first";
+  EXPECT_LT(last.find("Decision"), last.find("Comments / deviation")) << "the why after the what";
+  EXPECT_LT(last.find("Comments / deviation"), last.find("Date"));
   EXPECT_LT(last.find("Signature"), last.find("Report file:")) << "above the footer";
   EXPECT_FALSE(Holds(PagesOf("OutsideBothThresholds", false)[1], "Review and sign-off"));
 
@@ -398,7 +485,8 @@ TEST(PdfReport, TheSignOffBlocksWritingLinesAreDrawn) {
             0);
   PngImage image;
   ASSERT_TRUE(DecodePng(ReadFile(dir.Path("last.png")), image));
-  EXPECT_EQ(WritingLines(image, kDotsPerInch / 72.0), 3) << "reviewed by, date and signature";
+  EXPECT_EQ(WritingLines(image, kDotsPerInch / 72.0), 7)
+      << "the reference, reviewed by, three for comments, date and signature";
 }
 
 // A word of a page as pdftotext -bbox places it, in points from the page's top.

@@ -38,7 +38,7 @@ TEST(SummaryText, TheFixtureMission) {
             "Device:                   VX7140 5E0000000A1B2C21\n"
             "Mission:                  in progress\n"
             "Sample rate:              10 minute(s)\n"
-            "Mission start:            03/14/2001  09:30:00\n"
+            "Mission start:            2001-03-14 09:30:00\n"
             "Start delay:              0 minute(s)\n"
             "Roll-over enabled:        no\n"
             "Roll-over occurred:       no\n"
@@ -50,17 +50,17 @@ TEST(SummaryText, TheFixtureMission) {
             "High threshold:           24.0 \xC2\xB0"
             "C\n"
             "\n"
-            "Logger clock at download: 03/14/2001  10:31:12\n"
-            "PC time at download:      03/14/2001  10:31:15\n"
+            "Logger clock at download: 2001-03-14 10:31:12\n"
+            "PC time at download:      2001-03-14 10:31:15\n"
             "Logger clock offset:      3 s behind the PC\n"
             "\n"
             "Samples in the log:       6 (the whole mission)\n"
-            "First sample:             03/14/2001  09:30\n"
-            "Last sample:              03/14/2001  10:20\n"
+            "First sample:             2001-03-14 09:30\n"
+            "Last sample:              2001-03-14 10:20\n"
             "Minimum:                  19.5 \xC2\xB0"
-            "C, first at 03/14/2001  10:20\n"
+            "C, first at 2001-03-14 10:20\n"
             "Maximum:                  25.0 \xC2\xB0"
-            "C, first at 03/14/2001  10:00\n"
+            "C, first at 2001-03-14 10:00\n"
             "Mean:                     22.58 \xC2\xB0"
             "C\n"
             "Standard deviation:       1.86 \xC2\xB0"
@@ -74,12 +74,12 @@ TEST(SummaryText, TheFixtureMission) {
             "Low alarm periods:        1\n"
             "Low alarms in total:      10 min\n"
             "Longest low alarm:        10 min\n"
-            "First low alarm:          03/14/2001  10:20\n"
+            "First low alarm:          2001-03-14 10:20\n"
             "Log below low threshold:  10 min (1 sample)\n"
             "High alarm periods:       1\n"
             "High alarms in total:     20 min\n"
             "Longest high alarm:       20 min\n"
-            "First high alarm:         03/14/2001  09:50\n"
+            "First high alarm:         2001-03-14 09:50\n"
             "Log above high threshold: 20 min (2 samples)\n");
 }
 
@@ -143,15 +143,15 @@ TEST_P(SummaryLines, SayWhatTheDownloadAndTheLoggerCouldNotTell) {
 INSTANTIATE_TEST_SUITE_P(
     , SummaryLines,
     ::testing::Values(
-        LineCase{"ClockTwoDaysAhead", "Logger clock at download", "03/19/2001  09:30:15"},
-        LineCase{"ClockTwoDaysAhead", "PC time at download", "03/17/2001  09:30:15"},
+        LineCase{"ClockTwoDaysAhead", "Logger clock at download", "2001-03-19 09:30:15"},
+        LineCase{"ClockTwoDaysAhead", "PC time at download", "2001-03-17 09:30:15"},
         LineCase{"ClockTwoDaysAhead", "Logger clock offset",
                  "2 d 0 h 0 min 0 s ahead of the PC: more than a minute off, and the log's "
                  "times come from this clock"},
         LineCase{"DemoMission", "Mission's first sample", "(none)"},
         LineCase{"DelayedStart", "Mission start", "na (start delay 30 minute(s))"},
         LineCase{"DelayedStart", "Mission's first sample",
-                 "03/14/2001  10:00 (from the log; the report shows the start as na: a start "
+                 "2001-03-14 10:00 (from the log; the report shows the start as na: a start "
                  "delay of 30 minute(s) was set)"},
         LineCase{"RolledOverFullAlarmMemory", "Low alarm periods", "12"},
         LineCase{"RolledOverFullAlarmMemory", "Low alarm memory",
