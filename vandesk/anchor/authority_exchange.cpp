@@ -67,7 +67,8 @@ class Watchdog {
 // The media type without its parameters, in lower case.
 std::string MediaType(const std::string& contentType) {
   std::string type = contentType.substr(0, contentType.find(';'));
-  while (!type.empty() && type.back() == ' ') type.pop_back();
+  while (!type.empty() && type.back() == ' ')
+    type.pop_back();
   for (char& c : type) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
@@ -101,8 +102,8 @@ AnchorResult FailedRequest(const AuthorityUrl& url, httplib::Error error, bool o
     case httplib::Error::SSLConnection:
     case httplib::Error::SSLLoadingCerts:
     case httplib::Error::SSLServerVerification:
-      return Fault(why, ANCHOR_UNREACHABLE, place + " could not be reached over TLS (" +
-                                                httplib::to_string(error) + ")");
+      return Fault(why, ANCHOR_UNREACHABLE,
+                   place + " could not be reached over TLS (" + httplib::to_string(error) + ")");
     default:
       break;
   }
@@ -111,8 +112,8 @@ AnchorResult FailedRequest(const AuthorityUrl& url, httplib::Error error, bool o
                  place + " answered more than " + std::to_string(REPLY_LIMIT / 1024) +
                      " KiB: no time-stamp answer");
   }
-  return Fault(why, ANCHOR_NOT_TIME_STAMP, place + " gave no HTTP answer (" +
-                                               httplib::to_string(error) + ")");
+  return Fault(why, ANCHOR_NOT_TIME_STAMP,
+               place + " gave no HTTP answer (" + httplib::to_string(error) + ")");
 }
 
 }  // namespace
@@ -148,7 +149,10 @@ AnchorResult ExchangeWithAuthority(const AuthorityUrl& url, const std::string& q
   httplib::Error error = httplib::Error::Success;
   Watchdog watchdog(*client, deadline);
   const bool answered = client->send(request, response, error);
-  const bool expired = watchdog.Done();
+  // A failure at the bound is the bound's, however the watchdog's thread and the library's own
+  // timeout were scheduled.
+  const bool expired =
+      watchdog.Done() || (!answered && std::chrono::steady_clock::now() >= deadline);
 
   const std::string place = "the time-stamping authority at " + Place(url);
   if (expired) {
@@ -161,9 +165,9 @@ AnchorResult ExchangeWithAuthority(const AuthorityUrl& url, const std::string& q
   }
   if (response.status != 200) {
     reply.clear();
-    return Fault(why, ANCHOR_NOT_TIME_STAMP,
-                 place + " answered HTTP " + std::to_string(response.status) +
-                     ", not a time-stamp answer");
+    return Fault(
+        why, ANCHOR_NOT_TIME_STAMP,
+        place + " answered HTTP " + std::to_string(response.status) + ", not a time-stamp answer");
   }
   const std::string type = MediaType(response.get_header_value("Content-Type"));
   if (type != "application/timestamp-reply") {

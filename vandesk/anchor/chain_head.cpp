@@ -12,7 +12,7 @@ constexpr std::string_view POSITION_FIELD = " position=";
 constexpr std::string_view TIME_FIELD = " time=";
 constexpr std::string_view DIGEST_FIELD = " sha256=";
 constexpr std::size_t DIGEST_LENGTH = 64;
-constexpr std::size_t TIME_LENGTH = 20;  // 2027-01-05T10:00:00Z
+constexpr std::size_t TIME_LENGTH = 20;      // 2027-01-05T10:00:00Z
 constexpr int64_t LAST_TIME = 253402300799;  // 9999-12-31T23:59:59Z
 
 std::string TimeText(int64_t seconds) {
@@ -34,10 +34,12 @@ bool Take(std::string_view& rest, std::string_view word) {
 // A position: decimal digits, no leading zero, from 1, within int64_t.
 bool TakePosition(std::string_view& rest, int64_t& position) {
   std::size_t length = 0;
-  while (length < rest.size() && rest[length] >= '0' && rest[length] <= '9') ++length;
+  while (length < rest.size() && rest[length] >= '0' && rest[length] <= '9')
+    ++length;
   if (length == 0 || length > 18 || rest[0] == '0') return false;
   position = 0;
-  for (std::size_t i = 0; i < length; ++i) position = position * 10 + (rest[i] - '0');
+  for (std::size_t i = 0; i < length; ++i)
+    position = position * 10 + (rest[i] - '0');
   rest.remove_prefix(length);
   return true;
 }

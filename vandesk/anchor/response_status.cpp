@@ -5,9 +5,9 @@
 
 namespace {
 
-constexpr std::array<const char*, 6> STATUS_NAMES = {
-    "granted", "grantedWithMods", "rejection", "waiting", "revocationWarning",
-    "revocationNotification"};
+constexpr std::array<const char*, 6> STATUS_NAMES = {"granted",           "grantedWithMods",
+                                                     "rejection",         "waiting",
+                                                     "revocationWarning", "revocationNotification"};
 
 struct FailureName {
   int bit;

@@ -91,7 +91,7 @@ AnchorResult CheckKeptTimeStamp(std::string_view der, std::string_view digest,
   const unsigned char* cursor = start;
   const Pkcs7Handle kept(d2i_PKCS7(nullptr, &cursor, static_cast<long>(der.size())));
   const TsInfoHandle info(kept && cursor == start + der.size() ? PKCS7_to_TS_TST_INFO(kept.get())
-                                                              : nullptr);
+                                                               : nullptr);
   ERR_clear_error();
   if (!info) return Fault(why, ANCHOR_NOT_TIME_STAMP, "the kept bytes are not a time-stamp token");
   TokenCheck check;

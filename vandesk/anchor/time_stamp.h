@@ -43,5 +43,4 @@ AnchorResult RequestTimeStamp(const TimeStampAsk& ask, TimeStampToken& token, st
 // time (so a token stays checkable once the authority's certificate has expired). ANCHOR_OK
 // with `token` filled; otherwise one line in `why` and `token` left empty.
 AnchorResult CheckKeptTimeStamp(std::string_view der, std::string_view digest,
-                                const std::string& caFile, TimeStampToken& token,
-                                std::string& why);
+                                const std::string& caFile, TimeStampToken& token, std::string& why);

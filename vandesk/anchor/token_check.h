@@ -17,8 +17,8 @@ enum ChainTime : int16_t {
 };
 
 struct TokenCheck {
-  PKCS7* token = nullptr;          // the token as signed
-  TS_TST_INFO* info = nullptr;     // what it says (decoded from `token`)
+  PKCS7* token = nullptr;       // the token as signed
+  TS_TST_INFO* info = nullptr;  // what it says (decoded from `token`)
   const Sha256Bytes* digest = nullptr;
   const ASN1_INTEGER* nonce = nullptr;  // the request's; null for a kept token
   ChainTime chainTime = CHAIN_AT_PRESENT;

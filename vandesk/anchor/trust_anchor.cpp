@@ -22,8 +22,7 @@ AnchorResult BadFile(std::string& why, const std::string& caFile, const std::str
 
 }  // namespace
 
-AnchorResult LoadTrustAnchors(const std::string& caFile, X509StoreHandle& store,
-                              std::string& why) {
+AnchorResult LoadTrustAnchors(const std::string& caFile, X509StoreHandle& store, std::string& why) {
   std::string text;
   std::string reason;
   if (!ReadRegularFile(caFile.c_str(), CA_FILE_LIMIT, text, reason)) {
@@ -49,7 +48,8 @@ AnchorResult LoadTrustAnchors(const std::string& caFile, X509StoreHandle& store,
     OPENSSL_free(name);
     OPENSSL_free(header);
     OPENSSL_free(data);
-    if (kind != "CERTIFICATE") return BadFile(why, caFile, "holds a " + kind + ", not only certificates");
+    if (kind != "CERTIFICATE")
+      return BadFile(why, caFile, "holds a " + kind + ", not only certificates");
     if (!certificate) return BadFile(why, caFile, "holds a certificate that cannot be read");
     if (X509_STORE_add_cert(store.get(), certificate.get()) != 1) {
       ERR_clear_error();  // the same certificate twice is harmless

@@ -16,9 +16,9 @@ TEST(ChainHead, ALineIsTheWordPositionTimeAndDigest) {
 
 TEST(ChainHead, EveryHeadReadsBackToItself) {
   const ChainHead heads[] = {
-      {1, 0, DIGEST},                                       // the first row, at the epoch
-      {999999999999999999, 253402300799, DIGEST},           // the largest of each
-      {4, 1835395200, std::string(64, 'f')},                // 2028-02-29, a leap day
+      {1, 0, DIGEST},                              // the first row, at the epoch
+      {999999999999999999, 253402300799, DIGEST},  // the largest of each
+      {4, 1835395200, std::string(64, 'f')},       // 2028-02-29, a leap day
       {123456, 1799193599, "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"},
   };
   for (const ChainHead& head : heads) {

@@ -156,7 +156,8 @@ TestAuthority::~TestAuthority() {
   stopping_ = true;
   if (http_) http_->stop();
   if (thread_.joinable()) thread_.join();
-  for (const int connection : held_) close(connection);
+  for (const int connection : held_)
+    close(connection);
   if (listener_ >= 0) close(listener_);
 }
 

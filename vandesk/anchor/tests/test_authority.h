@@ -72,7 +72,7 @@ class TestAuthority {
   std::atomic<bool> stopping_{false};
   std::atomic<long> serial_{0};
   std::unique_ptr<httplib::Server> http_;  // for the modes that speak HTTP
-  std::vector<int> held_;  // connections the silent mode keeps open
+  std::vector<int> held_;                  // connections the silent mode keeps open
   std::thread thread_;
 };
 

@@ -31,7 +31,7 @@ std::string Script(const std::vector<std::string>& args) {
 }
 
 bool Exists(const std::string& path) {
-  struct stat status{};
+  struct stat status {};
   return stat(path.c_str(), &status) == 0;
 }
 

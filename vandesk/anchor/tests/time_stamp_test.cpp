@@ -90,8 +90,7 @@ TEST(TimeStamp, AKeptTokenIsRefusedWhenAnythingAboutItChanged) {
     AnchorResult expected;
   };
   const Case cases[] = {
-      {"checked against an insider's own CA", good.der, DIGEST, Insider().caFile,
-       ANCHOR_UNTRUSTED},
+      {"checked against an insider's own CA", good.der, DIGEST, Insider().caFile, ANCHOR_UNTRUSTED},
       {"checked against another digest", good.der, OTHER_DIGEST, Trusted().caFile,
        ANCHOR_OTHER_DIGEST},
       {"its signature broken", WithBrokenSignature(good.der), DIGEST, Trusted().caFile,
@@ -116,8 +115,7 @@ TEST(TimeStamp, ATokenOfAnInsidersAuthorityIsRefusedThoughItCarriesItsCa) {
   TestAuthority insider(Insider(), AUTHORITY_CARRYING_CA);
   TimeStampToken token;
   std::string why;
-  EXPECT_EQ(RequestTimeStamp(AskOf(insider.Url(), Trusted().caFile), token, why),
-            ANCHOR_UNTRUSTED);
+  EXPECT_EQ(RequestTimeStamp(AskOf(insider.Url(), Trusted().caFile), token, why), ANCHOR_UNTRUSTED);
   ExpectNothingGiven(token, why);
   EXPECT_NE(why.find("does not chain to the trust anchor"), std::string::npos) << why;
 
