@@ -5,7 +5,6 @@
 #include <openssl/err.h>
 #include <openssl/pem.h>
 
-#include <climits>
 #include <cstddef>
 
 #include "vandesk/base/regular_file.h"

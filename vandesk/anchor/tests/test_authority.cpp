@@ -13,7 +13,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <stdexcept>
+
+#include "vandesk/anchor/time_stamp_query.h"
 
 namespace {
 
@@ -34,15 +37,20 @@ void AddExtension(X509* certificate, X509* issuer, int nid, const char* value) {
   X509_EXTENSION_free(extension);
 }
 
+struct Validity {
+  long startsIn;
+  long endsIn;
+};
+
 // A certificate for `key` named `commonName`, issued by `issuer` (itself when null).
 X509Handle MakeCertificate(const std::string& commonName, EVP_PKEY* key, X509* issuer,
-                           EVP_PKEY* issuerKey, long serial) {
+                           EVP_PKEY* issuerKey, long serial, Validity validity) {
   X509Handle certificate(X509_new());
   X509* self = certificate.get();
   Require(X509_set_version(self, 2) == 1, "version");
   ASN1_INTEGER_set(X509_get_serialNumber(self), serial);
-  X509_gmtime_adj(X509_getm_notBefore(self), -3600);
-  X509_gmtime_adj(X509_getm_notAfter(self), YEAR_SECONDS);
+  X509_gmtime_adj(X509_getm_notBefore(self), validity.startsIn);
+  X509_gmtime_adj(X509_getm_notAfter(self), validity.endsIn);
   Require(X509_set_pubkey(self, key) == 1, "public key");
   X509_NAME* name = X509_get_subject_name(self);
   X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8,
@@ -124,16 +132,24 @@ void Send(int connection, const std::string& text) {
   (void)send(connection, text.data(), text.size(), MSG_NOSIGNAL);
 }
 
+// The clock of an authority whose time is shifted: its data is the shift in seconds.
+int ShiftedClock(TS_RESP_CTX*, void* data, long* seconds, long* microseconds) {
+  *seconds = static_cast<long>(std::time(nullptr)) + *static_cast<const long*>(data);
+  *microseconds = 0;
+  return 1;
+}
+
 }  // namespace
 
-AuthorityKeys MakeAuthorityKeys(const std::string& name) {
+AuthorityKeys MakeAuthorityKeys(const std::string& name, long startsIn, long endsIn) {
   AuthorityKeys keys;
   keys.caKey.reset(EVP_EC_gen("P-256"));
   keys.key.reset(EVP_EC_gen("P-256"));
   Require(keys.caKey && keys.key, "keys");
-  keys.ca = MakeCertificate(name + " CA", keys.caKey.get(), nullptr, nullptr, 1);
+  keys.ca = MakeCertificate(name + " CA", keys.caKey.get(), nullptr, nullptr, 1,
+                            {-2 * 24 * 3600, YEAR_SECONDS});
   keys.certificate = MakeCertificate(name + " time-stamping authority", keys.key.get(),
-                                     keys.ca.get(), keys.caKey.get(), 2);
+                                     keys.ca.get(), keys.caKey.get(), 2, {startsIn, endsIn});
   keys.folder = std::make_unique<testsupport::TempDir>("anchor-keys-");
   Require(keys.folder->ok(), "folder");
   keys.caFile = keys.folder->Join("ca.pem");
@@ -143,8 +159,8 @@ AuthorityKeys MakeAuthorityKeys(const std::string& name) {
   return keys;
 }
 
-TestAuthority::TestAuthority(const AuthorityKeys& keys, AuthorityMode mode)
-    : keys_(keys), mode_(mode) {
+TestAuthority::TestAuthority(const AuthorityKeys& keys, AuthorityMode mode, long clockShift)
+    : keys_(keys), mode_(mode), clockShift_(clockShift) {
   if (mode_ == AUTHORITY_NOT_HTTP || mode_ == AUTHORITY_SILENT || mode_ == AUTHORITY_TRICKLING) {
     ServeRaw();
   } else {
@@ -191,6 +207,7 @@ std::string TestAuthority::Reply(const std::string& query) {
   TS_RESP_CTX_set_signer_digest(context.get(), EVP_sha256());
   TS_RESP_CTX_set_def_policy(context.get(), policy.get());
   TS_RESP_CTX_set_serial_cb(context.get(), SerialCallback, &serial_);
+  TS_RESP_CTX_set_time_cb(context.get(), ShiftedClock, &clockShift_);
   // A refusing authority takes only SHA-512 imprints, so a SHA-256 one is "badAlg".
   TS_RESP_CTX_add_md(context.get(), mode_ == AUTHORITY_REFUSING ? EVP_sha512() : EVP_sha256());
   if (mode_ == AUTHORITY_CARRYING_CA) {
@@ -205,6 +222,26 @@ std::string TestAuthority::Reply(const std::string& query) {
   Require(response != nullptr, "response");
   if (mode_ == AUTHORITY_BROKEN_SIGNATURE) FlipSignatureByte(TS_RESP_get_token(response.get()));
   return DerOfResponse(response.get());
+}
+
+std::string TestAuthority::TokenFor(const std::string& digest) {
+  Sha256Bytes bytes{};
+  std::string query;
+  IntegerHandle nonce;
+  std::string why;
+  Require(ReadDigest(digest, bytes, why) == ANCHOR_OK &&
+              BuildTimeStampQuery(bytes, query, nonce, why) == ANCHOR_OK,
+          "query");
+  const std::string reply = Reply(query);
+  const auto* cursor = reinterpret_cast<const unsigned char*>(reply.data());
+  const TsResponseHandle response(d2i_TS_RESP(nullptr, &cursor, static_cast<long>(reply.size())));
+  Require(response && TS_RESP_get_token(response.get()) != nullptr, "token");
+  unsigned char* bytesOut = nullptr;
+  const int length = i2d_PKCS7(TS_RESP_get_token(response.get()), &bytesOut);
+  Require(length > 0, "token encoding");
+  std::string der(reinterpret_cast<char*>(bytesOut), static_cast<std::size_t>(length));
+  OPENSSL_free(bytesOut);
+  return der;
 }
 
 void TestAuthority::ServeRaw() {

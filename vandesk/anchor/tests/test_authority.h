@@ -30,8 +30,10 @@ struct AuthorityKeys {
   std::string caFile;
 };
 
-// Keys whose certificates' common names begin with `name`.
-AuthorityKeys MakeAuthorityKeys(const std::string& name);
+// Keys whose certificates' common names begin with `name`. The CA's certificate is valid from
+// two days ago for a year; the authority's from `startsIn` to `endsIn` seconds from now.
+AuthorityKeys MakeAuthorityKeys(const std::string& name, long startsIn = -3600,
+                                long endsIn = 365L * 24 * 3600);
 
 enum AuthorityMode : int16_t {
   AUTHORITY_GOOD = 0,
@@ -50,13 +52,16 @@ enum AuthorityMode : int16_t {
 
 class TestAuthority {
  public:
-  TestAuthority(const AuthorityKeys& keys, AuthorityMode mode);
+  // Its tokens' time is its clock's shifted by `clockShift` seconds.
+  TestAuthority(const AuthorityKeys& keys, AuthorityMode mode, long clockShift = 0);
   ~TestAuthority();
   TestAuthority(const TestAuthority&) = delete;
   TestAuthority& operator=(const TestAuthority&) = delete;
 
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/tsa"; }
   int Requests() const { return requests_.load(); }
+  // The DER of the token it would answer a request over `digest` with, asked of it directly.
+  std::string TokenFor(const std::string& digest);
 
  private:
   std::string Reply(const std::string& query);
@@ -66,6 +71,7 @@ class TestAuthority {
 
   const AuthorityKeys& keys_;
   AuthorityMode mode_;
+  long clockShift_ = 0;
   int port_ = 0;
   int listener_ = -1;
   std::atomic<int> requests_{0};

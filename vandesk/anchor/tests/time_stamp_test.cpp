@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 
@@ -126,6 +127,40 @@ TEST(TimeStamp, ATokenOfAnInsidersAuthorityIsRefusedThoughItCarriesItsCa) {
   ExpectNothingGiven(kept, why);
 }
 
+// A kept token's chain is checked at the token's own time: one made while the authority's
+// certificate was valid still checks once it has expired, one dated outside it never does, and
+// a fresh one from an authority whose certificate has expired is refused.
+TEST(TimeStamp, AKeptTokenIsCheckedAtItsOwnTime) {
+  constexpr long HOUR = 3600;
+  const AuthorityKeys expired = MakeAuthorityKeys("Expired", -3 * HOUR, -HOUR);
+  struct Case {
+    long clockShift;
+    AnchorResult fresh;
+    AnchorResult kept;
+  };
+  const Case cases[] = {
+      {-2 * HOUR, ANCHOR_UNTRUSTED, ANCHOR_OK},         // within the certificate's life
+      {-4 * HOUR, ANCHOR_UNTRUSTED, ANCHOR_UNTRUSTED},  // before it began
+      {0, ANCHOR_UNTRUSTED, ANCHOR_UNTRUSTED},          // after it ended
+  };
+  for (const Case& c : cases) {
+    TestAuthority authority(expired, AUTHORITY_GOOD, c.clockShift);
+    TimeStampToken token;
+    std::string why;
+    EXPECT_EQ(RequestTimeStamp(AskOf(authority.Url(), expired.caFile), token, why), c.fresh)
+        << c.clockShift << ": " << why;
+    ExpectNothingGiven(token, why);
+    // The token as an authority would have given it, checked as a kept one.
+    TestAuthority unchecked(expired, AUTHORITY_GOOD, c.clockShift);
+    const std::string der = unchecked.TokenFor(DIGEST);
+    EXPECT_EQ(CheckKeptTimeStamp(der, DIGEST, expired.caFile, token, why), c.kept)
+        << c.clockShift << ": " << why;
+    if (c.kept == ANCHOR_OK) {
+      EXPECT_LE(std::abs(token.time - (std::time(nullptr) - 2 * HOUR)), 5) << token.time;
+    }
+  }
+}
+
 TEST(TimeStamp, AnAuthorityThatAnswersWrongGivesOneLineAndNothing) {
   struct Case {
     AuthorityMode mode;
@@ -170,7 +205,7 @@ TEST(TimeStamp, TheRefusalAndTheBoundAreSaidInTheLine) {
   EXPECT_NE(why.find("gave no answer within 400 ms"), std::string::npos) << why;
 }
 
-TEST(TimeStamp, AnUnreachableAuthorityGivesOneLineAndNothing) {
+TEST(TimeStamp, AnUnreachableAuthorityOrOneWithoutTlsGivesOneLineAndNothing) {
   const ClosedPort closed;
   TimeStampToken token;
   std::string why;
@@ -178,6 +213,13 @@ TEST(TimeStamp, AnUnreachableAuthorityGivesOneLineAndNothing) {
             ANCHOR_UNREACHABLE);
   ExpectNothingGiven(token, why);
   EXPECT_NE(why.find("could not be reached"), std::string::npos) << why;
+
+  // An https:// URL of an authority that speaks plain HTTP: no TLS, no token.
+  TestAuthority plain(Trusted(), AUTHORITY_GOOD);
+  const std::string https = "https" + plain.Url().substr(4);
+  EXPECT_EQ(RequestTimeStamp(AskOf(https, Trusted().caFile), token, why), ANCHOR_UNREACHABLE);
+  ExpectNothingGiven(token, why);
+  EXPECT_NE(why.find("over TLS"), std::string::npos) << why;
 }
 
 // What the caller gives wrong is refused before the authority is asked anything.
