@@ -76,7 +76,9 @@ std::string MediaType(const std::string& contentType) {
 }
 
 std::string Place(const AuthorityUrl& url) {
-  return (url.https ? "https://" : "http://") + url.host + ":" + std::to_string(url.port);
+  const bool v6 = url.host.find(':') != std::string::npos;
+  return (url.https ? "https://" : "http://") + (v6 ? "[" + url.host + "]" : url.host) + ":" +
+         std::to_string(url.port);
 }
 
 std::string BoundText(std::chrono::milliseconds bound) {
@@ -116,6 +118,46 @@ AnchorResult FailedRequest(const AuthorityUrl& url, httplib::Error error, bool o
                place + " gave no HTTP answer (" + httplib::to_string(error) + ")");
 }
 
+// The request: the query as the body; the answer's bytes gathered into `reply` up to the limit,
+// past which the exchange is abandoned and `overfull` set.
+httplib::Request QueryRequest(const AuthorityUrl& url, const std::string& query, std::string& reply,
+                              bool& overfull) {
+  httplib::Request request;
+  request.method = "POST";
+  request.path = url.path;
+  request.body = query;
+  request.set_header("Content-Type", "application/timestamp-query");
+  request.set_header("Accept", "application/timestamp-reply");
+  request.content_receiver = [&reply, &overfull](const char* data, std::size_t length,
+                                                 std::uint64_t, std::uint64_t) {
+    if (reply.size() + length > REPLY_LIMIT) {
+      overfull = true;
+      return false;
+    }
+    reply.append(data, length);
+    return true;
+  };
+  return request;
+}
+
+// A whole HTTP answer is a time-stamp answer only as 200 application/timestamp-reply.
+AnchorResult CheckAnswer(const AuthorityUrl& url, const httplib::Response& response,
+                         std::string& why) {
+  const std::string place = "the time-stamping authority at " + Place(url);
+  if (response.status != 200) {
+    return Fault(
+        why, ANCHOR_NOT_TIME_STAMP,
+        place + " answered HTTP " + std::to_string(response.status) + ", not a time-stamp answer");
+  }
+  const std::string type = MediaType(response.get_header_value("Content-Type"));
+  if (type != "application/timestamp-reply") {
+    return Fault(why, ANCHOR_NOT_TIME_STAMP,
+                 place + " answered " + (type.empty() ? "no content type" : type) +
+                     ", not a time-stamp answer");
+  }
+  return ANCHOR_OK;
+}
+
 }  // namespace
 
 AnchorResult ExchangeWithAuthority(const AuthorityUrl& url, const std::string& query,
@@ -128,23 +170,8 @@ AnchorResult ExchangeWithAuthority(const AuthorityUrl& url, const std::string& q
   client->set_read_timeout(bound);
   client->set_write_timeout(bound);
   client->set_keep_alive(false);
-
-  httplib::Request request;
-  request.method = "POST";
-  request.path = url.path;
-  request.body = query;
-  request.set_header("Content-Type", "application/timestamp-query");
-  request.set_header("Accept", "application/timestamp-reply");
   bool overfull = false;
-  request.content_receiver = [&reply, &overfull](const char* data, std::size_t length,
-                                                 std::uint64_t, std::uint64_t) {
-    if (reply.size() + length > REPLY_LIMIT) {
-      overfull = true;
-      return false;
-    }
-    reply.append(data, length);
-    return true;
-  };
+  httplib::Request request = QueryRequest(url, query, reply, overfull);
   httplib::Response response;
   httplib::Error error = httplib::Error::Success;
   Watchdog watchdog(*client, deadline);
@@ -153,28 +180,16 @@ AnchorResult ExchangeWithAuthority(const AuthorityUrl& url, const std::string& q
   // timeout were scheduled.
   const bool expired =
       watchdog.Done() || (!answered && std::chrono::steady_clock::now() >= deadline);
-
-  const std::string place = "the time-stamping authority at " + Place(url);
+  AnchorResult result = ANCHOR_OK;
   if (expired) {
-    reply.clear();
-    return Fault(why, ANCHOR_TOO_SLOW, place + " gave no answer within " + BoundText(bound));
+    result = Fault(why, ANCHOR_TOO_SLOW,
+                   "the time-stamping authority at " + Place(url) + " gave no answer within " +
+                       BoundText(bound));
+  } else if (!answered) {
+    result = FailedRequest(url, error, overfull, why);
+  } else {
+    result = CheckAnswer(url, response, why);
   }
-  if (!answered) {
-    reply.clear();
-    return FailedRequest(url, error, overfull, why);
-  }
-  if (response.status != 200) {
-    reply.clear();
-    return Fault(
-        why, ANCHOR_NOT_TIME_STAMP,
-        place + " answered HTTP " + std::to_string(response.status) + ", not a time-stamp answer");
-  }
-  const std::string type = MediaType(response.get_header_value("Content-Type"));
-  if (type != "application/timestamp-reply") {
-    reply.clear();
-    return Fault(why, ANCHOR_NOT_TIME_STAMP,
-                 place + " answered " + (type.empty() ? "no content type" : type) +
-                     ", not a time-stamp answer");
-  }
-  return ANCHOR_OK;
+  if (result != ANCHOR_OK) reply.clear();
+  return result;
 }

@@ -69,7 +69,6 @@ AnchorResult RequestTimeStamp(const TimeStampAsk& ask, TimeStampToken& token, st
   check.info = TS_RESP_get_tst_info(response.get());
   check.digest = &digest;
   check.nonce = nonce.get();
-  check.chainTime = CHAIN_AT_PRESENT;
   if (check.token == nullptr || check.info == nullptr) {
     return Fault(why, ANCHOR_NOT_TIME_STAMP,
                  "the time-stamping authority granted the request but sent no token");
@@ -98,6 +97,6 @@ AnchorResult CheckKeptTimeStamp(std::string_view der, std::string_view digest,
   check.token = kept.get();
   check.info = info.get();
   check.digest = &bytes;
-  check.chainTime = CHAIN_AT_TOKEN_TIME;
+  check.chainAtTokenTime = true;
   return CheckToken(check, anchors.get(), token, why);
 }

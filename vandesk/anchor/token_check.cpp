@@ -61,7 +61,7 @@ int FirstReason(std::string& detail) {
 AnchorResult CheckSignature(const TokenCheck& check, X509_STORE* anchors, int64_t time,
                             X509Handle& signer, std::string& why) {
   X509_VERIFY_PARAM* parameters = X509_STORE_get0_param(anchors);
-  if (check.chainTime == CHAIN_AT_TOKEN_TIME) {
+  if (check.chainAtTokenTime) {
     X509_VERIFY_PARAM_set_time(parameters, static_cast<time_t>(time));
   }
   X509* found = nullptr;

@@ -10,18 +10,13 @@
 #include "vandesk/anchor/time_stamp.h"
 #include "vandesk/anchor/time_stamp_query.h"
 
-// When the signer's chain is checked: now (a fresh answer) or at the token's own time.
-enum ChainTime : int16_t {
-  CHAIN_AT_PRESENT = 0,
-  CHAIN_AT_TOKEN_TIME = 1,
-};
-
 struct TokenCheck {
   PKCS7* token = nullptr;       // the token as signed
   TS_TST_INFO* info = nullptr;  // what it says (decoded from `token`)
   const Sha256Bytes* digest = nullptr;
   const ASN1_INTEGER* nonce = nullptr;  // the request's; null for a kept token
-  ChainTime chainTime = CHAIN_AT_PRESENT;
+  // The signer's chain checked at the token's own time (a kept token), not now (a fresh one).
+  bool chainAtTokenTime = false;
 };
 
 // Checks `check` against `anchors` (a store from LoadTrustAnchors); ANCHOR_OK with `facts`

@@ -14,6 +14,26 @@ namespace {
 // A few certificates; a file far larger is not one.
 constexpr std::size_t CA_FILE_LIMIT = 1024 * 1024;
 
+// The next PEM block of `input`: false at the end of the text; otherwise its kind in `kind` and,
+// when it is a certificate that can be read, the certificate.
+bool NextPemBlock(BIO* input, std::string& kind, X509Handle& certificate) {
+  char* name = nullptr;
+  char* header = nullptr;
+  unsigned char* data = nullptr;
+  long length = 0;
+  ERR_set_mark();
+  const int read = PEM_read_bio(input, &name, &header, &data, &length);
+  ERR_pop_to_mark();
+  if (read == 0) return false;
+  kind = name;
+  const unsigned char* cursor = data;
+  certificate.reset(kind == "CERTIFICATE" ? d2i_X509(nullptr, &cursor, length) : nullptr);
+  OPENSSL_free(name);
+  OPENSSL_free(header);
+  OPENSSL_free(data);
+  return true;
+}
+
 AnchorResult BadFile(std::string& why, const std::string& caFile, const std::string& reason) {
   why = "the trust anchor " + caFile + " " + reason;
   return ANCHOR_BAD_CA_FILE;
@@ -31,27 +51,15 @@ AnchorResult LoadTrustAnchors(const std::string& caFile, X509StoreHandle& store,
   const BioHandle input(BIO_new_mem_buf(text.data(), static_cast<int>(text.size())));
   if (!store || !input) return BadFile(why, caFile, "cannot be read: out of memory");
   std::size_t certificates = 0;
-  for (;;) {
-    char* name = nullptr;
-    char* header = nullptr;
-    unsigned char* data = nullptr;
-    long length = 0;
-    ERR_set_mark();
-    const int read = PEM_read_bio(input.get(), &name, &header, &data, &length);
-    ERR_pop_to_mark();
-    if (read == 0) break;
-    const std::string kind = name;
-    const unsigned char* cursor = data;
-    X509Handle certificate;
-    if (kind == "CERTIFICATE") certificate.reset(d2i_X509(nullptr, &cursor, length));
-    OPENSSL_free(name);
-    OPENSSL_free(header);
-    OPENSSL_free(data);
-    if (kind != "CERTIFICATE")
+  std::string kind;
+  X509Handle certificate;
+  while (NextPemBlock(input.get(), kind, certificate)) {
+    if (kind != "CERTIFICATE") {
       return BadFile(why, caFile, "holds a " + kind + ", not only certificates");
+    }
     if (!certificate) return BadFile(why, caFile, "holds a certificate that cannot be read");
     if (X509_STORE_add_cert(store.get(), certificate.get()) != 1) {
-      ERR_clear_error();  // the same certificate twice is harmless
+      return BadFile(why, caFile, "cannot be read: out of memory");
     }
     ++certificates;
   }
