@@ -117,8 +117,7 @@ AnchorResult CheckToken(const TokenCheck& check, X509_STORE* anchors, TimeStampT
     return signature;
   }
   if (!CoversDigest(check.info, *check.digest)) {
-    return Fault(why, ANCHOR_OTHER_DIGEST,
-                 "the time-stamp token covers another digest than the one asked for");
+    return Fault(why, ANCHOR_OTHER_DIGEST, "the time-stamp token covers another digest");
   }
   if (check.nonce != nullptr) {
     const ASN1_INTEGER* nonce = TS_TST_INFO_get_nonce(check.info);
