@@ -13,17 +13,17 @@
 
 #include "vandesk/anchor/anchor_result.h"
 
-struct ChainHead {
+struct KeptHead {
   int64_t position = 0;  // 1 for the first row
   int64_t time = 0;      // seconds since 1970 UTC
   std::string digest;    // SHA-256, 64 lower-case hexadecimal digits
 };
 
 // The head's line, without a line break. The head must be valid: a position from 1, a time from
-// 1970 to 9999, a digest as above (FormatChainHead does not check; ParseChainHead would refuse).
-std::string FormatChainHead(const ChainHead& head);
+// 1970 to 9999, a digest as above (FormatKeptHead does not check; ParseKeptHead would refuse).
+std::string FormatKeptHead(const KeptHead& head);
 
-// Reads a line that FormatChainHead made, and nothing else: ANCHOR_BAD_HEAD with one line in
+// Reads a line that FormatKeptHead made, and nothing else: ANCHOR_BAD_HEAD with one line in
 // `why` for any other text (a space more or less, a leading zero, an upper-case digit, a date
-// that does not exist, a line break), so that FormatChainHead gives back the very line.
-AnchorResult ParseChainHead(std::string_view line, ChainHead& head, std::string& why);
+// that does not exist, a line break), so that FormatKeptHead gives back the very line.
+AnchorResult ParseKeptHead(std::string_view line, KeptHead& head, std::string& why);

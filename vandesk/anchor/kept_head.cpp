@@ -1,6 +1,6 @@
 // The head line's three fields in a fixed order after a fixed word; each is read strictly and
 // the whole line must be what formatting the result gives again.
-#include "vandesk/anchor/chain_head.h"
+#include "vandesk/anchor/kept_head.h"
 
 #include <cstdio>
 #include <ctime>
@@ -85,14 +85,14 @@ AnchorResult BadHead(std::string& why, const char* what) {
 
 }  // namespace
 
-std::string FormatChainHead(const ChainHead& head) {
+std::string FormatKeptHead(const KeptHead& head) {
   return std::string(HEAD_WORD) + std::string(POSITION_FIELD) + std::to_string(head.position) +
          std::string(TIME_FIELD) + TimeText(head.time) + std::string(DIGEST_FIELD) + head.digest;
 }
 
-AnchorResult ParseChainHead(std::string_view line, ChainHead& head, std::string& why) {
-  head = ChainHead{};
-  ChainHead read;
+AnchorResult ParseKeptHead(std::string_view line, KeptHead& head, std::string& why) {
+  head = KeptHead{};
+  KeptHead read;
   std::string_view rest = line;
   if (!Take(rest, HEAD_WORD)) return BadHead(why, "it does not begin with vandesk-head");
   if (!Take(rest, POSITION_FIELD) || !TakePosition(rest, read.position)) {

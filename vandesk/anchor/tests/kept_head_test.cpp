@@ -1,6 +1,6 @@
 // The head line: what it prints, that every head reads back to itself, and that any other text
 // (however close) is refused.
-#include "vandesk/anchor/chain_head.h"
+#include "vandesk/anchor/kept_head.h"
 
 #include <gtest/gtest.h>
 
@@ -8,32 +8,32 @@ namespace {
 
 constexpr const char* DIGEST = "3a7bd3e2360a3d29eea436fcfb7e44c735d117c42d1c1835420b6b9942dd4f1b";
 
-TEST(ChainHead, ALineIsTheWordPositionTimeAndDigest) {
-  const ChainHead head{17, 1799143200, DIGEST};
-  EXPECT_EQ(FormatChainHead(head),
+TEST(KeptHead, ALineIsTheWordPositionTimeAndDigest) {
+  const KeptHead head{17, 1799143200, DIGEST};
+  EXPECT_EQ(FormatKeptHead(head),
             std::string("vandesk-head position=17 time=2027-01-05T10:00:00Z sha256=") + DIGEST);
 }
 
-TEST(ChainHead, EveryHeadReadsBackToItself) {
-  const ChainHead heads[] = {
+TEST(KeptHead, EveryHeadReadsBackToItself) {
+  const KeptHead heads[] = {
       {1, 0, DIGEST},                              // the first row, at the epoch
       {999999999999999999, 253402300799, DIGEST},  // the largest of each
       {4, 1835395200, std::string(64, 'f')},       // 2028-02-29, a leap day
       {123456, 1799193599, "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"},
   };
-  for (const ChainHead& head : heads) {
-    const std::string line = FormatChainHead(head);
-    ChainHead read;
+  for (const KeptHead& head : heads) {
+    const std::string line = FormatKeptHead(head);
+    KeptHead read;
     std::string why;
-    ASSERT_EQ(ParseChainHead(line, read, why), ANCHOR_OK) << line << ": " << why;
+    ASSERT_EQ(ParseKeptHead(line, read, why), ANCHOR_OK) << line << ": " << why;
     EXPECT_EQ(read.position, head.position);
     EXPECT_EQ(read.time, head.time);
     EXPECT_EQ(read.digest, head.digest);
-    EXPECT_EQ(FormatChainHead(read), line);
+    EXPECT_EQ(FormatKeptHead(read), line);
   }
 }
 
-TEST(ChainHead, AnyOtherTextIsRefusedInOneLine) {
+TEST(KeptHead, AnyOtherTextIsRefusedInOneLine) {
   const std::string good =
       std::string("vandesk-head position=17 time=2027-01-05T10:00:00Z sha256=") + DIGEST;
   const std::string text[] = {
@@ -64,9 +64,9 @@ TEST(ChainHead, AnyOtherTextIsRefusedInOneLine) {
       "Vandesk-head position=17 time=2027-01-05T10:00:00Z sha256=" + std::string(DIGEST),
   };
   for (const std::string& line : text) {
-    ChainHead head{5, 5, "x"};
+    KeptHead head{5, 5, "x"};
     std::string why;
-    EXPECT_EQ(ParseChainHead(line, head, why), ANCHOR_BAD_HEAD) << line;
+    EXPECT_EQ(ParseKeptHead(line, head, why), ANCHOR_BAD_HEAD) << line;
     EXPECT_EQ(why.find('\n'), std::string::npos);
     EXPECT_NE(why.find("not a head line"), std::string::npos) << why;
     EXPECT_EQ(head.position, 0) << line;
