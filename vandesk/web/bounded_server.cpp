@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "vandesk/web/bounded_pool.h"
+#include "vandesk/web/byte_range.h"
 #include "vandesk/web/deadline_stream.h"
 
 BoundedServer::BoundedServer(const ServerLimits& limits) : limits_(limits) {
@@ -53,11 +54,17 @@ void BoundedServer::Shutdown() {
 }
 
 void BoundedServer::Serve(WaitingConnection& connection) {
+  // The library would answer a Range on any page with a cut body and 200, or refuse one it
+  // cannot read with 416: it never sees the header, which the handlers that serve ranges read
+  // under its own name.
+  const std::string range = TakeRangeHeader(connection.bytes);
   DeadlineStream stream(connection.fd, limits_, std::move(connection.bytes));
   stream.BeginRequest();
   const bool last = connection.served + 1 >= limits_.requestsPerConnection || stopping_.load();
   bool closed = false;
-  const bool served = process_request(stream, last, closed, nullptr);
+  const bool served = process_request(stream, last, closed, [&range](httplib::Request& request) {
+    if (!range.empty()) request.headers.emplace(RANGE_KEPT_HEADER, range);
+  });
   if (served && !closed && !last) {
     connection.bytes = stream.TakeBuffered();
     connection.served += 1;
