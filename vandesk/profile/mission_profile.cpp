@@ -163,7 +163,8 @@ struct Parser {
     return Fail(line, what);
   }
 
-  // Once every line is read: nothing missing, the thresholds in the unit's range.
+  // Once every line is read: nothing missing, the thresholds in the unit's range, the low
+  // below the high.
   int16_t CheckWhole() {
     for (int setting = START_DELAY; setting < SETTINGS; ++setting) {
       if (reading.line[setting] != 0) continue;
@@ -180,6 +181,14 @@ struct Parser {
       if (value < THRESHOLD_MIN || value > maximum) {
         return ThresholdFault(setting, reading.line[setting]);
       }
+    }
+    // The dialogue takes any pair; a profile is ours, and a low not below the high would mark
+    // every sample of the mission as an excursion.
+    if (reading.value[LOW] >= reading.value[HIGH]) {
+      char what[200];
+      std::snprintf(what, sizeof what, "low must be below high (%d on line %d)",
+                    static_cast<int>(reading.value[HIGH]), reading.line[HIGH]);
+      return Fail(reading.line[LOW], what);
     }
     return PROFILE_OK;
   }
