@@ -2,8 +2,10 @@
 #include "vandesk/archive/record_columns.h"
 
 #include <cinttypes>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -114,4 +116,14 @@ void FormatColumn(const MissionRecord& record, const RecordColumn& column, char*
       std::snprintf(text, size, "%" PRId64, ColumnInteger(record, column));
       return;
   }
+}
+
+bool ColumnHasValue(const MissionRecord& record, const RecordColumn& column) {
+  if (record.samples > 0) return true;
+  for (const std::size_t figure :
+       {offsetof(MissionRecord, minimum), offsetof(MissionRecord, maximum),
+        offsetof(MissionRecord, mean), offsetof(MissionRecord, meanKinetic)}) {
+    if (column.offset == figure) return false;
+  }
+  return true;
 }

@@ -1,8 +1,9 @@
-// vandesk show: one record in full.
+// vandesk show: one record in full, as people read it or (--json) with its exact values.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "vandesk/archive/archive.h"
 #include "vandesk/command/archive_commands.h"
@@ -12,6 +13,8 @@
 #include "vandesk/command/record_output.h"
 
 namespace {
+
+const std::vector<OptionSpec> SHOW_OPTIONS = {{"--json", false}};
 
 bool ReadId(const std::string& text, int64_t& id) {
   errno = 0;
@@ -27,7 +30,9 @@ bool ReadId(const std::string& text, int64_t& id) {
 int RunShowCommand(int argc, char** argv, int first) {
   ParsedCommand parsed;
   std::string why;
-  if (!ParseCommandLine(argc, argv, first, {}, parsed, why)) return CommandFailure("show", why);
+  if (!ParseCommandLine(argc, argv, first, SHOW_OPTIONS, parsed, why)) {
+    return CommandFailure("show", why);
+  }
   if (parsed.operands.size() != 2) return CommandFailure("show", "an archive and one record ID");
   int64_t id = 0;
   if (!ReadId(parsed.operands[1], id)) {
@@ -48,7 +53,9 @@ int RunShowCommand(int argc, char** argv, int first) {
     return CommandFailure("show", "no record " + std::to_string(id) + " in " + shown);
   }
   if (result != ARCHIVE_OK) return CommandFailure("show", message.text);
-  if (std::fputs(RecordInFull(record).c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+  const std::string shownRecord =
+      OptionGiven(parsed, 0) ? RecordJson(record) + "\n" : RecordInFull(record);
+  if (std::fputs(shownRecord.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
     return CommandFailure("show", "standard output could not take the record");
   }
   return 0;

@@ -70,10 +70,19 @@ TEST_F(ArchiveCommands, AnImportedReportWasDownloadedWhenItsPcTimeSaysNotWhenIts
   const ProgramRun show = Desk({"show", archive(), "1"});
   ASSERT_EQ(show.exitCode, 0) << show.err;
   // The PC time as this machine's local time then, with its zone offset then.
-  EXPECT_NE(show.out.find("(2030-07-04 12:34:56 "), std::string::npos) << show.out;
-  EXPECT_NE(show.out.find("\nlogger_clock:    2030-07-04T12:35:06\n"), std::string::npos)
+  EXPECT_NE(show.out.find("\ndownloaded_at:   2030-07-04 12:34:56 "), std::string::npos)
       << show.out;
-  EXPECT_NE(show.out.find("\nclock_offset:    10\n"), std::string::npos) << show.out;  // ahead
+  EXPECT_NE(show.out.find("\nlogger_clock:    2030-07-04 12:35:06\n"), std::string::npos)
+      << show.out;
+  EXPECT_NE(show.out.find("\nclock_offset:    10 s ahead of the PC\n"), std::string::npos)
+      << show.out;
+  // The exact values as the record keeps them.
+  const ProgramRun json = Desk({"show", archive(), "1", "--json"});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  ASSERT_TRUE(OneLine(json.out)) << json.out;
+  EXPECT_NE(json.out.find("\"logger_clock\":\"2030-07-04T12:35:06\""), std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find("\"clock_offset\":10,"), std::string::npos) << json.out;
   const std::vector<std::string> reports = ArchiveFiles(".txt");
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports[0].find("_20300704T123456"), std::string::npos) << reports[0];
