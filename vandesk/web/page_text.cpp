@@ -34,3 +34,19 @@ const char* AlarmSideText(char side) {
 double InCelsius(double value, char unit) {
   return unit == 'F' ? (value - 32.0) * 5.0 / 9.0 : value;
 }
+
+double InUnit(double value, char from, char to) {
+  const double celsius = InCelsius(value, from);
+  return to == 'F' ? celsius * 9.0 / 5.0 + 32.0 : celsius;
+}
+
+std::string FigureText(double value, char from, char to, bool known) {
+  if (!known) return "na";
+  const double converted = InUnit(value, from, to);
+  // No "-0.0" for a value that rounds to zero.
+  return DecimalText(converted > -0.05 && converted < 0.05 ? 0.0 : converted, 1);
+}
+
+std::string UnitHeading(char unit) {
+  return "\u00b0" + std::string(1, unit);
+}

@@ -24,3 +24,13 @@ const char* AlarmSideText(char side);
 
 // A Fahrenheit value in Celsius, others unchanged.
 double InCelsius(double value, char unit);
+
+// A value in `from` ('C' or 'F') converted to `to`.
+double InUnit(double value, char from, char to);
+
+// A table's figure in its column's unit `to`, one decimal and no unit ("5.5": the heading names
+// it); "na" when it is not `known` (a mission without samples).
+std::string FigureText(double value, char from, char to, bool known);
+
+// "°C", "°F": a column's unit for its heading.
+std::string UnitHeading(char unit);

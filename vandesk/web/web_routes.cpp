@@ -168,7 +168,7 @@ void Routes::Missions(const Request& request, Response& response) const {
   }
   std::string html;
   const bool rendered =
-      RenderMissionsPage(context_.source->Name(), filter, rows, more, html, error);
+      RenderMissionsPage(context_.source->Name(), filter, rows, more, context_.unit, html, error);
   SendPage(response, rendered, html, error);
 }
 
@@ -280,7 +280,8 @@ void Routes::Logger(const Request& request, Response& response) const {
     return;
   }
   std::string html;
-  const bool rendered = RenderLoggerPage(context_.source->Name(), serial, rows, html, error);
+  const bool rendered =
+      RenderLoggerPage(context_.source->Name(), serial, rows, context_.unit, html, error);
   SendPage(response, rendered, html, error);
 }
 

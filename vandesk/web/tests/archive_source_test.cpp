@@ -49,7 +49,7 @@ TEST_F(ArchiveSourceTest, ListsNewestFirstWithTheFiltersOfList) {
   EXPECT_EQ(Ids(rows), (std::vector<std::int64_t>{6, 5, 4, 3, 2, 1}));
   EXPECT_FALSE(more);
   EXPECT_EQ(rows[0].serial, DESK_DRIFTING_SERIAL);
-  EXPECT_EQ(rows[0].missionStart, "2024-06-24T09:30:00");
+  EXPECT_EQ(rows[0].missionStart, "2024-06-24 09:30");
   EXPECT_EQ(rows[0].downloadedAt, "2024-06-28 09:30 +01:00");
   EXPECT_EQ(rows[0].samples, 433);
   EXPECT_TRUE(rows[0].excursion);
