@@ -9,8 +9,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "vandesk/archive/postgres_store.h"
-#include "vandesk/archive/sqlite_store.h"
+#include "vandesk/archive/store/archive_state.h"
+#include "vandesk/archive/store/postgres_store.h"
+#include "vandesk/archive/store/sqlite_store.h"
 #include "vandesk/postgres/postgres_uri.h"
 
 namespace {
@@ -35,7 +36,7 @@ bool IsSerial(const char* serial) {
   return true;
 }
 
-// A server archive: no folder; `folder` keeps the URI with its password masked, for messages.
+// A server archive: no folder; its location keeps the URI with its password masked, for messages.
 int16_t OpenServerArchive(const char* uri, const ArchiveOptions& options, Archive& archive,
                           ArchiveMessage& message) {
   const StoreBackend& backend = PostgresBackend();
@@ -43,9 +44,9 @@ int16_t OpenServerArchive(const char* uri, const ArchiveOptions& options, Archiv
   StoreHandle* handle = nullptr;
   const int16_t opened = backend.open(uri, store, &handle, message);
   if (opened != ARCHIVE_OK) return opened;
-  archive.backend = &backend;
-  archive.store = handle;
-  std::snprintf(archive.folder, sizeof archive.folder, "%s", MaskPassword(uri).c_str());
+  archive.state = new ArchiveState{&backend, handle, -1, {}};
+  std::snprintf(archive.state->location, sizeof archive.state->location, "%s",
+                MaskPassword(uri).c_str());
   return ARCHIVE_OK;
 }
 
@@ -55,7 +56,7 @@ int16_t OpenArchive(const char* folder, const ArchiveOptions& options, Archive& 
                     ArchiveMessage& message) {
   archive = Archive{};
   if (IsPostgresUri(folder)) return OpenServerArchive(folder, options, archive, message);
-  if (std::strlen(folder) >= sizeof archive.folder) {
+  if (std::strlen(folder) >= ARCHIVE_LOCATION_SIZE) {
     return ArchiveFault(message, ARCHIVE_BAD_RECORD, "the archive's folder name is too long");
   }
   if (options.create != 0 && mkdir(folder, 0777) != 0 && errno != EEXIST) {
@@ -77,16 +78,16 @@ int16_t OpenArchive(const char* folder, const ArchiveOptions& options, Archive& 
     close(fd);
     return opened;
   }
-  archive.backend = &backend;
-  archive.store = handle;
-  archive.folderFd = fd;
-  std::snprintf(archive.folder, sizeof archive.folder, "%s", folder);
+  archive.state = new ArchiveState{&backend, handle, fd, {}};
+  std::snprintf(archive.state->location, sizeof archive.state->location, "%s", folder);
   return ARCHIVE_OK;
 }
 
 void CloseArchive(Archive& archive) {
-  if (archive.backend != nullptr) archive.backend->close(archive.store);
-  if (archive.folderFd >= 0) close(archive.folderFd);
+  if (archive.state == nullptr) return;
+  archive.state->backend->close(archive.state->store);
+  if (archive.state->folderFd >= 0) close(archive.state->folderFd);
+  delete archive.state;
   archive = Archive{};
 }
 
@@ -119,19 +120,19 @@ int16_t AppendRecords(Archive& archive, MissionRecord* records, int32_t count,
     const int16_t checked = CheckRecordFacts(records[i], message);
     if (checked != ARCHIVE_OK) return checked;
   }
-  return archive.backend->append(archive.store, records, count, message);
+  return archive.state->backend->append(archive.state->store, records, count, message);
 }
 
 int16_t ListRecords(Archive& archive, const RecordFilter& filter, RecordVisitor visit,
                     void* context, ArchiveMessage& message) {
-  return archive.backend->list(archive.store, filter, visit, context, message);
+  return archive.state->backend->list(archive.state->store, filter, visit, context, message);
 }
 
 int16_t ShowRecord(Archive& archive, int64_t id, MissionRecord& record, ArchiveMessage& message) {
-  return archive.backend->get(archive.store, id, record, message);
+  return archive.state->backend->get(archive.state->store, id, record, message);
 }
 
 int16_t ExportRecords(Archive& archive, RecordVisitor visit, void* context,
                       ArchiveMessage& message) {
-  return archive.backend->walk(archive.store, visit, context, message);
+  return archive.state->backend->walk(archive.state->store, visit, context, message);
 }

@@ -2,24 +2,25 @@
 // their records, or one PostgreSQL database on a server that holds both (the archive named by a
 // postgresql:// or postgres:// URI). This is the room's interface: open and close, archive a
 // download (its files first, then its record, which is the point of truth), list, show and export
-// records. Checking the whole archive is in archive_verify.h.
+// records, and read or look for an archived file by the name its record holds. Checking the
+// whole archive is in archive_verify.h.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "vandesk/archive/archive_result.h"
+#include "vandesk/archive/archive_terms.h"
 #include "vandesk/archive/mission_record.h"
-#include "vandesk/archive/store_backend.h"
 
 inline constexpr int32_t DEFAULT_BUSY_TIMEOUT_MS = 10000;
-inline constexpr int ARCHIVE_FOLDER_SIZE = 1024;
 
+// What an open archive holds is the archive's own; callers reach it only through the functions
+// below. Null until OpenArchive succeeds, and again after CloseArchive.
+struct ArchiveState;
 struct Archive {
-  const StoreBackend* backend = nullptr;
-  StoreHandle* store = nullptr;
-  int folderFd = -1;                      // -1 for a server archive, which has no folder
-  char folder[ARCHIVE_FOLDER_SIZE] = {};  // a server archive's URI, its password masked
+  ArchiveState* state = nullptr;
 };
 
 struct ArchiveOptions {
@@ -35,6 +36,40 @@ struct ArchiveOptions {
 int16_t OpenArchive(const char* folder, const ArchiveOptions& options, Archive& archive,
                     ArchiveMessage& message);
 void CloseArchive(Archive& archive);
+
+// Where the archive is, for messages: its folder, or its server's URI with the password masked.
+const char* ArchiveLocationText(const Archive& archive);
+
+// How reading an archived file went.
+enum FileReading : int16_t {
+  FILE_READ = 0,
+  FILE_MISSING = 1,
+  FILE_REFUSED = 2,      // a symbolic link along its name, or a name that leads out of the archive
+  FILE_NOT_REGULAR = 3,  // a folder, a device, a pipe
+  FILE_TOO_LARGE = 4,    // larger than any file the desk writes
+  FILE_UNOPENED = 5,     // any other fault opening it
+  FILE_UNREADABLE = 6,   // a fault reading it, or the server's fault; the reason in `why`
+  FILE_DISAGREES = 7,    // a server keeps bytes that no longer match the SHA-256 kept beside
+                         // them; that SHA-256 in `why`
+};
+
+// The largest file the archive reads back: more than any report, PDF or JSON the desk writes.
+inline constexpr std::size_t ARCHIVED_FILE_MAX = 16 * 1024 * 1024;
+
+// Reads the file a record names, from wherever the archive keeps it: beneath its folder, never
+// through a symbolic link anywhere along the name, only a regular file; or from its server's
+// database. The name is checked first (vandesk/naming), never taken from outside unchecked.
+FileReading ReadArchiveFile(Archive& archive, const char* name, std::string& bytes,
+                            std::string& why);
+
+// Whether the file a record names is there, as ReadArchiveFile would find it, without reading
+// it (a server archive keeps its files in the record's own transaction: always true).
+bool ArchiveFileIsThere(Archive& archive, const char* name);
+
+// Whether a download could take `name` (relative, without extension): no report file holds it in
+// the archive's folder. A hint only (a server archive says yes); ArchiveDownload has the last
+// word.
+bool ArchiveNameLooksFree(const Archive& archive, const char* name);
 
 // Archives a download under `name` (relative, without extension; see vandesk/naming), or under
 // "name-2", "name-3" ... when a file or a record holds it already: never over an earlier file.

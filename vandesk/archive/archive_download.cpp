@@ -10,6 +10,7 @@
 #include "vandesk/archive/archive_seams.h"
 #include "vandesk/archive/durable_files.h"
 #include "vandesk/archive/record_digest.h"
+#include "vandesk/archive/store/archive_state.h"
 #include "vandesk/naming/archive_name.h"
 
 namespace {
@@ -34,14 +35,14 @@ struct Download {
 
   void RemoveNamed() {
     for (char* name : named) {
-      if (name[0] != '\0') RemoveName(archive.folderFd, name);
+      if (name[0] != '\0') RemoveName(archive.state->folderFd, name);
       name[0] = '\0';
     }
   }
 
   void RemoveTemps() {
     for (TempFile& temp : temps)
-      RemoveTemp(archive.folderFd, temp);
+      RemoveTemp(archive.state->folderFd, temp);
   }
 
   // Undoes the download and gives `result` with the message already written.
@@ -49,7 +50,7 @@ struct Download {
     RemoveNamed();
     RemoveTemps();
     ArchiveMessage ignored;
-    SyncFolder(archive.folderFd, folder, ignored);
+    SyncFolder(archive.state->folderFd, folder, ignored);
     return result;
   }
 };
@@ -87,7 +88,8 @@ int16_t NameFiles(Download& download, const char* candidate, ArchiveMessage& mes
                                       FILE_EXTENSIONS[download.files[i].kind]);
     int16_t result = written > 0 && written < RECORD_NAME_SIZE ? ARCHIVE_OK : ARCHIVE_BAD_RECORD;
     if (result == ARCHIVE_OK) {
-      result = LinkNoReplace(download.archive.folderFd, download.temps[i].name, target, message);
+      result =
+          LinkNoReplace(download.archive.state->folderFd, download.temps[i].name, target, message);
     } else {
       ArchiveFault(message, result, "the name %s is too long", candidate);
     }
@@ -108,7 +110,8 @@ int16_t ClaimName(Download& download, const char* name, char (&claimed)[RECORD_N
   for (int32_t number = 1; number <= NAME_NUMBERS_MAX + 1; ++number) {
     if (!NumberedName(name, number, claimed, sizeof claimed)) break;
     int16_t taken = 0;
-    const int16_t looked = archive.backend->nameTaken(archive.store, claimed, taken, message);
+    const int16_t looked =
+        archive.state->backend->nameTaken(archive.state->store, claimed, taken, message);
     if (looked != ARCHIVE_OK) return looked;
     if (taken != 0) continue;
     const int16_t result = NameFiles(download, claimed, message);
@@ -150,9 +153,9 @@ int16_t FindRecorded(Archive& archive, const char* key, MissionRecord& record, b
   found = false;
   if (key[0] == '\0') return ARCHIVE_OK;
   int64_t id = 0;
-  int16_t result = archive.backend->findDownload(archive.store, key, id, message);
+  int16_t result = archive.state->backend->findDownload(archive.state->store, key, id, message);
   if (result != ARCHIVE_OK || id == 0) return result;
-  result = archive.backend->get(archive.store, id, record, message);
+  result = archive.state->backend->get(archive.state->store, id, record, message);
   found = result == ARCHIVE_OK;
   return result;
 }
@@ -161,30 +164,31 @@ int16_t FindRecorded(Archive& archive, const char* key, MissionRecord& record, b
 int16_t ArchiveInFolder(Archive& archive, const char* name, const DownloadFile* files,
                         int32_t count, MissionRecord& record, const char* key,
                         ArchiveMessage& message) {
-  int16_t result = MakeFolders(archive.folderFd, name, message);
+  int16_t result = MakeFolders(archive.state->folderFd, name, message);
   if (result != ARCHIVE_OK) return result;
 
   Download download{archive, files, count, {}};
   FolderOf(name, download.folder);
   for (int32_t i = 0; i < count; ++i) {
-    result = WriteTempFile(archive.folderFd, download.folder, FILE_EXTENSIONS[files[i].kind],
+    result = WriteTempFile(archive.state->folderFd, download.folder, FILE_EXTENSIONS[files[i].kind],
                            files[i].bytes, files[i].size, download.temps[i], message);
     if (result != ARCHIVE_OK) return download.Abandon(result);
   }
   Stage(STAGE_TEMPS_WRITTEN);
   result = ClaimName(download, name, record.name, message);
-  if (result == ARCHIVE_OK) result = SyncFolder(archive.folderFd, download.folder, message);
+  if (result == ARCHIVE_OK) result = SyncFolder(archive.state->folderFd, download.folder, message);
   if (result != ARCHIVE_OK) return download.Abandon(result);
   Stage(STAGE_FILES_NAMED);
 
   DescribeFiles(files, count, download.named, record);
-  result = archive.backend->appendDownload(archive.store, record, files, count, key, message);
+  result = archive.state->backend->appendDownload(archive.state->store, record, files, count, key,
+                                                  message);
   if (result != ARCHIVE_OK) return download.Abandon(result);
   Stage(STAGE_RECORDED);
   // Recorded: the temporary names go; a crash before they do leaves only them to clean up.
   download.RemoveTemps();
   ArchiveMessage ignored;
-  SyncFolder(archive.folderFd, download.folder, ignored);
+  SyncFolder(archive.state->folderFd, download.folder, ignored);
   return ARCHIVE_OK;
 }
 
@@ -198,7 +202,8 @@ int16_t ArchiveInStore(Archive& archive, const char* name, const DownloadFile* f
   for (int32_t number = 1; number <= NAME_NUMBERS_MAX + 1; ++number) {
     if (!NumberedName(name, number, claimed, sizeof claimed)) break;
     int16_t taken = 0;
-    int16_t result = archive.backend->nameTaken(archive.store, claimed, taken, message);
+    int16_t result =
+        archive.state->backend->nameTaken(archive.state->store, claimed, taken, message);
     if (result != ARCHIVE_OK) return result;
     if (taken != 0) continue;
     for (int32_t i = 0; i < count; ++i) {
@@ -210,7 +215,8 @@ int16_t ArchiveInStore(Archive& archive, const char* name, const DownloadFile* f
     }
     std::snprintf(record.name, sizeof record.name, "%s", claimed);
     DescribeFiles(files, count, named, record);
-    result = archive.backend->appendDownload(archive.store, record, files, count, key, message);
+    result = archive.state->backend->appendDownload(archive.state->store, record, files, count, key,
+                                                    message);
     if (result != ARCHIVE_NAME_TAKEN) return result;
     // Taken meanwhile: by another desk's download, or by this one's own key.
     bool found = false;
@@ -232,7 +238,7 @@ int16_t ArchiveWithKey(Archive& archive, const char* key, const char* name,
   bool found = false;
   result = FindRecorded(archive, key, record, found, message);
   if (result != ARCHIVE_OK || found) return result;
-  if (archive.backend->keepsFiles != 0) {
+  if (archive.state->backend->keepsFiles != 0) {
     return ArchiveInStore(archive, name, files, count, record, key, message);
   }
   return ArchiveInFolder(archive, name, files, count, record, key, message);

@@ -5,16 +5,7 @@
 #include <cstdint>
 
 #include "vandesk/archive/archive.h"
-
-enum VerifyFinding : int16_t {
-  FINDING_RECORD_CHANGED = 0,  // the record's content no longer matches its digest
-  FINDING_CHAIN_BROKEN = 1,    // its link does not match the record before it, or the chain's end
-  FINDING_RECORD_MISSING = 2,  // ids missing in the chain, or at its end
-  FINDING_FILE_MISSING = 3,
-  FINDING_FILE_CHANGED = 4,
-  FINDING_FILE_UNREADABLE = 5,  // not a regular file, outside the archive, or a read fault
-  FINDING_LEFTOVER = 6,         // a leftover of an interrupted download
-};
+#include "vandesk/archive/record_check.h"
 
 struct VerifyNote {
   int64_t id;       // the record concerned; 0 when none

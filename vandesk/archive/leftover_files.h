@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "vandesk/archive/archive_result.h"
-#include "vandesk/archive/store_backend.h"
+#include "vandesk/archive/store/store_backend.h"
 
 // The writer's process id when `entry` (a name without folder) is one of the archive's
 // temporary files; 0 otherwise.

@@ -123,20 +123,52 @@ bool ReportFacts(const std::string& report, std::vector<Fact>& statistics,
   return true;
 }
 
-void RecordProblems(const MissionRecord& record, const MissionRecord* previous,
-                    std::vector<std::string>& problems) {
-  char digest[DIGEST_TEXT_SIZE] = {};
-  if (!RecordDigest(record, digest) || std::strcmp(digest, record.recordDigest) != 0) {
-    problems.push_back("the record has changed since it was recorded (its digest does not match)");
+std::string FileProblem(const RecordFinding& found) {
+  if (found.nameRefused) return "is a link or lies outside the archive";
+  switch (found.reading) {
+    case FILE_MISSING:
+      return "is missing";
+    case FILE_REFUSED:
+      return "is a link or lies outside the archive";
+    case FILE_NOT_REGULAR:
+      return "is not a regular file";
+    case FILE_TOO_LARGE:
+      return "is larger than any file the desk writes";
+    case FILE_UNOPENED:
+      return "cannot be opened";
+    case FILE_UNREADABLE:
+      return found.why.empty() ? "cannot be read" : "cannot be read: " + found.why;
+    default:
+      return "has changed since it was archived";
   }
-  if (record.id == 1) {
-    if (record.previousDigest[0] != '\0') {
-      problems.push_back("the first record links to a record before it");
+}
+
+void RecordProblems(const MissionRecord& record, bool previousMissing, const RecordCheck& check,
+                    std::vector<std::string>& problems) {
+  bool recordDone = false;
+  for (const RecordFinding& found : check.findings) {
+    if (found.kind >= 0 && !recordDone) {
+      recordDone = true;
+      if (previousMissing) {
+        problems.push_back("record " + std::to_string(record.id - 1) +
+                           ", the one before it in the chain, is missing");
+      }
     }
-  } else if (previous == nullptr) {
+    if (found.finding == FINDING_RECORD_CHANGED) {
+      problems.push_back(
+          "the record has changed since it was recorded (its digest does not match)");
+    } else if (found.finding == FINDING_CHAIN_BROKEN) {
+      problems.push_back(record.id == 1
+                             ? "the first record links to a record before it"
+                             : "the record does not follow the record before it (the chain is "
+                               "broken)");
+    } else {
+      problems.push_back(std::string(RecordFile(record, found.kind).name) + " " +
+                         FileProblem(found));
+    }
+  }
+  if (!recordDone && previousMissing) {
     problems.push_back("record " + std::to_string(record.id - 1) +
                        ", the one before it in the chain, is missing");
-  } else if (std::strcmp(previous->recordDigest, record.previousDigest) != 0) {
-    problems.push_back("the record does not follow the record before it (the chain is broken)");
   }
 }

@@ -8,36 +8,15 @@
 #include "vanchart/outputs/chart_pictures.h"
 #include "vanchart/outputs/document_facts.h"
 #include "vanchart/report/report_reader.h"
+#include "vandesk/archive/record_check.h"
 #include "vandesk/archive/record_digest.h"
 #include "vandesk/web/archive_facts.h"
-#include "vandesk/web/archive_files.h"
 
 namespace {
 
 int16_t CollectRecord(const MissionRecord& record, void* context) {
   static_cast<std::vector<MissionRecord>*>(context)->push_back(record);
   return 0;
-}
-
-std::string DigestOf(const std::string& bytes) {
-  char digest[DIGEST_TEXT_SIZE] = {};
-  if (!Sha256Text(bytes, digest)) return "";
-  return digest;
-}
-
-// The list's check, cheap enough for every row of a page: the record matches its digest and
-// each of its files is there (a server archive keeps them in the record's own transaction).
-// The mission page re-hashes the files and checks the chain.
-bool LooksWhole(const Archive& archive, const MissionRecord& record) {
-  char digest[DIGEST_TEXT_SIZE] = {};
-  if (!RecordDigest(record, digest) || std::string(digest) != record.recordDigest) return false;
-  if (archive.backend->keepsFiles != 0) return true;
-  const int folderFd = archive.folderFd;
-  for (int kind = 0; kind < FILE_KINDS; ++kind) {
-    const ArchiveFile& file = RecordFile(record, kind);
-    if (file.name[0] != '\0' && !ArchivedFileIsThere(folderFd, file.name)) return false;
-  }
-  return true;
 }
 
 SourceResult Failed(const ArchiveMessage& message, std::string& error) {
@@ -50,13 +29,13 @@ SourceResult Failed(const ArchiveMessage& message, std::string& error) {
 std::unique_ptr<ArchiveSource> ArchiveSource::Open(const std::string& folder, std::string& error) {
   std::unique_ptr<ArchiveSource> source(new ArchiveSource());
   ArchiveOptions options;
-  options.readOnly = 1;
+  options.readOnly = true;
   ArchiveMessage message{};
   if (OpenArchive(folder.c_str(), options, source->archive_, message) != ARCHIVE_OK) {
     error = message.text;
     return nullptr;
   }
-  source->name_ = source->archive_.folder;
+  source->name_ = ArchiveLocationText(source->archive_);
   return source;
 }
 
@@ -74,16 +53,13 @@ SourceResult ArchiveSource::Record(std::int64_t id, MissionRecord& record, std::
 }
 
 bool ArchiveSource::ReadRecordFile(const ArchiveFile& file, std::string& bytes, std::string& why) {
-  if (archive_.backend->keepsFiles == 0) {
-    return ReadArchivedFile(archive_.folderFd, file.name, bytes, why);
-  }
-  char stored[DIGEST_TEXT_SIZE] = {};
-  ArchiveMessage message{};
   std::lock_guard<std::mutex> lock(storeLock_);
-  const int16_t result =
-      archive_.backend->readFile(archive_.store, file.name, bytes, stored, message);
-  if (result == ARCHIVE_OK) return true;
-  why = result == ARCHIVE_NOT_FOUND ? "is missing" : std::string("cannot be read: ") + message.text;
+  RecordFinding found{};
+  found.reading = ReadArchiveFile(archive_, file.name, bytes, found.why);
+  // Bytes a server keeps against another SHA-256 are given as they are: the caller holds them
+  // against the record's, as it does a folder's file.
+  if (found.reading == FILE_READ || found.reading == FILE_DISAGREES) return true;
+  why = FileProblem(found);
   return false;
 }
 
@@ -111,7 +87,8 @@ SourceResult ArchiveSource::ListMissions(const MissionFilter& filter, std::vecto
   rows.clear();
   for (const MissionRecord& record : records) {
     MissionRow row = RowOfRecord(record);
-    row.verify = LooksWhole(archive_, record) ? VerifyState::kRecordHolds : VerifyState::kFails;
+    row.verify =
+        RecordLooksWhole(archive_, record) ? VerifyState::kRecordHolds : VerifyState::kFails;
     rows.push_back(row);
   }
   return SourceResult::kOk;
@@ -132,22 +109,20 @@ SourceResult ArchiveSource::ShowMission(std::int64_t id, MissionDetail& detail,
   detail = MissionDetail{};
   detail.row = RowOfRecord(record);
   detail.download = DownloadFacts(record);
-  RecordProblems(record, hasPrevious ? &previous : nullptr, detail.problems);
-  std::string report;
+  RecordCheck check;
+  {
+    std::lock_guard<std::mutex> lock(storeLock_);
+    const char* link = record.id == 1 ? "" : hasPrevious ? previous.recordDigest : nullptr;
+    CheckArchivedRecord(archive_, record, link, check);
+  }
+  RecordProblems(record, record.id > 1 && !hasPrevious, check, detail.problems);
   for (int kind = 0; kind < FILE_KINDS; ++kind) {
     const ArchiveFile& file = RecordFile(record, kind);
     if (file.name[0] == '\0') continue;
-    std::string bytes;
-    std::string why;
-    if (!ReadRecordFile(file, bytes, why)) {
-      detail.problems.push_back(std::string(file.name) + " " + why);
-    } else if (DigestOf(bytes) != file.sha256) {
-      detail.problems.push_back(std::string(file.name) + " has changed since it was archived");
-    }
-    detail.files.push_back(
-        {ServedKind(kind), file.name, file.sha256, static_cast<std::int64_t>(bytes.size())});
-    if (kind == FILE_REPORT) report = std::move(bytes);
+    detail.files.push_back({ServedKind(kind), file.name, file.sha256,
+                            static_cast<std::int64_t>(check.bytes[kind].size())});
   }
+  const std::string& report = check.bytes[FILE_REPORT];
   std::vector<Fact> settings;
   std::string why;
   if (report.empty() || !ReportFacts(report, detail.statistics, settings, detail.alarms, why)) {
@@ -220,7 +195,8 @@ SourceResult ArchiveSource::LoggerHistory(const std::string& serial, std::vector
   rows.clear();
   for (auto record = records.rbegin(); record != records.rend(); ++record) {
     MissionRow row = RowOfRecord(*record);
-    row.verify = LooksWhole(archive_, *record) ? VerifyState::kRecordHolds : VerifyState::kFails;
+    row.verify =
+        RecordLooksWhole(archive_, *record) ? VerifyState::kRecordHolds : VerifyState::kFails;
     rows.push_back(row);
   }
   return rows.empty() ? SourceResult::kNotFound : SourceResult::kOk;

@@ -1,5 +1,6 @@
 // The made-up archive of the tests and benchmarks.
 #include "vandesk/archive/tests/archive_fixture.h"
+#include "vandesk/archive/store/archive_state.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,9 +21,9 @@ std::string FixtureReport(int64_t n) {
 
 // The record's report, written plainly: a fixture needs no crash safety.
 bool WriteReport(const Archive& archive, const MissionRecord& record, int64_t n) {
-  mkdirat(archive.folderFd, record.serial, 0777);
-  const int fd =
-      openat(archive.folderFd, record.report.name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  mkdirat(archive.state->folderFd, record.serial, 0777);
+  const int fd = openat(archive.state->folderFd, record.report.name,
+                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   const std::string text = FixtureReport(n);
   const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
@@ -73,8 +74,8 @@ int16_t FillStoredFiles(Archive& archive, int64_t first, int64_t count, ArchiveM
     MissionRecord record = FixtureRecord(n);
     const std::string text = FixtureReport(n);
     const DownloadFile report{FILE_REPORT, text.data(), text.size()};
-    const int16_t result =
-        archive.backend->appendDownload(archive.store, record, &report, 1, "", message);
+    const int16_t result = archive.state->backend->appendDownload(archive.state->store, record,
+                                                                  &report, 1, "", message);
     if (result != ARCHIVE_OK) return result;
   }
   return ARCHIVE_OK;
@@ -82,7 +83,7 @@ int16_t FillStoredFiles(Archive& archive, int64_t first, int64_t count, ArchiveM
 
 int16_t FillArchive(Archive& archive, int64_t first, int64_t count, const FixtureOptions& options,
                     ArchiveMessage& message) {
-  if (options.withFiles != 0 && archive.backend->keepsFiles != 0) {
+  if (options.withFiles != 0 && archive.state->backend->keepsFiles != 0) {
     return FillStoredFiles(archive, first, count, message);
   }
   std::vector<MissionRecord> batch;

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "vandesk/archive/postgres_store.h"
-#include "vandesk/archive/store_sql.h"
+#include "vandesk/archive/store/postgres_store.h"
+#include "vandesk/archive/store/store_sql.h"
 #include "vandesk/archive/tests/test_archive.h"
 #include "vandesk/postgres/postgres_connection.h"
 

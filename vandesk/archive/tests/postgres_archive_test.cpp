@@ -11,7 +11,8 @@
 
 #include "vandesk/archive/archive.h"
 #include "vandesk/archive/archive_verify.h"
-#include "vandesk/archive/store_sql.h"
+#include "vandesk/archive/store/archive_state.h"
+#include "vandesk/archive/store/store_sql.h"
 #include "vandesk/archive/tests/test_archive.h"
 
 namespace {
@@ -41,8 +42,8 @@ TEST_F(ServerArchive, OpeningSaysWhatIsThere) {
   EXPECT_NE(std::strstr(message.text, "its database is empty"), nullptr) << message.text;
 
   ASSERT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
-  EXPECT_EQ(t.archive.folderFd, -1);
-  EXPECT_EQ(t.archive.folder, t.location());
+  EXPECT_EQ(t.archive.state->folderFd, -1);
+  EXPECT_EQ(ArchiveLocationText(t.archive), t.location());
   t.Sql("UPDATE schema_version SET version = 99");
   EXPECT_EQ(t.Open(), ARCHIVE_TOO_NEW);
   EXPECT_NE(std::strstr(t.message.text, "schema 99"), nullptr) << t.message.text;
@@ -72,7 +73,7 @@ TEST_F(ServerArchive, APasswordInTheUriShowsInNoMessage) {
   EXPECT_EQ(std::strstr(message.text, kPassword), nullptr) << message.text;
 
   ASSERT_EQ(OpenArchive(right.c_str(), options, archive, message), ARCHIVE_OK) << message.text;
-  EXPECT_EQ(std::string(archive.folder), "postgresql://desk:***@" + host);
+  EXPECT_EQ(std::string(ArchiveLocationText(archive)), "postgresql://desk:***@" + host);
   MissionRecord record{};
   EXPECT_EQ(ShowRecord(archive, 7, record, message), ARCHIVE_NOT_FOUND);
   EXPECT_EQ(std::strstr(message.text, kPassword), nullptr) << message.text;

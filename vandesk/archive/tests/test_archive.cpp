@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "tests/support/files.h"
-#include "vandesk/archive/postgres_store.h"
+#include "vandesk/archive/store/postgres_store.h"
 #include "vandesk/postgres/postgres_statement.h"
 
 std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {

@@ -13,7 +13,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/throwaway_postgres.h"
 #include "vandesk/archive/archive.h"
-#include "vandesk/archive/sqlite_store.h"
+#include "vandesk/archive/store/sqlite_store.h"
 #include "vandesk/archive/tests/archive_fixture.h"
 #include "vandesk/postgres/postgres_connection.h"
 

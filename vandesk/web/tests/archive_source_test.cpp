@@ -201,8 +201,7 @@ TEST_F(ArchiveSourceTest, TheDatabaseIsOpenedReadOnly) {
   record.id = 0;
   std::snprintf(record.name, sizeof record.name, "%s", "written/through/the/web");
   Archive& archive = source_->archive();
-  EXPECT_EQ(archive.backend->append(archive.store, &record, 1, message), ARCHIVE_UNWRITABLE)
-      << message.text;
+  EXPECT_EQ(AppendRecords(archive, &record, 1, message), ARCHIVE_UNWRITABLE) << message.text;
   std::vector<MissionRow> rows;
   bool more = false;
   std::string error;

@@ -84,7 +84,7 @@ TEST_F(ServerArchiveTest, TheSessionIsReadOnly) {
   ASSERT_EQ(ShowRecord(source->archive(), 1, record, message), ARCHIVE_OK);
   std::snprintf(record.name, sizeof record.name, "%s", "written/through/the/web");
   Archive& archive = source->archive();
-  EXPECT_NE(archive.backend->append(archive.store, &record, 1, message), ARCHIVE_OK);
+  EXPECT_NE(AppendRecords(archive, &record, 1, message), ARCHIVE_OK);
   std::vector<MissionRow> rows;
   bool more = false;
   ASSERT_EQ(source->ListMissions(MissionFilter{}, rows, more, error), SourceResult::kOk) << error;

@@ -1,5 +1,5 @@
 // The SQLite backend of the archive's store.
-#include "vandesk/archive/sqlite_store.h"
+#include "vandesk/archive/store/sqlite_store.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>

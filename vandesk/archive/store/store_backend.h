@@ -9,6 +9,7 @@
 #include <string>
 
 #include "vandesk/archive/archive_result.h"
+#include "vandesk/archive/archive_terms.h"
 #include "vandesk/archive/mission_record.h"
 
 // One open database of one backend; each backend defines its own.
@@ -20,38 +21,11 @@ struct StoreOptions {
   int16_t readOnly;       // open for reading only; the schema must be current
 };
 
-// Which records a listing gives, newest first.
-struct RecordFilter {
-  char serial[SERIAL_TEXT_SIZE];  // empty: every logger
-  int16_t hasSince;
-  int64_t since;  // downloaded at or after, seconds since 1970 UTC
-  int16_t hasUntil;
-  int64_t until;  // downloaded before
-  int16_t excursionsOnly;
-  int64_t beforeId;  // a page: only ids below it; 0 from the newest
-  int32_t limit;     // at most this many; 0 for all
-};
-
 // The end of the chain: the last record's id and digest; 0 and empty for an empty archive.
 struct ChainHead {
   int64_t lastId;
   char lastDigest[DIGEST_TEXT_SIZE];
 };
-
-// One file of a download, as bytes in memory.
-struct DownloadFile {
-  int16_t kind;  // FileKind
-  const char* bytes;
-  std::size_t size;
-};
-
-// Names one download among all others: the desk makes one for each logger it takes
-// (NewDownloadKey), so that a download archived again after an answer was lost is found, not
-// recorded twice. Printable, no longer than DOWNLOAD_KEY_SIZE - 1; empty: no key.
-inline constexpr int DOWNLOAD_KEY_SIZE = 65;
-
-// Called for each record in turn; non-zero stops the walk (the operation still gives ARCHIVE_OK).
-using RecordVisitor = int16_t (*)(const MissionRecord& record, void* context);
 
 struct StoreBackend {
   const char* name;

@@ -1,5 +1,5 @@
 // The archive's schema and statements.
-#include "vandesk/archive/store_sql.h"
+#include "vandesk/archive/store/store_sql.h"
 
 #include "vandesk/archive/record_columns.h"
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "vandesk/archive/store_backend.h"
-#include "vandesk/archive/store_sql.h"
+#include "vandesk/archive/store/store_backend.h"
+#include "vandesk/archive/store/store_sql.h"
 
 struct sqlite3;
 

@@ -1,7 +1,7 @@
 // The PostgreSQL backend of the archive's store. Values travel as text both ways (each column's
 // FormatColumn text in, the server's text out), so a record reads back as the SQLite store gives
 // it, to the bit. An operation that finds its connection lost connects again first, once.
-#include "vandesk/archive/postgres_store.h"
+#include "vandesk/archive/store/postgres_store.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "vandesk/archive/store_backend.h"
+#include "vandesk/archive/store/store_backend.h"
 
 // One step of the schema: the statements that take it from `version - 1` to `version`.
 struct SchemaStep {
