@@ -197,8 +197,8 @@ TEST_P(StoreVerify, NamesEveryFileRemovedOrChanged) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreVerify, EVERY_BACKEND);
 
-TEST(ArchiveVerify, AFileSwappedForALinkIsNotTrusted) {
-  ExpectFileFindings(
+TEST(ArchiveVerify, AFileReachedThroughALinkIsNotTrusted) {
+  const FileCase cases[] = {
       {"swapped for a link to the same bytes",
        [](TestArchive& t) {
          const std::string copy = t.Path("copy.txt");
@@ -207,7 +207,18 @@ TEST(ArchiveVerify, AFileSwappedForALinkIsNotTrusted) {
        },
        {3, FINDING_FILE_UNREADABLE},
        "record 3: file 5E0000000A000321/5E0000000A000321_fixture_3.txt is not a regular file"},
-      Backend::kSqlite);
+      {"its logger's folder swapped for a link to a copy of it",
+       [](TestArchive& t) {
+         const std::string folder = t.Path(FixtureSerial(3));
+         const std::string moved = t.Path("moved");
+         rename(folder.c_str(), moved.c_str());
+         symlink(moved.c_str(), folder.c_str());
+       },
+       {3, FINDING_FILE_UNREADABLE},
+       "record 3: file 5E0000000A000321/5E0000000A000321_fixture_3.txt is not a regular file"},
+  };
+  for (const FileCase& c : cases)
+    ExpectFileFindings(c, Backend::kSqlite);
 }
 
 TEST(ArchiveVerify, ServerFilesMustMatchTheDigestKeptWithThem) {

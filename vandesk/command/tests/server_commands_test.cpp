@@ -175,6 +175,23 @@ TEST_F(Migrate, RefusesADamagedFolderAndMovesNothing) {
   EXPECT_EQ(Lines(list.out), 1u) << list.out;  // the header only
 }
 
+TEST_F(Migrate, RefusesAFolderReachedThroughALink) {
+  FolderOfThree();
+  const std::vector<std::string> pdfs = ArchiveFiles(".pdf");
+  ASSERT_FALSE(pdfs.empty());
+  // The logger's folder moved out and a link to it left in its place: the files are the same
+  // bytes, but the archive reads nothing through a link.
+  const std::string logger = pdfs[0].substr(0, pdfs[0].find('/'));
+  const std::string moved = bench.dir() + "/moved";
+  std::filesystem::rename(archive() + "/" + logger, moved);
+  std::filesystem::create_directory_symlink(moved, archive() + "/" + logger);
+  const ProgramRun moving = Desk({"migrate", archive(), server.uri});
+  EXPECT_EQ(moving.exitCode, 1);
+  ASSERT_TRUE(OneLine(moving.err)) << moving.err;
+  EXPECT_TRUE(Holds(moving.err, "fails verify")) << moving.err;
+  EXPECT_EQ(Lines(Desk({"list", server.uri, "--csv"}).out), 1u);  // the header only
+}
+
 TEST_F(Migrate, RefusesOperandsTheWrongWayRound) {
   const struct {
     std::vector<std::string> args;
