@@ -12,6 +12,7 @@
 #include "vandesk/archive/store/archive_state.h"
 #include "vandesk/archive/store/postgres_store.h"
 #include "vandesk/archive/store/sqlite_store.h"
+#include "vandesk/base/logger_serial.h"
 #include "vandesk/postgres/postgres_uri.h"
 
 namespace {
@@ -24,14 +25,6 @@ bool PrintableWithin(const char* text, std::size_t size) {
   if (!EndsWithin(text, size)) return false;
   for (; *text != '\0'; ++text) {
     if (static_cast<unsigned char>(*text) < 0x20 || *text == 0x7F) return false;
-  }
-  return true;
-}
-
-bool IsSerial(const char* serial) {
-  if (std::strlen(serial) != 16) return false;
-  for (const char* c = serial; *c != '\0'; ++c) {
-    if (!((*c >= '0' && *c <= '9') || (*c >= 'A' && *c <= 'F'))) return false;
   }
   return true;
 }
@@ -92,7 +85,7 @@ void CloseArchive(Archive& archive) {
 }
 
 int16_t CheckRecordFacts(const MissionRecord& record, ArchiveMessage& message) {
-  if (!EndsWithin(record.serial, sizeof record.serial) || !IsSerial(record.serial)) {
+  if (!EndsWithin(record.serial, sizeof record.serial) || !IsLoggerSerial(record.serial)) {
     return ArchiveFault(message, ARCHIVE_BAD_RECORD,
                         "a record's serial must be 16 hexadecimal digits (0-9, A-F)");
   }

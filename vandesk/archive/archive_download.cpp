@@ -11,6 +11,7 @@
 #include "vandesk/archive/durable_files.h"
 #include "vandesk/archive/record_digest.h"
 #include "vandesk/archive/store/archive_state.h"
+#include "vandesk/base/hex_text.h"
 #include "vandesk/naming/archive_name.h"
 
 namespace {
@@ -264,10 +265,5 @@ int16_t ArchiveDownloadOnce(Archive& archive, const char* key, const char* name,
 }
 
 bool NewDownloadKey(char (&key)[DOWNLOAD_KEY_SIZE]) {
-  unsigned char random[16];
-  if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return false;
-  for (std::size_t i = 0; i < sizeof random; ++i) {
-    std::snprintf(key + 2 * i, 3, "%02x", random[i]);
-  }
-  return true;
+  return RandomHex(16, key);
 }

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "vandesk/base/hex_text.h"
+
 namespace {
 
 WriteFunction writeBytes = ::write;
@@ -30,8 +32,7 @@ void RandomSuffix(char (&text)[13]) {
     const unsigned mixed = ++counter ^ static_cast<unsigned>(std::time(nullptr));
     std::memcpy(bytes, &mixed, sizeof mixed);
   }
-  for (int i = 0; i < 6; ++i)
-    std::snprintf(text + 2 * i, 3, "%02x", bytes[i]);
+  WriteHex(bytes, sizeof bytes, text);
 }
 
 bool WriteAll(int fd, const char* bytes, std::size_t size) {

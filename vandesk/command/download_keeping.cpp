@@ -3,9 +3,9 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 
+#include "vandesk/base/backoff.h"
 #include "vandesk/command/desk_line.h"
 #include "vandesk/command/download_facts.h"
 #include "vandesk/command/mission_outputs.h"
@@ -60,13 +60,15 @@ bool ArchiveOnce(Archive& archive, const std::string& name, const DownloadFile (
   }
   ArchiveMessage message{};
   int16_t result = ARCHIVE_UNREACHABLE;
-  int delay = 0;
   for (int attempt = 0; result == ARCHIVE_UNREACHABLE; ++attempt) {
     if (attempt > 0 && !untilReachable && attempt >= QUICK_ATTEMPTS) break;
     if (attempt > 0 && untilReachable) {
       // Each wait twice the one before, up to a bound: a server back soon is found soon, and
       // one that stays away is not asked many times a second.
-      delay = delay == 0 ? 1 : std::min(delay * 2, RETRY_DELAY_MAX_S);
+      const auto pause = Backoff(static_cast<std::uint32_t>(attempt - 1), std::chrono::seconds(1),
+                                 std::chrono::seconds(RETRY_DELAY_MAX_S));
+      const int delay =
+          static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(pause).count());
       PrintNotice("archive %s unreachable, trying again in %d s", ArchiveLocationText(archive),
                   delay);
       if (!WaitBeforeRetry(delay)) {

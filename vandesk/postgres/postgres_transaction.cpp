@@ -61,11 +61,3 @@ PostgresOutcome PostgresLockUntilEnd(PostgresConnection& connection, std::int64_
   return PostgresRun(connection, "SELECT pg_advisory_xact_lock($1::bigint)", {IntParam(key)},
                      error);
 }
-
-std::chrono::milliseconds PostgresBackoff(std::uint32_t attempt,
-                                          std::chrono::milliseconds longest) {
-  std::chrono::milliseconds pause(200);
-  for (std::uint32_t i = 0; i < attempt && pause < longest; ++i)
-    pause *= 2;
-  return pause < longest ? pause : longest;
-}

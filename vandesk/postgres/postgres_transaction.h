@@ -31,7 +31,3 @@ PostgresOutcome PostgresTransaction(PostgresConnection& connection, const Postgr
 // connection is lost, so no crash leaves it held.
 PostgresOutcome PostgresLockUntilEnd(PostgresConnection& connection, std::int64_t key,
                                      std::string& error);
-
-// The pause before attempt `attempt` (0, 1, …) to reach a server again: 200 ms, doubling, at
-// most `longest`.
-std::chrono::milliseconds PostgresBackoff(std::uint32_t attempt, std::chrono::milliseconds longest);

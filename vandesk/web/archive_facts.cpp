@@ -10,6 +10,7 @@
 #include "vanchart/statistics/mission_statistics.h"
 #include "vanchart/statistics/statistics_rows.h"
 #include "vandesk/archive/record_digest.h"
+#include "vandesk/base/local_date.h"
 #include "vandesk/web/page_text.h"
 
 namespace {
@@ -44,12 +45,10 @@ std::string DownloadTimeText(std::int64_t downloadedAt, std::int32_t zoneOffset)
 }
 
 std::int64_t LocalDayStart(const std::string& date) {
-  std::tm fields{};
-  fields.tm_year = std::stoi(date.substr(0, 4)) - 1900;
-  fields.tm_mon = std::stoi(date.substr(5, 2)) - 1;
-  fields.tm_mday = std::stoi(date.substr(8, 2));
-  fields.tm_isdst = -1;
-  return static_cast<std::int64_t>(std::mktime(&fields));
+  std::time_t start = 0;
+  int64_t span = 0;
+  ReadLocalDate(date, start, span);
+  return static_cast<std::int64_t>(start);
 }
 
 MissionRow RowOfRecord(const MissionRecord& record) {

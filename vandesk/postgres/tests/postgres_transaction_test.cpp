@@ -181,17 +181,4 @@ TEST_F(TransactionTest, WritersOnManyConnectionsKeepOneChain) {
             "0");
 }
 
-TEST(PostgresBackoff, DoublesFromAFifthOfASecondUpToItsBound) {
-  using std::chrono::milliseconds;
-  const milliseconds longest(5000);
-  const milliseconds expected[] = {milliseconds(200),  milliseconds(400),  milliseconds(800),
-                                   milliseconds(1600), milliseconds(3200), milliseconds(5000),
-                                   milliseconds(5000)};
-  for (std::uint32_t attempt = 0; attempt < std::size(expected); ++attempt) {
-    EXPECT_EQ(PostgresBackoff(attempt, longest), expected[attempt]) << attempt;
-  }
-  EXPECT_EQ(PostgresBackoff(4000000000u, longest), longest);
-  EXPECT_EQ(PostgresBackoff(0, milliseconds(50)), milliseconds(50));
-}
-
 }  // namespace
