@@ -50,7 +50,7 @@ int16_t OpenArchive(const char* folder, const ArchiveOptions& options, Archive& 
   archive = Archive{};
   if (IsPostgresUri(folder)) return OpenServerArchive(folder, options, archive, message);
   if (std::strlen(folder) >= ARCHIVE_LOCATION_SIZE) {
-    return ArchiveFault(message, ARCHIVE_BAD_RECORD, "the archive's folder name is too long");
+    return ArchiveFault(message, ARCHIVE_NAME_TOO_LONG, "the archive's folder name is too long");
   }
   if (options.create != 0 && mkdir(folder, 0777) != 0 && errno != EEXIST) {
     return ArchiveFault(message, ResultOfErrno(errno), "cannot make the archive %s (%s)", folder,

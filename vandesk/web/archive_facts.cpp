@@ -26,12 +26,6 @@ void AppendRows(const std::vector<NamedValue>& rows, std::vector<Fact>& facts) {
 
 }  // namespace
 
-ServedFile ServedKind(int kind) {
-  return kind == FILE_PDF    ? ServedFile::kPdf
-         : kind == FILE_JSON ? ServedFile::kJson
-                             : ServedFile::kReport;
-}
-
 std::string DownloadTimeText(std::int64_t downloadedAt, std::int32_t zoneOffset) {
   const std::time_t local = static_cast<std::time_t>(downloadedAt + zoneOffset);
   std::tm fields{};

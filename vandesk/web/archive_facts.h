@@ -38,6 +38,3 @@ std::string FileProblem(const RecordFinding& found);
 // record's own first; `previousMissing` when the record before it is not in the archive.
 void RecordProblems(const MissionRecord& record, bool previousMissing, const RecordCheck& check,
                     std::vector<std::string>& problems);
-
-// The served kind of each of the record's files, in the record's order.
-ServedFile ServedKind(int kind);

@@ -11,6 +11,7 @@
 #include "vandesk/archive/record_check.h"
 #include "vandesk/archive/record_digest.h"
 #include "vandesk/web/archive_facts.h"
+#include "vandesk/web/served_file_names.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ SourceResult ArchiveSource::ShowMission(std::int64_t id, MissionDetail& detail,
   for (int kind = 0; kind < FILE_KINDS; ++kind) {
     const ArchiveFile& file = RecordFile(record, kind);
     if (file.name[0] == '\0') continue;
-    detail.files.push_back({ServedKind(kind), file.name, file.sha256,
+    detail.files.push_back({ServedKindOf(kind), file.name, file.sha256,
                             static_cast<std::int64_t>(check.bytes[kind].size())});
   }
   const std::string& report = check.bytes[FILE_REPORT];
@@ -140,9 +141,7 @@ SourceResult ArchiveSource::ReadFile(std::int64_t id, ServedFile kind, ArchivedF
   MissionRecord record{};
   const SourceResult result = Record(id, record, error);
   if (result != SourceResult::kOk) return result;
-  const int recorded = kind == ServedFile::kPdf    ? FILE_PDF
-                       : kind == ServedFile::kJson ? FILE_JSON
-                                                   : FILE_REPORT;
+  const int recorded = NamesOf(kind).recorded;
   const ArchiveFile& named = RecordFile(record, recorded);
   if (named.name[0] == '\0') return SourceResult::kNotFound;
   std::string why;

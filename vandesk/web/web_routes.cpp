@@ -210,9 +210,7 @@ void Routes::File(const Request& request, Response& response) const {
     return;
   }
   const std::string suffix = request.matches[2];
-  const ServedFile kind = suffix == "pdf"    ? ServedFile::kPdf
-                          : suffix == "json" ? ServedFile::kJson
-                                             : ServedFile::kReport;
+  const ServedFile kind = ServedKindOfSuffix(suffix);
   ArchivedFile file;
   std::string bytes;
   std::string error;

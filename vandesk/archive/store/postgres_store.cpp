@@ -175,24 +175,25 @@ PostgresOutcome ReadVersion(PostgresConnection& connection, int32_t& version, st
   return outcome;
 }
 
-int16_t TooNew(ArchiveMessage& message, int32_t found, int32_t known) {
-  return ArchiveFault(message, ARCHIVE_TOO_NEW,
-                      "the archive was made by a later vandesk (schema %ld; this one knows up to "
-                      "%ld)",
-                      static_cast<long>(found), static_cast<long>(known));
-}
+struct PostgresSteps {
+  PostgresConnection& connection;
+  std::string& error;
+  PostgresOutcome outcome;
+};
 
 // The steps after `from`, in order.
 PostgresOutcome ApplySteps(PostgresConnection& connection, const SchemaStep* steps, int32_t count,
                            int32_t from, std::string& error) {
-  for (int32_t i = 0; i < count; ++i) {
-    if (steps[i].version <= from) continue;
-    for (const char* const* sql = steps[i].statements; *sql != nullptr; ++sql) {
-      const PostgresOutcome outcome = PostgresRunScript(connection, *sql, error);
-      if (outcome != PostgresOutcome::kOk) return outcome;
-    }
-  }
-  return PostgresOutcome::kOk;
+  PostgresSteps run{connection, error, PostgresOutcome::kOk};
+  RunSchemaSteps(
+      steps, count, from,
+      [](const char* sql, void* context) {
+        auto& own = *static_cast<PostgresSteps*>(context);
+        own.outcome = PostgresRunScript(own.connection, sql, own.error);
+        return own.outcome == PostgresOutcome::kOk;
+      },
+      &run);
+  return run.outcome;
 }
 
 // ---- Appending ------------------------------------------------------------------------------
@@ -287,7 +288,8 @@ int16_t PgOpen(const char* location, const StoreOptions& options, StoreHandle** 
   }
   if (result == ARCHIVE_OK && version != CurrentSchemaVersion() && options.readOnly != 0) {
     // A reader does not upgrade the schema.
-    result = ArchiveFault(message, ARCHIVE_IO,
+    const int16_t stale = version > CurrentSchemaVersion() ? ARCHIVE_TOO_NEW : ARCHIVE_OLD_SCHEMA;
+    result = ArchiveFault(message, stale,
                           "the archive's schema (%ld) is not this vandesk's (%ld): a desk command "
                           "that writes brings it up to date",
                           static_cast<long>(version), static_cast<long>(CurrentSchemaVersion()));
@@ -420,7 +422,7 @@ int16_t MigratePostgresSchema(PostgresConnection& connection, const SchemaStep* 
   const PostgresOutcome outcome = PostgresTransaction(connection, body, error);
   if (outcome == PostgresOutcome::kOk && found > target) {
     // Nothing was changed; the commit only ended the transaction that looked.
-    return TooNew(message, found, target);
+    return SchemaTooNew(message, found, target);
   }
   return ServerFault(connection, outcome, error, message, "upgrading the schema");
 }

@@ -171,31 +171,31 @@ int WriteVersion(sqlite3* db, bool hadRow, int32_t version) {
   return code;
 }
 
-int ApplySteps(sqlite3* db, const SchemaStep* steps, int32_t count, int32_t from) {
-  for (int32_t i = 0; i < count; ++i) {
-    if (steps[i].version <= from) continue;
-    for (const char* const* sql = steps[i].statements; *sql != nullptr; ++sql) {
-      const int code = Execute(db, *sql);
-      if (code != SQLITE_OK) return code;
-    }
-  }
-  return SQLITE_OK;
-}
+struct SqliteSteps {
+  sqlite3* db;
+  int code;
+};
 
-int16_t TooNew(ArchiveMessage& message, int32_t found, int32_t known) {
-  return ArchiveFault(message, ARCHIVE_TOO_NEW,
-                      "the archive was made by a later vandesk (schema %ld; this one knows up to "
-                      "%ld)",
-                      static_cast<long>(found), static_cast<long>(known));
+int ApplySteps(sqlite3* db, const SchemaStep* steps, int32_t count, int32_t from) {
+  SqliteSteps run{db, SQLITE_OK};
+  RunSchemaSteps(
+      steps, count, from,
+      [](const char* sql, void* context) {
+        auto& own = *static_cast<SqliteSteps*>(context);
+        own.code = Execute(own.db, sql);
+        return own.code == SQLITE_OK;
+      },
+      &run);
+  return run.code;
 }
 
 // A reader's check of the schema, which it cannot upgrade.
 int16_t CheckCurrentSchema(sqlite3* db, ArchiveMessage& message) {
   const int32_t target = CurrentSchemaVersion();
   const int32_t seen = ReadVersion(db);
-  if (seen > target) return TooNew(message, seen, target);
+  if (seen > target) return SchemaTooNew(message, seen, target);
   if (seen < target) {
-    return ArchiveFault(message, ARCHIVE_IO,
+    return ArchiveFault(message, ARCHIVE_OLD_SCHEMA,
                         "the archive's schema (%ld) is older than this vandesk's (%ld): a desk "
                         "command that writes upgrades it",
                         static_cast<long>(seen), static_cast<long>(target));
@@ -410,7 +410,7 @@ int16_t MigrateSqliteSchema(sqlite3* db, const SchemaStep* steps, int32_t count,
   const int32_t target = steps[count - 1].version;
   const int32_t seen = ReadVersion(db);
   if (seen == target) return ARCHIVE_OK;
-  if (seen > target) return TooNew(message, seen, target);
+  if (seen > target) return SchemaTooNew(message, seen, target);
   int code = Execute(db, "BEGIN IMMEDIATE");
   if (code != SQLITE_OK) return SqlFault(db, code, busyTimeoutMs, message, "upgrading the schema");
   // Read again under the lock: another program may have upgraded it meanwhile.
@@ -418,7 +418,7 @@ int16_t MigrateSqliteSchema(sqlite3* db, const SchemaStep* steps, int32_t count,
   const int32_t from = code == SQLITE_OK ? ReadVersion(db) : -1;
   if (code == SQLITE_OK && from > target) {
     Execute(db, "ROLLBACK");
-    return TooNew(message, from, target);
+    return SchemaTooNew(message, from, target);
   }
   if (code == SQLITE_OK) code = ApplySteps(db, steps, count, from < 0 ? 0 : from);
   if (code == SQLITE_OK) code = WriteVersion(db, from >= 0, target);
