@@ -30,12 +30,12 @@ bool PrintableWithin(const char* text, std::size_t size) {
 }
 
 // A server archive: no folder; its location keeps the URI with its password masked, for messages.
-int16_t OpenServerArchive(const char* uri, const ArchiveOptions& options, Archive& archive,
-                          ArchiveMessage& message) {
+ArchiveResult OpenServerArchive(const char* uri, const ArchiveOptions& options, Archive& archive,
+                                ArchiveMessage& message) {
   const StoreBackend& backend = PostgresBackend();
   const StoreOptions store{options.create, options.busyTimeoutMs, options.readOnly};
   StoreHandle* handle = nullptr;
-  const int16_t opened = backend.open(uri, store, &handle, message);
+  const ArchiveResult opened = backend.open(uri, store, &handle, message);
   if (opened != ARCHIVE_OK) return opened;
   archive.state = new ArchiveState{&backend, handle, -1, {}};
   std::snprintf(archive.state->location, sizeof archive.state->location, "%s",
@@ -45,8 +45,8 @@ int16_t OpenServerArchive(const char* uri, const ArchiveOptions& options, Archiv
 
 }  // namespace
 
-int16_t OpenArchive(const char* folder, const ArchiveOptions& options, Archive& archive,
-                    ArchiveMessage& message) {
+ArchiveResult OpenArchive(const char* folder, const ArchiveOptions& options, Archive& archive,
+                          ArchiveMessage& message) {
   archive = Archive{};
   if (IsPostgresUri(folder)) return OpenServerArchive(folder, options, archive, message);
   if (std::strlen(folder) >= ARCHIVE_LOCATION_SIZE) {
@@ -58,15 +58,14 @@ int16_t OpenArchive(const char* folder, const ArchiveOptions& options, Archive& 
   }
   const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
-    const int16_t result =
-        errno == ENOENT ? static_cast<int16_t>(ARCHIVE_NOT_FOUND) : ResultOfErrno(errno);
+    const ArchiveResult result = errno == ENOENT ? ARCHIVE_NOT_FOUND : ResultOfErrno(errno);
     return ArchiveFault(message, result, "cannot open the archive %s (%s)", folder,
                         std::strerror(errno));
   }
   const StoreBackend& backend = SqliteBackend();
   const StoreOptions store{options.create, options.busyTimeoutMs, options.readOnly};
   StoreHandle* handle = nullptr;
-  const int16_t opened = backend.open(folder, store, &handle, message);
+  const ArchiveResult opened = backend.open(folder, store, &handle, message);
   if (opened != ARCHIVE_OK) {
     close(fd);
     return opened;
@@ -84,7 +83,7 @@ void CloseArchive(Archive& archive) {
   archive = Archive{};
 }
 
-int16_t CheckRecordFacts(const MissionRecord& record, ArchiveMessage& message) {
+ArchiveResult CheckRecordFacts(const MissionRecord& record, ArchiveMessage& message) {
   if (!EndsWithin(record.serial, sizeof record.serial) || !IsLoggerSerial(record.serial)) {
     return ArchiveFault(message, ARCHIVE_BAD_RECORD,
                         "a record's serial must be 16 hexadecimal digits (0-9, A-F)");
@@ -107,25 +106,26 @@ int16_t CheckRecordFacts(const MissionRecord& record, ArchiveMessage& message) {
   return ARCHIVE_OK;
 }
 
-int16_t AppendRecords(Archive& archive, MissionRecord* records, int32_t count,
-                      ArchiveMessage& message) {
+ArchiveResult AppendRecords(Archive& archive, MissionRecord* records, int32_t count,
+                            ArchiveMessage& message) {
   for (int32_t i = 0; i < count; ++i) {
-    const int16_t checked = CheckRecordFacts(records[i], message);
+    const ArchiveResult checked = CheckRecordFacts(records[i], message);
     if (checked != ARCHIVE_OK) return checked;
   }
   return archive.state->backend->append(archive.state->store, records, count, message);
 }
 
-int16_t ListRecords(Archive& archive, const RecordFilter& filter, RecordVisitor visit,
-                    void* context, ArchiveMessage& message) {
+ArchiveResult ListRecords(Archive& archive, const RecordFilter& filter, RecordVisitor visit,
+                          void* context, ArchiveMessage& message) {
   return archive.state->backend->list(archive.state->store, filter, visit, context, message);
 }
 
-int16_t ShowRecord(Archive& archive, int64_t id, MissionRecord& record, ArchiveMessage& message) {
+ArchiveResult ShowRecord(Archive& archive, int64_t id, MissionRecord& record,
+                         ArchiveMessage& message) {
   return archive.state->backend->get(archive.state->store, id, record, message);
 }
 
-int16_t ExportRecords(Archive& archive, RecordVisitor visit, void* context,
-                      ArchiveMessage& message) {
+ArchiveResult ExportRecords(Archive& archive, RecordVisitor visit, void* context,
+                            ArchiveMessage& message) {
   return archive.state->backend->walk(archive.state->store, visit, context, message);
 }

@@ -24,17 +24,17 @@ struct Archive {
 };
 
 struct ArchiveOptions {
-  int16_t create = 0;  // make the folder and the database when they are not there
+  bool create = 0;  // make the folder and the database when they are not there
   int32_t busyTimeoutMs = DEFAULT_BUSY_TIMEOUT_MS;
   // Open the database read-only (a reader such as the web view): nothing can be written through
   // it, and the schema must be the current one, since a reader does not upgrade it.
-  int16_t readOnly = 0;
+  bool readOnly = 0;
 };
 
 // Opens the archive in `folder`, or on the server a URI names (`create` then makes the schema
 // in its database, which must exist).
-int16_t OpenArchive(const char* folder, const ArchiveOptions& options, Archive& archive,
-                    ArchiveMessage& message);
+ArchiveResult OpenArchive(const char* folder, const ArchiveOptions& options, Archive& archive,
+                          ArchiveMessage& message);
 void CloseArchive(Archive& archive);
 
 // Where the archive is, for messages: its folder, or its server's URI with the password masked.
@@ -77,36 +77,37 @@ bool ArchiveNameLooksFree(const Archive& archive, const char* name);
 // on any fault nothing of it stays. `record` gives the download's facts; the archive fills in
 // its id, name, files, digests and excursion mark.
 // On a server archive the files go into the database with the record, in one transaction.
-int16_t ArchiveDownload(Archive& archive, const char* name, const DownloadFile* files,
-                        int32_t count, MissionRecord& record, ArchiveMessage& message);
+ArchiveResult ArchiveDownload(Archive& archive, const char* name, const DownloadFile* files,
+                              int32_t count, MissionRecord& record, ArchiveMessage& message);
 
 // ArchiveDownload for the download `key` (NewDownloadKey): when a record holds the key already,
 // because an earlier call for this download committed but its answer was lost (a server that
 // went away at that moment), that record is given back in `record` and nothing is archived
 // again. Call it again with the same key until it gives anything but ARCHIVE_UNREACHABLE or
 // ARCHIVE_LOCKED, and the download is recorded exactly once.
-int16_t ArchiveDownloadOnce(Archive& archive, const char* key, const char* name,
-                            const DownloadFile* files, int32_t count, MissionRecord& record,
-                            ArchiveMessage& message);
+ArchiveResult ArchiveDownloadOnce(Archive& archive, const char* key, const char* name,
+                                  const DownloadFile* files, int32_t count, MissionRecord& record,
+                                  ArchiveMessage& message);
 
 // A new download key: 32 random hexadecimal digits; false when the system gives no randomness.
 bool NewDownloadKey(char (&key)[DOWNLOAD_KEY_SIZE]);
 
 // Appends records whose files are in the archive already, in one transaction.
-int16_t AppendRecords(Archive& archive, MissionRecord* records, int32_t count,
-                      ArchiveMessage& message);
+ArchiveResult AppendRecords(Archive& archive, MissionRecord* records, int32_t count,
+                            ArchiveMessage& message);
 
 // The records the filter takes, newest first.
-int16_t ListRecords(Archive& archive, const RecordFilter& filter, RecordVisitor visit,
-                    void* context, ArchiveMessage& message);
+ArchiveResult ListRecords(Archive& archive, const RecordFilter& filter, RecordVisitor visit,
+                          void* context, ArchiveMessage& message);
 
 // One record; ARCHIVE_NOT_FOUND when none has the id.
-int16_t ShowRecord(Archive& archive, int64_t id, MissionRecord& record, ArchiveMessage& message);
+ArchiveResult ShowRecord(Archive& archive, int64_t id, MissionRecord& record,
+                         ArchiveMessage& message);
 
 // Every record, oldest first.
-int16_t ExportRecords(Archive& archive, RecordVisitor visit, void* context,
-                      ArchiveMessage& message);
+ArchiveResult ExportRecords(Archive& archive, RecordVisitor visit, void* context,
+                            ArchiveMessage& message);
 
 // The check of a record's facts before it is archived: a 16-digit serial, a unit, texts
 // that end within their fields and hold no line breaks.
-int16_t CheckRecordFacts(const MissionRecord& record, ArchiveMessage& message);
+ArchiveResult CheckRecordFacts(const MissionRecord& record, ArchiveMessage& message);

@@ -84,7 +84,7 @@ FileReading ReadStoredFile(const ArchiveState& state, const char* name, std::str
   char stored[DIGEST_TEXT_SIZE] = {};
   char digest[DIGEST_TEXT_SIZE] = {};
   ArchiveMessage message{};
-  const int16_t result = state.backend->readFile(state.store, name, bytes, stored, message);
+  const ArchiveResult result = state.backend->readFile(state.store, name, bytes, stored, message);
   if (result == ARCHIVE_NOT_FOUND) return FILE_MISSING;
   if (result != ARCHIVE_OK || !Sha256Text(bytes, digest)) {
     why = message.text;

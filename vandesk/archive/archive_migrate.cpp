@@ -21,7 +21,7 @@ struct Migration {
   Archive& target;
   MigrateSummary& summary;
   ArchiveMessage& message;
-  int16_t result;
+  ArchiveResult result;
 };
 
 // The first problem verify names, kept for the refusal; leftovers of interrupted downloads are
@@ -37,12 +37,13 @@ void KeepFirstProblem(const VerifyNote& note, void* context) {
   if (first.problems++ == 0) std::snprintf(first.text, sizeof first.text, "%s", note.text);
 }
 
-int16_t CheckSource(Archive& source, ArchiveMessage& message) {
+ArchiveResult CheckSource(Archive& source, ArchiveMessage& message) {
   VerifyOptions options;
   options.removeLeftovers = 0;  // the folder is only read
   VerifySummary summary{};
   FirstProblem first{};
-  const int16_t result = VerifyArchive(source, options, KeepFirstProblem, &first, summary, message);
+  const ArchiveResult result =
+      VerifyArchive(source, options, KeepFirstProblem, &first, summary, message);
   if (result != ARCHIVE_OK) return result;
   if (first.problems == 0) return ARCHIVE_OK;
   return ArchiveFault(message, ARCHIVE_DAMAGED,
@@ -50,9 +51,9 @@ int16_t CheckSource(Archive& source, ArchiveMessage& message) {
                       source.state->location, first.problems, first.text);
 }
 
-int16_t CheckTargetEmpty(Archive& target, ArchiveMessage& message) {
+ArchiveResult CheckTargetEmpty(Archive& target, ArchiveMessage& message) {
   ChainHead head{};
-  const int16_t result = target.state->backend->head(target.state->store, head, message);
+  const ArchiveResult result = target.state->backend->head(target.state->store, head, message);
   if (result != ARCHIVE_OK) return result;
   if (head.lastId == 0) return ARCHIVE_OK;
   return ArchiveFault(message, ARCHIVE_BAD_RECORD,
@@ -77,8 +78,8 @@ const char* WhyNotRead(FileReading reading, const std::string& why) {
 }
 
 // A file of the folder, whole, which must still match the record's SHA-256.
-int16_t ReadFolderFile(Archive& source, const ArchiveFile& file, std::string& bytes,
-                       ArchiveMessage& message) {
+ArchiveResult ReadFolderFile(Archive& source, const ArchiveFile& file, std::string& bytes,
+                             ArchiveMessage& message) {
   std::string why;
   const FileReading reading = ReadArchiveFile(source, file.name, bytes, why);
   const char* location = ArchiveLocationText(source);
@@ -95,20 +96,21 @@ int16_t ReadFolderFile(Archive& source, const ArchiveFile& file, std::string& by
 }
 
 // One record onto the server with its files; it must land under the same id and digest.
-int16_t MoveRecord(Migration& migration, const MissionRecord& original) {
+ArchiveResult MoveRecord(Migration& migration, const MissionRecord& original) {
   std::string bytes[FILE_KINDS];
   DownloadFile files[FILE_KINDS];
   int32_t count = 0;
   for (int kind = 0; kind < FILE_KINDS; ++kind) {
     const ArchiveFile& file = RecordFile(original, kind);
     if (file.name[0] == '\0') continue;
-    const int16_t read = ReadFolderFile(migration.source, file, bytes[kind], migration.message);
+    const ArchiveResult read =
+        ReadFolderFile(migration.source, file, bytes[kind], migration.message);
     if (read != ARCHIVE_OK) return read;
     files[count++] =
         DownloadFile{static_cast<int16_t>(kind), bytes[kind].data(), bytes[kind].size()};
   }
   MissionRecord record = original;
-  const int16_t result = migration.target.state->backend->appendDownload(
+  const ArchiveResult result = migration.target.state->backend->appendDownload(
       migration.target.state->store, record, files, count, "", migration.message);
   if (result != ARCHIVE_OK) return result;
   if (record.id != original.id || std::strcmp(record.recordDigest, original.recordDigest) != 0) {
@@ -130,14 +132,14 @@ int16_t VisitRecord(const MissionRecord& record, void* context) {
 
 }  // namespace
 
-int16_t MigrateArchive(Archive& source, Archive& target, MigrateSummary& summary,
-                       ArchiveMessage& message) {
+ArchiveResult MigrateArchive(Archive& source, Archive& target, MigrateSummary& summary,
+                             ArchiveMessage& message) {
   summary = MigrateSummary{};
   if (source.state->folderFd < 0 || target.state->backend->keepsFiles == 0) {
     return ArchiveFault(message, ARCHIVE_BAD_RECORD,
                         "an archive moves from a folder to a server, not the other way");
   }
-  int16_t result = CheckTargetEmpty(target, message);
+  ArchiveResult result = CheckTargetEmpty(target, message);
   if (result == ARCHIVE_OK) result = CheckSource(source, message);
   if (result != ARCHIVE_OK) return result;
   Migration migration{source, target, summary, message, ARCHIVE_OK};

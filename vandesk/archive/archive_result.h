@@ -24,8 +24,8 @@ struct ArchiveMessage {
 };
 
 // Writes the message and gives `result`, so a fault is reported and returned in one statement.
-int16_t ArchiveFault(ArchiveMessage& message, int16_t result, const char* format, ...)
+ArchiveResult ArchiveFault(ArchiveMessage& message, ArchiveResult result, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
 // The result of a failed system call, from its errno: no space, unwritable, or I/O.
-int16_t ResultOfErrno(int error);
+ArchiveResult ResultOfErrno(int error);

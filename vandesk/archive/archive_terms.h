@@ -10,11 +10,11 @@
 // Which records a listing gives, newest first.
 struct RecordFilter {
   char serial[SERIAL_TEXT_SIZE];  // empty: every logger
-  int16_t hasSince;
+  bool hasSince;
   int64_t since;  // downloaded at or after, seconds since 1970 UTC
-  int16_t hasUntil;
+  bool hasUntil;
   int64_t until;  // downloaded before
-  int16_t excursionsOnly;
+  bool excursionsOnly;
   int64_t beforeId;  // a page: only ids below it; 0 from the newest
   int32_t limit;     // at most this many; 0 for all
 };

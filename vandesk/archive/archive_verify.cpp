@@ -28,7 +28,7 @@ struct Check {
 };
 
 __attribute__((format(printf, 5, 6))) void Note(Check& check, int64_t id, int16_t finding,
-                                                int16_t problem, const char* format, ...) {
+                                                bool problem, const char* format, ...) {
   VerifyNote note{id, finding, problem, {}};
   va_list arguments;
   va_start(arguments, format);
@@ -119,10 +119,10 @@ void CheckEnd(Check& check, const ChainHead& before, const ChainHead& after) {
 
 struct LeftoverContext {
   Check& check;
-  int16_t removed;
+  bool removed;
 };
 
-void NoteLeftover(const char* name, int16_t removed, void* context) {
+void NoteLeftover(const char* name, bool removed, void* context) {
   Check& check = static_cast<LeftoverContext*>(context)->check;
   if (removed != 0) {
     Note(check, 0, FINDING_LEFTOVER, 0, "removed %s, left by an interrupted download", name);
@@ -133,13 +133,13 @@ void NoteLeftover(const char* name, int16_t removed, void* context) {
 
 }  // namespace
 
-int16_t VerifyArchive(Archive& archive, const VerifyOptions& options, VerifyVisitor visit,
-                      void* context, VerifySummary& summary, ArchiveMessage& message) {
+ArchiveResult VerifyArchive(Archive& archive, const VerifyOptions& options, VerifyVisitor visit,
+                            void* context, VerifySummary& summary, ArchiveMessage& message) {
   summary = VerifySummary{};
   Check check{archive, visit, context, summary, 1, {}, {}};
   LeftoverContext leftovers{check, options.removeLeftovers};
   // A server archive has no folder, and a download that did not commit leaves nothing there.
-  int16_t result = ARCHIVE_OK;
+  ArchiveResult result = ARCHIVE_OK;
   if (archive.state->folderFd >= 0) {
     result = FindLeftovers(archive.state->folderFd, *archive.state->backend, archive.state->store,
                            options.removeLeftovers, NoteLeftover, &leftovers, summary.leftovers,

@@ -10,14 +10,14 @@
 struct VerifyNote {
   int64_t id;       // the record concerned; 0 when none
   int16_t finding;  // VerifyFinding
-  int16_t problem;  // 1 when it counts against the archive (a leftover removed does not)
+  bool problem;     // 1 when it counts against the archive (a leftover removed does not)
   char text[768];   // one line that names it
 };
 
 using VerifyVisitor = void (*)(const VerifyNote& note, void* context);
 
 struct VerifyOptions {
-  int16_t removeLeftovers = 1;  // remove them (named, not problems) rather than count them
+  bool removeLeftovers = 1;  // remove them (named, not problems) rather than count them
 };
 
 struct VerifySummary {
@@ -29,5 +29,5 @@ struct VerifySummary {
 
 // ARCHIVE_OK when the check could run; what it found is in the summary and was handed, one
 // note at a time, to `visit`.
-int16_t VerifyArchive(Archive& archive, const VerifyOptions& options, VerifyVisitor visit,
-                      void* context, VerifySummary& summary, ArchiveMessage& message);
+ArchiveResult VerifyArchive(Archive& archive, const VerifyOptions& options, VerifyVisitor visit,
+                            void* context, VerifySummary& summary, ArchiveMessage& message);

@@ -22,7 +22,7 @@ int16_t CollectRecord(const MissionRecord& record, void* context) {
 
 SourceResult Failed(const ArchiveMessage& message, std::string& error) {
   error = message.text;
-  return SourceResult::kFailed;
+  return SOURCE_FAILED;
 }
 
 }  // namespace
@@ -48,9 +48,9 @@ SourceResult ArchiveSource::Record(std::int64_t id, MissionRecord& record, std::
   ArchiveMessage message{};
   std::lock_guard<std::mutex> lock(storeLock_);
   const int16_t result = ShowRecord(archive_, id, record, message);
-  if (result == ARCHIVE_NOT_FOUND) return SourceResult::kNotFound;
+  if (result == ARCHIVE_NOT_FOUND) return SOURCE_NOT_FOUND;
   if (result != ARCHIVE_OK) return Failed(message, error);
-  return SourceResult::kOk;
+  return SOURCE_OK;
 }
 
 bool ArchiveSource::ReadRecordFile(const ArchiveFile& file, std::string& bytes, std::string& why) {
@@ -88,11 +88,10 @@ SourceResult ArchiveSource::ListMissions(const MissionFilter& filter, std::vecto
   rows.clear();
   for (const MissionRecord& record : records) {
     MissionRow row = RowOfRecord(record);
-    row.verify =
-        RecordLooksWhole(archive_, record) ? VerifyState::kRecordHolds : VerifyState::kFails;
+    row.verify = RecordLooksWhole(archive_, record) ? VERIFY_RECORD_HOLDS : VERIFY_FAILS;
     rows.push_back(row);
   }
-  return SourceResult::kOk;
+  return SOURCE_OK;
 }
 
 SourceResult ArchiveSource::ShowMission(std::int64_t id, MissionDetail& detail,
@@ -100,12 +99,12 @@ SourceResult ArchiveSource::ShowMission(std::int64_t id, MissionDetail& detail,
   MissionRecord record{};
   MissionRecord previous{};
   SourceResult result = Record(id, record, error);
-  if (result != SourceResult::kOk) return result;
+  if (result != SOURCE_OK) return result;
   bool hasPrevious = false;
   if (id > 1) {
     result = Record(id - 1, previous, error);
-    if (result == SourceResult::kFailed) return result;
-    hasPrevious = result == SourceResult::kOk;
+    if (result == SOURCE_FAILED) return result;
+    hasPrevious = result == SOURCE_OK;
   }
   detail = MissionDetail{};
   detail.row = RowOfRecord(record);
@@ -131,52 +130,52 @@ SourceResult ArchiveSource::ShowMission(std::int64_t id, MissionDetail& detail,
     if (!why.empty()) detail.problems.push_back(why);
   }
   detail.download.insert(detail.download.end(), settings.begin(), settings.end());
-  detail.verify = detail.problems.empty() ? VerifyState::kHolds : VerifyState::kFails;
+  detail.verify = detail.problems.empty() ? VERIFY_HOLDS : VERIFY_FAILS;
   detail.row.verify = detail.verify;
-  return SourceResult::kOk;
+  return SOURCE_OK;
 }
 
 SourceResult ArchiveSource::ReadFile(std::int64_t id, ServedFile kind, ArchivedFile& file,
                                      std::string& bytes, std::string& error) {
   MissionRecord record{};
   const SourceResult result = Record(id, record, error);
-  if (result != SourceResult::kOk) return result;
+  if (result != SOURCE_OK) return result;
   const int recorded = NamesOf(kind).recorded;
   const ArchiveFile& named = RecordFile(record, recorded);
-  if (named.name[0] == '\0') return SourceResult::kNotFound;
+  if (named.name[0] == '\0') return SOURCE_NOT_FOUND;
   std::string why;
   if (!ReadRecordFile(named, bytes, why)) {
     error = std::string(named.name) + " " + why;
-    return SourceResult::kFailed;
+    return SOURCE_FAILED;
   }
   file = {kind, named.name, named.sha256, static_cast<std::int64_t>(bytes.size())};
-  return SourceResult::kOk;
+  return SOURCE_OK;
 }
 
 SourceResult ArchiveSource::DrawChart(std::int64_t id, std::string& svg, std::string& error) {
   MissionRecord record{};
   const SourceResult result = Record(id, record, error);
-  if (result != SourceResult::kOk) return result;
-  if (record.report.name[0] == '\0') return SourceResult::kNotFound;
+  if (result != SOURCE_OK) return result;
+  if (record.report.name[0] == '\0') return SOURCE_NOT_FOUND;
   std::string report;
   std::string why;
   if (!ReadRecordFile(record.report, report, why)) {
     error = std::string(record.report.name) + " " + why;
-    return SourceResult::kFailed;
+    return SOURCE_FAILED;
   }
   ChartReport chart;
   ReadFailure failure;
   if (!ReadReport(report, chart, failure)) {
     error = std::string(record.report.name) + " does not read as a report (line " +
             std::to_string(failure.line) + ": " + failure.reason + ")";
-    return SourceResult::kFailed;
+    return SOURCE_FAILED;
   }
   std::lock_guard<std::mutex> lock(drawLock_);
   // The chart's times are the desk PC's local time at download, whose offset the record keeps.
   if (!RenderSvgChart(chart, FormatUtcOffset(record.zoneOffset), svg, error)) {
-    return SourceResult::kFailed;
+    return SOURCE_FAILED;
   }
-  return SourceResult::kOk;
+  return SOURCE_OK;
 }
 
 SourceResult ArchiveSource::LoggerHistory(const std::string& serial, std::vector<MissionRow>& rows,
@@ -194,9 +193,8 @@ SourceResult ArchiveSource::LoggerHistory(const std::string& serial, std::vector
   rows.clear();
   for (auto record = records.rbegin(); record != records.rend(); ++record) {
     MissionRow row = RowOfRecord(*record);
-    row.verify =
-        RecordLooksWhole(archive_, *record) ? VerifyState::kRecordHolds : VerifyState::kFails;
+    row.verify = RecordLooksWhole(archive_, *record) ? VERIFY_RECORD_HOLDS : VERIFY_FAILS;
     rows.push_back(row);
   }
-  return rows.empty() ? SourceResult::kNotFound : SourceResult::kOk;
+  return rows.empty() ? SOURCE_NOT_FOUND : SOURCE_OK;
 }

@@ -15,7 +15,7 @@
 namespace {
 
 // How often a connection waiting for its next request looks whether the server stops.
-constexpr int kStopCheckMilliseconds = 100;
+constexpr int STOP_CHECK_MILLISECONDS = 100;
 
 }  // namespace
 
@@ -49,7 +49,7 @@ bool BoundedServer::WaitForRequest(socket_t sock) const {
     if (left <= 0) return false;
     pollfd watched{sock, POLLIN, 0};
     const int ready =
-        poll(&watched, 1, static_cast<int>(std::min<long long>(left, kStopCheckMilliseconds)));
+        poll(&watched, 1, static_cast<int>(std::min<long long>(left, STOP_CHECK_MILLISECONDS)));
     if (ready > 0) return true;
     if (ready < 0 && errno != EINTR) return false;
   }

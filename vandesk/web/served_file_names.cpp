@@ -9,9 +9,9 @@
 namespace {
 
 constexpr ServedFileNames SERVED_FILES[] = {
-    {ServedFile::kReport, FILE_REPORT, "Report", "report.txt", "txt", TEXT_TYPE},
-    {ServedFile::kPdf, FILE_PDF, "PDF", "report.pdf", "pdf", "application/pdf"},
-    {ServedFile::kJson, FILE_JSON, "JSON", "report.json", "json", "application/json"},
+    {SERVED_REPORT, FILE_REPORT, "Report", "report.txt", "txt", TEXT_TYPE},
+    {SERVED_PDF, FILE_PDF, "PDF", "report.pdf", "pdf", "application/pdf"},
+    {SERVED_JSON, FILE_JSON, "JSON", "report.json", "json", "application/json"},
 };
 
 }  // namespace

@@ -21,5 +21,5 @@ const StoreBackend& PostgresBackend();
 // Brings the database's schema up to the last of `steps` as MigrateSqliteSchema does: each
 // missing step in order, all in one transaction, under the schema lock so that two desks opening
 // a new archive at once make it once. ARCHIVE_TOO_NEW when the database is past them.
-int16_t MigratePostgresSchema(PostgresConnection& connection, const SchemaStep* steps,
-                              int32_t count, ArchiveMessage& message);
+ArchiveResult MigratePostgresSchema(PostgresConnection& connection, const SchemaStep* steps,
+                                    int32_t count, ArchiveMessage& message);

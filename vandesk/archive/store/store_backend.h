@@ -16,9 +16,9 @@
 struct StoreHandle;
 
 struct StoreOptions {
-  int16_t create;         // make the database when there is none
+  bool create;            // make the database when there is none
   int32_t busyTimeoutMs;  // how long to wait for another program's lock
-  int16_t readOnly;       // open for reading only; the schema must be current
+  bool readOnly;          // open for reading only; the schema must be current
 };
 
 // The end of the chain: the last record's id and digest; 0 and empty for an empty archive.
@@ -29,36 +29,39 @@ struct ChainHead {
 
 struct StoreBackend {
   const char* name;
-  int16_t (*open)(const char* location, const StoreOptions& options, StoreHandle** store,
-                  ArchiveMessage& message);
+  ArchiveResult (*open)(const char* location, const StoreOptions& options, StoreHandle** store,
+                        ArchiveMessage& message);
   void (*close)(StoreHandle* store);
   // Appends the records in one transaction, each given the next id, chained to the one before
   // it and digested; on any fault none is recorded.
-  int16_t (*append)(StoreHandle* store, MissionRecord* records, int32_t count,
-                    ArchiveMessage& message);
+  ArchiveResult (*append)(StoreHandle* store, MissionRecord* records, int32_t count,
+                          ArchiveMessage& message);
   // Whether a record holds this download name already.
-  int16_t (*nameTaken)(StoreHandle* store, const char* name, int16_t& taken,
-                       ArchiveMessage& message);
-  int16_t (*list)(StoreHandle* store, const RecordFilter& filter, RecordVisitor visit,
-                  void* context, ArchiveMessage& message);
+  ArchiveResult (*nameTaken)(StoreHandle* store, const char* name, bool& taken,
+                             ArchiveMessage& message);
+  ArchiveResult (*list)(StoreHandle* store, const RecordFilter& filter, RecordVisitor visit,
+                        void* context, ArchiveMessage& message);
   // ARCHIVE_NOT_FOUND when no record has the id.
-  int16_t (*get)(StoreHandle* store, int64_t id, MissionRecord& record, ArchiveMessage& message);
+  ArchiveResult (*get)(StoreHandle* store, int64_t id, MissionRecord& record,
+                       ArchiveMessage& message);
   // Every record, oldest first.
-  int16_t (*walk)(StoreHandle* store, RecordVisitor visit, void* context, ArchiveMessage& message);
-  int16_t (*head)(StoreHandle* store, ChainHead& head, ArchiveMessage& message);
+  ArchiveResult (*walk)(StoreHandle* store, RecordVisitor visit, void* context,
+                        ArchiveMessage& message);
+  ArchiveResult (*head)(StoreHandle* store, ChainHead& head, ArchiveMessage& message);
   // Whether the files are kept in the database beside the records (a server archive) rather
   // than in the archive's folder.
-  int16_t keepsFiles;
+  bool keepsFiles;
   // Appends one download's record as `append` does, and in the same transaction its key (when
   // not empty) and, where the backend keeps them, its files under the names and digests the
   // record holds. ARCHIVE_NAME_TAKEN when a record or a file holds a name already.
-  int16_t (*appendDownload)(StoreHandle* store, MissionRecord& record, const DownloadFile* files,
-                            int32_t count, const char* key, ArchiveMessage& message);
+  ArchiveResult (*appendDownload)(StoreHandle* store, MissionRecord& record,
+                                  const DownloadFile* files, int32_t count, const char* key,
+                                  ArchiveMessage& message);
   // The id of the record of the download `key`; 0 when no record has it.
-  int16_t (*findDownload)(StoreHandle* store, const char* key, int64_t& id,
-                          ArchiveMessage& message);
+  ArchiveResult (*findDownload)(StoreHandle* store, const char* key, int64_t& id,
+                                ArchiveMessage& message);
   // A file the backend keeps: its bytes and the SHA-256 stored with them; ARCHIVE_NOT_FOUND
   // when it keeps none of that name. Only where keepsFiles is set.
-  int16_t (*readFile)(StoreHandle* store, const char* name, std::string& bytes,
-                      char (&sha256)[DIGEST_TEXT_SIZE], ArchiveMessage& message);
+  ArchiveResult (*readFile)(StoreHandle* store, const char* name, std::string& bytes,
+                            char (&sha256)[DIGEST_TEXT_SIZE], ArchiveMessage& message);
 };

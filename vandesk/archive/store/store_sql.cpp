@@ -102,7 +102,7 @@ bool RunSchemaSteps(const SchemaStep* steps, int32_t count, int32_t from, Schema
   return true;
 }
 
-int16_t SchemaTooNew(ArchiveMessage& message, int32_t found, int32_t known) {
+ArchiveResult SchemaTooNew(ArchiveMessage& message, int32_t found, int32_t known) {
   return ArchiveFault(message, ARCHIVE_TOO_NEW,
                       "the archive was made by a later vandesk (schema %ld; this one knows up to "
                       "%ld)",

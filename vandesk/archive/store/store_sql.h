@@ -29,7 +29,7 @@ bool RunSchemaSteps(const SchemaStep* steps, int32_t count, int32_t from, Schema
                     void* context);
 
 // ARCHIVE_TOO_NEW, with the message both backends give for a schema of a later build.
-int16_t SchemaTooNew(ArchiveMessage& message, int32_t found, int32_t known);
+ArchiveResult SchemaTooNew(ArchiveMessage& message, int32_t found, int32_t known);
 
 extern const char* const SQL_CREATE_VERSION_TABLE;
 extern const char* const SQL_READ_VERSION;

@@ -21,7 +21,7 @@ MissionRecord FixtureRecord(int64_t n);
 std::string FixtureSerial(int k);
 
 struct FixtureOptions {
-  int16_t withFiles = 1;  // write each record's report beside it, or record names only
+  bool withFiles = true;  // write each record's report beside it, or record names only
   int32_t batch = 1000;   // records per transaction
 };
 

@@ -241,11 +241,11 @@ TEST(RecordDigest, CoversEveryColumn) {
   for (int i = 0; i < RECORD_COLUMN_COUNT - 1; ++i) {
     const RecordColumn& column = RECORD_COLUMNS[i];
     MissionRecord changed = base;
-    if (column.kind == ColumnKind::kText) {
+    if (column.kind == COLUMN_TEXT) {
       char* text = ColumnText(changed, column);
       text[0] = text[0] == 'z' ? 'y' : 'z';
       if (text[0] != '\0' && std::strlen(text) == 1) text[1] = '\0';
-    } else if (column.kind == ColumnKind::kReal) {
+    } else if (column.kind == COLUMN_REAL) {
       SetColumnReal(changed, column, ColumnReal(base, column) + 1e-9);
     } else {
       SetColumnInteger(changed, column, ColumnInteger(base, column) + 1);

@@ -143,11 +143,11 @@ TEST_F(ServerArchive, AServerStoppedAndStartedAgainLosesAndDoublesNothing) {
 }
 
 TEST_F(ServerArchive, DesksOpeningANewArchiveAtOnceMakeItOnce) {
-  constexpr int kDesks = 6;
-  std::vector<int16_t> results(kDesks, -1);
-  std::vector<std::string> messages(kDesks);
+  constexpr int DESKS = 6;
+  std::vector<int16_t> results(DESKS, -1);
+  std::vector<std::string> messages(DESKS);
   std::vector<std::thread> desks;
-  for (std::size_t desk = 0; desk < kDesks; ++desk) {
+  for (std::size_t desk = 0; desk < DESKS; ++desk) {
     desks.emplace_back([&, desk] {
       Archive archive;
       ArchiveMessage message{};
@@ -160,7 +160,7 @@ TEST_F(ServerArchive, DesksOpeningANewArchiveAtOnceMakeItOnce) {
   }
   for (std::thread& desk : desks)
     desk.join();
-  for (std::size_t desk = 0; desk < kDesks; ++desk) {
+  for (std::size_t desk = 0; desk < DESKS; ++desk) {
     EXPECT_EQ(results[desk], ARCHIVE_OK) << messages[desk];
   }
   EXPECT_EQ(t.Value(SQL_READ_VERSION), std::to_string(CurrentSchemaVersion()));

@@ -57,8 +57,7 @@ PostgresConnection& TestArchive::Server() {
 void TestArchive::Sql(const std::string& sql) {
   if (backend == Backend::kPostgres) {
     std::string error;
-    EXPECT_EQ(PostgresRunScript(Server(), sql, error), PostgresOutcome::kOk)
-        << sql << ": " << error;
+    EXPECT_EQ(PostgresRunScript(Server(), sql, error), POSTGRES_OK) << sql << ": " << error;
     return;
   }
   sqlite3* db = nullptr;
@@ -75,7 +74,7 @@ std::string TestArchive::Value(const std::string& sql) {
   if (backend == Backend::kPostgres) {
     PostgresRows rows;
     std::string error;
-    EXPECT_EQ(PostgresRun(Server(), sql, {}, rows, error), PostgresOutcome::kOk) << error;
+    EXPECT_EQ(PostgresRun(Server(), sql, {}, rows, error), POSTGRES_OK) << error;
     return std::string(PostgresText(rows, 0, 0));
   }
   sqlite3* db = nullptr;
@@ -94,8 +93,7 @@ std::vector<std::string> TestArchive::FileNames() {
   if (backend == Backend::kSqlite) return ArchiveFileNames(folder_);
   PostgresRows rows;
   std::string error;
-  EXPECT_EQ(PostgresRun(Server(), "SELECT name FROM archive_files", {}, rows, error),
-            PostgresOutcome::kOk)
+  EXPECT_EQ(PostgresRun(Server(), "SELECT name FROM archive_files", {}, rows, error), POSTGRES_OK)
       << error;
   std::vector<std::string> names;
   for (int row = 0; row < PostgresRowCount(rows); ++row) {
@@ -111,7 +109,7 @@ std::string TestArchive::FileBytes(const std::string& name) {
   std::string error, bytes;
   EXPECT_EQ(PostgresRun(Server(), "SELECT content FROM archive_files WHERE name = $1",
                         {TextParam(name)}, rows, error),
-            PostgresOutcome::kOk)
+            POSTGRES_OK)
       << error;
   PostgresBytes(rows, 0, 0, bytes);
   return bytes;
@@ -125,7 +123,7 @@ void TestArchive::ChangeFile(const std::string& name, const std::string& bytes) 
   std::string error;
   EXPECT_EQ(PostgresRun(Server(), "UPDATE archive_files SET content = $2 WHERE name = $1",
                         {TextParam(name), BytesParam(bytes)}, error),
-            PostgresOutcome::kOk)
+            POSTGRES_OK)
       << error;
 }
 

@@ -46,7 +46,7 @@ class ServerDesk : public ServerDeskFixture {
                       "') THEN CREATE ROLE " + role + " LOGIN PASSWORD '" + kPassword +
                       "'; END IF; END $$; ALTER DATABASE " + server.name + " OWNER TO " + role,
                   error),
-              PostgresOutcome::kOk)
+              POSTGRES_OK)
         << error;
     return testsupport::ServerUri(server, role, password, server.name);
   }

@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kPassword = "Wh1sk3rPa55";
 
 // The variables libpq reads, cleared for each case so that the machine's own do not answer.
-const char* const kLibpqVariables[] = {"PGHOST",       "PGPORT",     "PGUSER",    "PGDATABASE",
+const char* const LIBPQ_VARIABLES[] = {"PGHOST",       "PGPORT",     "PGUSER",    "PGDATABASE",
                                        "PGPASSWORD",   "PGPASSFILE", "PGSERVICE", "PGSERVICEFILE",
                                        "PGSYSCONFDIR", "HOME"};
 
@@ -36,7 +36,7 @@ class CredentialsTest : public ServerTest {
     if (IsSkipped() || HasFatalFailure()) return;
     role_ = server_.name + "_desk";
     Sql("CREATE ROLE " + role_ + " LOGIN PASSWORD '" + kPassword + "'");
-    for (const char* name : kLibpqVariables)
+    for (const char* name : LIBPQ_VARIABLES)
       cleared_.emplace_back(new ScopedEnv(name));
     ASSERT_TRUE(home_.ok());
   }
@@ -121,7 +121,7 @@ TEST_F(CredentialsTest, EachPlaceLibpqReadsGivesThePassword) {
     ASSERT_TRUE(PostgresConnect(uri, desk, error)) << error;
     PostgresRows rows;
     ASSERT_EQ(PostgresRun(desk, "SELECT current_user, current_database()", {}, rows, error),
-              PostgresOutcome::kOk)
+              POSTGRES_OK)
         << error;
     EXPECT_EQ(PostgresText(rows, 0, 0), role_);
     EXPECT_EQ(PostgresText(rows, 0, 1), server_.name);
@@ -184,7 +184,7 @@ TEST_F(CredentialsTest, AConnectionShowsItsUriMasked) {
       << error;
   EXPECT_EQ(desk.where, testsupport::ServerUri(server_, role_, "***", server_.name));
   // A failing statement's message names the connection the same way.
-  EXPECT_EQ(PostgresRun(desk, "SELECT no_such_column", {}, error), PostgresOutcome::kFailed);
+  EXPECT_EQ(PostgresRun(desk, "SELECT no_such_column", {}, error), POSTGRES_FAILED);
   EXPECT_EQ(error.find(kPassword), std::string::npos) << error;
   EXPECT_EQ(error.rfind(desk.where, 0), 0u) << error;
 }

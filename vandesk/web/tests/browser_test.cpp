@@ -98,7 +98,7 @@ TEST_F(BrowserTest, MissionPageShowsTheChartAndItsLinks) {
   EXPECT_TRUE(Holds(page, "<img src=\"/missions/6/chart.svg\""));
   MissionDetail detail;
   std::string error;
-  ASSERT_EQ(source_->ShowMission(6, detail, error), SourceResult::kOk);
+  ASSERT_EQ(source_->ShowMission(6, detail, error), SOURCE_OK);
   for (const ArchivedFile& file : detail.files)
     EXPECT_TRUE(Holds(page, file.sha256));
   for (const char* link :

@@ -23,7 +23,7 @@ MissionDetail HostileDetail() {
     file.name = kMarkup;
     file.sha256 = kMarkup;
   }
-  detail.verify = VerifyState::kFails;
+  detail.verify = VERIFY_FAILS;
   detail.problems = {kMarkup};
   return detail;
 }
@@ -65,7 +65,7 @@ TEST(HtmlPages, HostileFileNameStaysText) {
   FillSampleArchive(source);
   MissionDetail detail;
   std::string error;
-  ASSERT_EQ(source.ShowMission(3, detail, error), SourceResult::kOk);
+  ASSERT_EQ(source.ShowMission(3, detail, error), SOURCE_OK);
   std::string html;
   ASSERT_TRUE(RenderMissionPage("sample", detail, html, error)) << error;
   EXPECT_EQ(html.find("<script"), std::string::npos);
@@ -78,7 +78,7 @@ TEST(HtmlPages, MissionPageLinksItsFilesChartAndLogger) {
   FillSampleArchive(source);
   MissionDetail detail;
   std::string error;
-  ASSERT_EQ(source.ShowMission(4, detail, error), SourceResult::kOk);
+  ASSERT_EQ(source.ShowMission(4, detail, error), SOURCE_OK);
   std::string html;
   ASSERT_TRUE(RenderMissionPage("sample", detail, html, error)) << error;
   for (const char* link : {"href=\"/missions/4/report.txt\"", "href=\"/missions/4/report.pdf\"",
@@ -123,7 +123,7 @@ TEST(LoggerChart, RoundTicksAroundEveryMission) {
   FillSampleArchive(source);
   std::vector<MissionRow> rows;
   std::string error;
-  ASSERT_EQ(source.LoggerHistory(DRIFTING_SERIAL, rows, error), SourceResult::kOk);
+  ASSERT_EQ(source.LoggerHistory(DRIFTING_SERIAL, rows, error), SOURCE_OK);
   const LoggerChart chart = LayOutLoggerChart(rows);
   EXPECT_EQ(chart.unit, 'C');  // one mission in Fahrenheit is drawn in Celsius with the rest
   ASSERT_EQ(chart.columns.size(), 4u);

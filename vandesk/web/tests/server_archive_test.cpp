@@ -35,7 +35,7 @@ class ServerArchiveTest : public ::testing::Test {
                           "CREATE ROLE " + role + " LOGIN PASSWORD '" + std::string(kPassword) +
                               "'; GRANT SELECT ON ALL TABLES IN SCHEMA public TO " + role,
                           error),
-        PostgresOutcome::kOk)
+        POSTGRES_OK)
         << error;
     reader_ = testsupport::ServerUri(server_, role, kPassword, server_.name);
     readerName_ = role;
@@ -53,12 +53,12 @@ TEST_F(ServerArchiveTest, PagesAndFilesComeFromTheDatabase) {
   EXPECT_EQ(source->Name().find(kPassword), std::string::npos) << source->Name();
   std::vector<MissionRow> rows;
   bool more = false;
-  ASSERT_EQ(source->ListMissions(MissionFilter{}, rows, more, error), SourceResult::kOk) << error;
+  ASSERT_EQ(source->ListMissions(MissionFilter{}, rows, more, error), SOURCE_OK) << error;
   ASSERT_EQ(rows.size(), 6u);
-  EXPECT_EQ(rows[0].verify, VerifyState::kRecordHolds);
+  EXPECT_EQ(rows[0].verify, VERIFY_RECORD_HOLDS);
   MissionDetail detail;
-  ASSERT_EQ(source->ShowMission(6, detail, error), SourceResult::kOk) << error;
-  EXPECT_EQ(detail.verify, VerifyState::kHolds);
+  ASSERT_EQ(source->ShowMission(6, detail, error), SOURCE_OK) << error;
+  EXPECT_EQ(detail.verify, VERIFY_HOLDS);
   EXPECT_TRUE(detail.problems.empty()) << detail.problems[0];
 
   RunningServer served(*source);
@@ -87,7 +87,7 @@ TEST_F(ServerArchiveTest, TheSessionIsReadOnly) {
   EXPECT_NE(AppendRecords(archive, &record, 1, message), ARCHIVE_OK);
   std::vector<MissionRow> rows;
   bool more = false;
-  ASSERT_EQ(source->ListMissions(MissionFilter{}, rows, more, error), SourceResult::kOk) << error;
+  ASSERT_EQ(source->ListMissions(MissionFilter{}, rows, more, error), SOURCE_OK) << error;
   EXPECT_EQ(rows.size(), 6u);
 }
 

@@ -147,9 +147,9 @@ std::map<std::int64_t, int> PageProblems(const std::string& folder) {
   for (std::int64_t id = 1; id <= RECORDS; ++id) {
     MissionDetail detail;
     const SourceResult shown = source->ShowMission(id, detail, error);
-    if (shown == SourceResult::kNotFound) continue;
-    EXPECT_EQ(shown, SourceResult::kOk) << error;
-    EXPECT_EQ(detail.verify == VerifyState::kFails, !detail.problems.empty()) << id;
+    if (shown == SOURCE_NOT_FOUND) continue;
+    EXPECT_EQ(shown, SOURCE_OK) << error;
+    EXPECT_EQ(detail.verify == VERIFY_FAILS, !detail.problems.empty()) << id;
     if (!detail.problems.empty()) problems[id] = static_cast<int>(detail.problems.size());
   }
   return problems;

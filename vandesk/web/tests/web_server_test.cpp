@@ -144,7 +144,7 @@ TEST_F(WebServerTest, NoPathReachesTheFileSystem) {
 
 TEST_F(WebServerTest, AFileThatNoLongerMatchesItsRecordIsNotServed) {
   MemoryMission changed = SampleMission(7, CLEAN_SERIAL, "2024-07-01T08:00", 1, 2, 0);
-  changed.fileBytes[ServedFile::kPdf] = "%PDF-1.5\n% altered after archiving\n";
+  changed.fileBytes[SERVED_PDF] = "%PDF-1.5\n% altered after archiving\n";
   source_.Add(changed);
   RunningServer server(source_);
   ASSERT_TRUE(server.ok());
