@@ -66,6 +66,11 @@ FileReading ReadArchiveFile(Archive& archive, const char* name, std::string& byt
 // it (a server archive keeps its files in the record's own transaction: always true).
 bool ArchiveFileIsThere(Archive& archive, const char* name);
 
+// Whether reading the archive's files goes through its database connection (a server archive),
+// which serves one call at a time like every other call of the archive; a folder's files may be
+// read from several threads at once.
+bool ArchiveFilesShareTheStore(const Archive& archive);
+
 // Whether a download could take `name` (relative, without extension): no report file holds it in
 // the archive's folder. A hint only (a server archive says yes); ArchiveDownload has the last
 // word.

@@ -117,6 +117,10 @@ bool ArchiveFileIsThere(Archive& archive, const char* name) {
   return regular;
 }
 
+bool ArchiveFilesShareTheStore(const Archive& archive) {
+  return archive.state->backend->keepsFiles;
+}
+
 bool ArchiveNameLooksFree(const Archive& archive, const char* name) {
   const ArchiveState& state = *archive.state;
   if (state.folderFd < 0) return true;  // a server's archive: the name is its database's

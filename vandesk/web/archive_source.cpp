@@ -1,5 +1,5 @@
-// The web view's calls answered from the archive: the store under one lock, the files and the
-// reports' reading outside it.
+// The web view's calls answered from the archive: the store under one lock, which a server
+// archive's files share; a folder's files and the reports' reading outside it.
 #include "vandesk/web/archive_source.h"
 
 #include <cstdio>
@@ -54,7 +54,8 @@ SourceResult ArchiveSource::Record(std::int64_t id, MissionRecord& record, std::
 }
 
 bool ArchiveSource::ReadRecordFile(const ArchiveFile& file, std::string& bytes, std::string& why) {
-  std::lock_guard<std::mutex> lock(storeLock_);
+  std::unique_lock<std::mutex> lock(storeLock_, std::defer_lock);
+  if (ArchiveFilesShareTheStore(archive_)) lock.lock();
   RecordFinding found{};
   found.reading = ReadArchiveFile(archive_, file.name, bytes, found.why);
   // Bytes a server keeps against another SHA-256 are given as they are: the caller holds them
@@ -111,7 +112,8 @@ SourceResult ArchiveSource::ShowMission(std::int64_t id, MissionDetail& detail,
   detail.download = DownloadFacts(record);
   RecordCheck check;
   {
-    std::lock_guard<std::mutex> lock(storeLock_);
+    std::unique_lock<std::mutex> lock(storeLock_, std::defer_lock);
+    if (ArchiveFilesShareTheStore(archive_)) lock.lock();
     const char* link = record.id == 1 ? "" : hasPrevious ? previous.recordDigest : nullptr;
     CheckArchivedRecord(archive_, record, link, check);
   }
