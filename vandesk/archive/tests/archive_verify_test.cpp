@@ -39,7 +39,7 @@ void Collect(const VerifyNote& note, void* context) {
 }
 
 // Six records with their files, broken by `spoil`, then verified.
-Outcome VerifySpoiled(void (*spoil)(TestArchive&), Backend backend = Backend::kSqlite) {
+Outcome VerifySpoiled(void (*spoil)(TestArchive&), Backend backend = BACKEND_SQLITE) {
   TestArchive t(backend);
   Outcome outcome;
   EXPECT_EQ(t.problem(), "");
@@ -218,11 +218,11 @@ TEST(ArchiveVerify, AFileReachedThroughALinkIsNotTrusted) {
        "record 3: file 5E0000000A000321/5E0000000A000321_fixture_3.txt is not a regular file"},
   };
   for (const FileCase& c : cases)
-    ExpectFileFindings(c, Backend::kSqlite);
+    ExpectFileFindings(c, BACKEND_SQLITE);
 }
 
 TEST(ArchiveVerify, ServerFilesMustMatchTheDigestKeptWithThem) {
-  TestArchive probe(Backend::kPostgres);
+  TestArchive probe(BACKEND_POSTGRES);
   REQUIRE_BACKEND(probe);
   ExpectFileFindings(
       {"the SHA-256 kept with the bytes changed",
@@ -231,7 +231,7 @@ TEST(ArchiveVerify, ServerFilesMustMatchTheDigestKeptWithThem) {
        },
        {3, FINDING_FILE_CHANGED},
        nullptr},
-      Backend::kPostgres);
+      BACKEND_POSTGRES);
 }
 
 TEST(RecordDigest, CoversEveryColumn) {

@@ -31,7 +31,7 @@ class ServerArchive : public ::testing::Test {
     return summary.problems;
   }
 
-  TestArchive t{Backend::kPostgres};
+  TestArchive t{BACKEND_POSTGRES};
 };
 
 TEST_F(ServerArchive, OpeningSaysWhatIsThere) {
@@ -56,27 +56,27 @@ TEST_F(ServerArchive, OpeningSaysWhatIsThere) {
 }
 
 TEST_F(ServerArchive, APasswordInTheUriShowsInNoMessage) {
-  constexpr const char* kPassword = "Ch41nL1nk";
-  t.Sql("CREATE ROLE desk LOGIN PASSWORD '" + std::string(kPassword) +
+  constexpr const char* PASSWORD = "Ch41nL1nk";
+  t.Sql("CREATE ROLE desk LOGIN PASSWORD '" + std::string(PASSWORD) +
         "';"
         "GRANT ALL ON SCHEMA public TO desk");
   const std::string uri = t.location();
   const std::string host = uri.substr(uri.find('@') + 1);  // "%2F…:5432/test_N"
-  const std::string right = "postgresql://desk:" + std::string(kPassword) + "@" + host;
-  const std::string wrong = "postgresql://desk:not" + std::string(kPassword) + "@" + host;
+  const std::string right = "postgresql://desk:" + std::string(PASSWORD) + "@" + host;
+  const std::string wrong = "postgresql://desk:not" + std::string(PASSWORD) + "@" + host;
   Archive archive;
   ArchiveMessage message{};
   ArchiveOptions options;
   options.create = 1;
   EXPECT_EQ(OpenArchive(wrong.c_str(), options, archive, message), ARCHIVE_UNREACHABLE);
   EXPECT_NE(std::strstr(message.text, "password authentication failed"), nullptr) << message.text;
-  EXPECT_EQ(std::strstr(message.text, kPassword), nullptr) << message.text;
+  EXPECT_EQ(std::strstr(message.text, PASSWORD), nullptr) << message.text;
 
   ASSERT_EQ(OpenArchive(right.c_str(), options, archive, message), ARCHIVE_OK) << message.text;
   EXPECT_EQ(std::string(ArchiveLocationText(archive)), "postgresql://desk:***@" + host);
   MissionRecord record{};
   EXPECT_EQ(ShowRecord(archive, 7, record, message), ARCHIVE_NOT_FOUND);
-  EXPECT_EQ(std::strstr(message.text, kPassword), nullptr) << message.text;
+  EXPECT_EQ(std::strstr(message.text, PASSWORD), nullptr) << message.text;
   CloseArchive(archive);
   // Nothing of the connection is kept in the archive.
   EXPECT_EQ(t.Value("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"), "5");

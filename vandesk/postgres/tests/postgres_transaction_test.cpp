@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::int64_t kChainLock = 0x6465736b;
+constexpr std::int64_t CHAIN_LOCK = 0x6465736b;
 
 class TransactionTest : public ServerTest {
  protected:
@@ -91,10 +91,10 @@ TEST_F(TransactionTest, TheLockIsHeldUntilTheTransactionEnds) {
   std::string error;
   ASSERT_TRUE(PostgresConnect(server_.uri, desk, error)) << error;
   const std::string tryLock =
-      "SELECT pg_try_advisory_xact_lock(" + std::to_string(kChainLock) + ")";
+      "SELECT pg_try_advisory_xact_lock(" + std::to_string(CHAIN_LOCK) + ")";
   std::string whileHeld;
   const auto lockThenFail = [&](PostgresConnection& c, std::string& e) {
-    const PostgresOutcome locked = PostgresLockUntilEnd(c, kChainLock, e);
+    const PostgresOutcome locked = PostgresLockUntilEnd(c, CHAIN_LOCK, e);
     if (locked != POSTGRES_OK) return locked;
     whileHeld = Value(tryLock);
     return PostgresRun(c, "SELECT 1 / 0", {}, e);
@@ -110,14 +110,14 @@ TEST_F(TransactionTest, ALockWaitEndsAfterTheTimeoutWithoutRunningAgain) {
   ASSERT_TRUE(PostgresConnect(server_.uri, holder, error)) << error;
   ASSERT_TRUE(PostgresConnect(server_.uri, desk, error)) << error;
   ASSERT_EQ(
-      PostgresRun(holder, "SELECT pg_advisory_lock($1::bigint)", {IntParam(kChainLock)}, error),
+      PostgresRun(holder, "SELECT pg_advisory_lock($1::bigint)", {IntParam(CHAIN_LOCK)}, error),
       POSTGRES_OK)
       << error;
   desk.lockTimeoutMs = 100;
   int runs = 0;
   const auto lock = [&](PostgresConnection& c, std::string& e) {
     ++runs;
-    return PostgresLockUntilEnd(c, kChainLock, e);
+    return PostgresLockUntilEnd(c, CHAIN_LOCK, e);
   };
   EXPECT_EQ(PostgresTransaction(desk, lock, error), POSTGRES_BUSY);
   EXPECT_NE(error.find("lock timeout"), std::string::npos) << error;
@@ -127,7 +127,7 @@ TEST_F(TransactionTest, ALockWaitEndsAfterTheTimeoutWithoutRunningAgain) {
 // One link of a chain: each row carries the digest of the row before it, as the archive's
 // records do; the tip is read after the lock is taken.
 PostgresOutcome AppendLink(PostgresConnection& c, std::size_t writer, int n, std::string& e) {
-  PostgresOutcome outcome = PostgresLockUntilEnd(c, kChainLock, e);
+  PostgresOutcome outcome = PostgresLockUntilEnd(c, CHAIN_LOCK, e);
   if (outcome != POSTGRES_OK) return outcome;
   PostgresRows tip;
   outcome = PostgresRun(c, "SELECT seq, digest FROM chain ORDER BY seq DESC LIMIT 1", {}, tip, e);

@@ -9,22 +9,22 @@
 
 namespace {
 
-constexpr const char* kMarkup = "<b onclick=\"x()\">'&'</b>";
-constexpr const char* kEscaped = "&lt;b onclick=&quot;x()&quot;&gt;&apos;&amp;&apos;&lt;/b&gt;";
+constexpr const char* MARKUP = "<b onclick=\"x()\">'&'</b>";
+constexpr const char* ESCAPED = "&lt;b onclick=&quot;x()&quot;&gt;&apos;&amp;&apos;&lt;/b&gt;";
 
 // A mission whose every text field holds markup.
 MissionDetail HostileDetail() {
-  MissionDetail detail = SampleMission(9, kMarkup, kMarkup, 1, 2, 1).detail;
-  detail.row.downloadedAt = kMarkup;
-  detail.statistics = {{kMarkup, kMarkup}};
-  detail.download = {{kMarkup, kMarkup}};
-  detail.alarms = {{'L', kMarkup, kMarkup, 5}};
+  MissionDetail detail = SampleMission(9, MARKUP, MARKUP, 1, 2, 1).detail;
+  detail.row.downloadedAt = MARKUP;
+  detail.statistics = {{MARKUP, MARKUP}};
+  detail.download = {{MARKUP, MARKUP}};
+  detail.alarms = {{'L', MARKUP, MARKUP, 5}};
   for (ArchivedFile& file : detail.files) {
-    file.name = kMarkup;
-    file.sha256 = kMarkup;
+    file.name = MARKUP;
+    file.sha256 = MARKUP;
   }
   detail.verify = VERIFY_FAILS;
-  detail.problems = {kMarkup};
+  detail.problems = {MARKUP};
   return detail;
 }
 
@@ -43,21 +43,21 @@ TEST(HtmlPages, EveryArchiveTextIsEscaped) {
   MissionFilter filter;
   filter.since = "2024-01-01";
 
-  ASSERT_TRUE(RenderMissionPage(kMarkup, detail, html, error)) << error;
-  EXPECT_EQ(html.find(kMarkup), std::string::npos);
+  ASSERT_TRUE(RenderMissionPage(MARKUP, detail, html, error)) << error;
+  EXPECT_EQ(html.find(MARKUP), std::string::npos);
   // Title, heading, lead, facts, alarms, files, problems: every place it is shown.
-  EXPECT_GE(Count(html, kEscaped), 12u);
+  EXPECT_GE(Count(html, ESCAPED), 12u);
 
-  ASSERT_TRUE(RenderMissionsPage(kMarkup, filter, {detail.row}, false, html, error)) << error;
-  EXPECT_EQ(html.find(kMarkup), std::string::npos);
-  EXPECT_GE(Count(html, kEscaped), 4u);
+  ASSERT_TRUE(RenderMissionsPage(MARKUP, filter, {detail.row}, false, html, error)) << error;
+  EXPECT_EQ(html.find(MARKUP), std::string::npos);
+  EXPECT_GE(Count(html, ESCAPED), 4u);
 
-  ASSERT_TRUE(RenderLoggerPage(kMarkup, kMarkup, {detail.row}, html, error)) << error;
-  EXPECT_EQ(html.find(kMarkup), std::string::npos);
-  EXPECT_GE(Count(html, kEscaped), 5u);  // the chart's title and tip among them
+  ASSERT_TRUE(RenderLoggerPage(MARKUP, MARKUP, {detail.row}, html, error)) << error;
+  EXPECT_EQ(html.find(MARKUP), std::string::npos);
+  EXPECT_GE(Count(html, ESCAPED), 5u);  // the chart's title and tip among them
 
-  ASSERT_TRUE(RenderErrorPage(kMarkup, kMarkup, kMarkup, html, error)) << error;
-  EXPECT_EQ(html.find(kMarkup), std::string::npos);
+  ASSERT_TRUE(RenderErrorPage(MARKUP, MARKUP, MARKUP, html, error)) << error;
+  EXPECT_EQ(html.find(MARKUP), std::string::npos);
 }
 
 TEST(HtmlPages, HostileFileNameStaysText) {
