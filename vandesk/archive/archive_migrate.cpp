@@ -1,10 +1,5 @@
 // Checking the folder, then copying its records one by one, each checked as it lands.
 #include "vandesk/archive/archive_migrate.h"
-#include "vandesk/archive/store/archive_state.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cinttypes>
@@ -13,6 +8,7 @@
 
 #include "vandesk/archive/archive_verify.h"
 #include "vandesk/archive/record_digest.h"
+#include "vandesk/archive/store/archive_state.h"
 
 namespace {
 

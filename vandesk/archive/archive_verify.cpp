@@ -1,12 +1,6 @@
 // The archive's check, one record at a time and oldest first, in time linear in its size.
 #include "vandesk/archive/archive_verify.h"
-#include "vandesk/archive/store/archive_state.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +8,7 @@
 
 #include "vandesk/archive/leftover_files.h"
 #include "vandesk/archive/record_check.h"
+#include "vandesk/archive/store/archive_state.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 // The made-up archive of the tests and benchmarks.
 #include "vandesk/archive/tests/archive_fixture.h"
-#include "vandesk/archive/store/archive_state.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +11,7 @@
 #include <filesystem>
 
 #include "vandesk/archive/record_digest.h"
+#include "vandesk/archive/store/archive_state.h"
 
 namespace {
 
