@@ -59,7 +59,7 @@ bool ArchiveOnce(Archive& archive, const std::string& name, const DownloadFile (
     return false;
   }
   ArchiveMessage message{};
-  int16_t result = ARCHIVE_UNREACHABLE;
+  ArchiveResult result = ARCHIVE_UNREACHABLE;
   for (int attempt = 0; result == ARCHIVE_UNREACHABLE; ++attempt) {
     if (attempt > 0 && !untilReachable && attempt >= QUICK_ATTEMPTS) break;
     if (attempt > 0 && untilReachable) {

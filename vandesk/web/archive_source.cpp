@@ -47,7 +47,7 @@ ArchiveSource::~ArchiveSource() {
 SourceResult ArchiveSource::Record(std::int64_t id, MissionRecord& record, std::string& error) {
   ArchiveMessage message{};
   std::lock_guard<std::mutex> lock(storeLock_);
-  const int16_t result = ShowRecord(archive_, id, record, message);
+  const ArchiveResult result = ShowRecord(archive_, id, record, message);
   if (result == ARCHIVE_NOT_FOUND) return SOURCE_NOT_FOUND;
   if (result != ARCHIVE_OK) return Failed(message, error);
   return SOURCE_OK;

@@ -69,20 +69,21 @@ MissionRecord FixtureRecord(int64_t n) {
 }
 
 // A server archive keeps each file with its record, so each goes in with its own.
-int16_t FillStoredFiles(Archive& archive, int64_t first, int64_t count, ArchiveMessage& message) {
+ArchiveResult FillStoredFiles(Archive& archive, int64_t first, int64_t count,
+                              ArchiveMessage& message) {
   for (int64_t n = first; n < first + count; ++n) {
     MissionRecord record = FixtureRecord(n);
     const std::string text = FixtureReport(n);
     const DownloadFile report{FILE_REPORT, text.data(), text.size()};
-    const int16_t result = archive.state->backend->appendDownload(archive.state->store, record,
-                                                                  &report, 1, "", message);
+    const ArchiveResult result = archive.state->backend->appendDownload(
+        archive.state->store, record, &report, 1, "", message);
     if (result != ARCHIVE_OK) return result;
   }
   return ARCHIVE_OK;
 }
 
-int16_t FillArchive(Archive& archive, int64_t first, int64_t count, const FixtureOptions& options,
-                    ArchiveMessage& message) {
+ArchiveResult FillArchive(Archive& archive, int64_t first, int64_t count,
+                          const FixtureOptions& options, ArchiveMessage& message) {
   if (options.withFiles != 0 && archive.state->backend->keepsFiles != 0) {
     return FillStoredFiles(archive, first, count, message);
   }
@@ -95,7 +96,7 @@ int16_t FillArchive(Archive& archive, int64_t first, int64_t count, const Fixtur
                           batch.back().report.name);
     }
     if (static_cast<int32_t>(batch.size()) == options.batch || n + 1 == first + count) {
-      const int16_t result =
+      const ArchiveResult result =
           AppendRecords(archive, batch.data(), static_cast<int32_t>(batch.size()), message);
       if (result != ARCHIVE_OK) return result;
       batch.clear();

@@ -27,8 +27,8 @@ struct FixtureOptions {
 
 // Appends records n = first ... first + count - 1 (on a server archive, a record with its file
 // in each transaction).
-int16_t FillArchive(Archive& archive, int64_t first, int64_t count, const FixtureOptions& options,
-                    ArchiveMessage& message);
+ArchiveResult FillArchive(Archive& archive, int64_t first, int64_t count,
+                          const FixtureOptions& options, ArchiveMessage& message);
 
 // Every file under the archive's folder but its database, relative and sorted.
 std::vector<std::string> ArchiveFileNames(const std::string& folder);

@@ -132,7 +132,7 @@ TEST_F(ServerArchive, AServerStoppedAndStartedAgainLosesAndDoublesNothing) {
   EXPECT_EQ(whileDown, ARCHIVE_UNREACHABLE) << said;
   EXPECT_EQ(said.find('\n'), std::string::npos) << said;
   // The desk keeps trying the download in hand with its key until it is recorded.
-  int16_t result = ARCHIVE_UNREACHABLE;
+  ArchiveResult result = ARCHIVE_UNREACHABLE;
   for (int attempt = 0; attempt < 50 && result == ARCHIVE_UNREACHABLE; ++attempt) {
     result = ArchiveDownloadOnce(t.archive, key, "x/a", sample.files, 3, record, t.message);
     if (result == ARCHIVE_UNREACHABLE) std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -38,7 +38,7 @@ TestArchive::~TestArchive() {
   if (holder_ != nullptr) sqlite3_close(holder_);
 }
 
-int16_t TestArchive::Open(int32_t busyTimeoutMs) {
+ArchiveResult TestArchive::Open(int32_t busyTimeoutMs) {
   CloseArchive(archive);
   ArchiveOptions options;
   options.create = 1;

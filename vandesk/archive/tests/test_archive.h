@@ -44,7 +44,7 @@ class TestArchive {
   const std::string& problem() const { return problem_; }
 
   // Opens (making it the first time) with the given busy timeout.
-  int16_t Open(int32_t busyTimeoutMs = DEFAULT_BUSY_TIMEOUT_MS);
+  ArchiveResult Open(int32_t busyTimeoutMs = DEFAULT_BUSY_TIMEOUT_MS);
 
   // The server database of a PostgreSQL archive.
   const testsupport::ServerDatabase& server() const { return server_; }
