@@ -16,8 +16,8 @@ class Password {
   Password(const Password&) = delete;
   Password& operator=(const Password&) = delete;
 
-  const char* data() const { return bytes_; }
-  std::size_t size() const { return size_; }
+  const char* Bytes() const { return bytes_; }
+  std::size_t Size() const { return size_; }
 
   // Adds one byte; false when the buffer is full (PASSWORD_MAX + 1 bytes, so that one byte past
   // the limit is seen).

@@ -24,7 +24,7 @@ PasswordCheck HashPassword(const Password& password, std::string& hash, std::str
     return PASSWORD_FAULT;
   }
   char text[crypto_pwhash_STRBYTES] = {};
-  if (crypto_pwhash_str_alg(text, password.data(), password.size(), PASSWORD_HASH_PASSES,
+  if (crypto_pwhash_str_alg(text, password.Bytes(), password.Size(), PASSWORD_HASH_PASSES,
                             PASSWORD_HASH_MEMORY, crypto_pwhash_ALG_ARGON2ID13) != 0) {
     why = "not enough memory to hash the password";
     return PASSWORD_FAULT;
@@ -36,7 +36,7 @@ PasswordCheck HashPassword(const Password& password, std::string& hash, std::str
 PasswordCheck VerifyPassword(const std::string& hash, const Password& password) {
   if (!SodiumReady()) return PASSWORD_FAULT;
   if (hash.size() >= crypto_pwhash_STRBYTES) return PASSWORD_WRONG;
-  return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0
+  return crypto_pwhash_str_verify(hash.c_str(), password.Bytes(), password.Size()) == 0
              ? PASSWORD_MATCHES
              : PASSWORD_WRONG;
 }

@@ -90,10 +90,10 @@ PasswordRead ReadLine(int fd, const termios* terminal, Password& password, std::
   }
   sodium_memzero(&byte, sizeof byte);
   if (result == PASSWORD_READ) {
-    if (password.size() > 0 && password.data()[password.size() - 1] == '\r') password.DropLast();
-    if (password.size() > PASSWORD_MAX) {
+    if (password.Size() > 0 && password.Bytes()[password.Size() - 1] == '\r') password.DropLast();
+    if (password.Size() > PASSWORD_MAX) {
       result = Refused(why, source + " is longer than 1024 bytes");
-    } else if (password.size() < PASSWORD_MIN) {
+    } else if (password.Size() < PASSWORD_MIN) {
       result = Refused(why, source + " is shorter than 12 bytes");
     }
   }

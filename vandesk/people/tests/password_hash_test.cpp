@@ -72,8 +72,8 @@ TEST(PasswordBuffer, HoldsOneBytePastTheLimitAndComparesWholeContents) {
   a.DropLast();
   EXPECT_TRUE(a.Same(b));
   a.Clear();
-  EXPECT_EQ(a.size(), 0u);
-  EXPECT_EQ(a.data()[0], '\0');
+  EXPECT_EQ(a.Size(), 0u);
+  EXPECT_EQ(a.Bytes()[0], '\0');
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ int PipeOf(const std::string& bytes) {
 }
 
 std::string Text(const Password& password) {
-  return std::string(password.data(), password.size());
+  return std::string(password.Bytes(), password.Size());
 }
 
 TEST(PasswordFromDescriptor, ReadsOneLineAPasswordAndNoBytePastIt) {
@@ -63,7 +63,7 @@ TEST(PasswordFromDescriptor, AnythingButAWholeLineOfTwelveTo1024BytesIsOneLineAn
     std::string why;
     EXPECT_EQ(ReadPasswordLine(fd, password, why), PASSWORD_REFUSED) << c.bytes.size();
     EXPECT_EQ(why, "the password on descriptor " + std::to_string(fd) + " " + c.why);
-    EXPECT_EQ(password.size(), 0u);
+    EXPECT_EQ(password.Size(), 0u);
     close(fd);
   }
   for (const std::string& good : {std::string(12, 'p') + "\n", std::string(1024, 'p') + "\r\n"}) {
@@ -85,8 +85,8 @@ TEST(PasswordFromDescriptor, AFailureWipesThePasswordsAlreadyRead) {
   Password passwords[2];
   std::string why;
   EXPECT_EQ(ReadPasswords({fd, false}, asks, 2, passwords, why), PASSWORD_REFUSED);
-  EXPECT_EQ(passwords[0].size(), 0u);
-  EXPECT_EQ(passwords[0].data()[0], '\0');
+  EXPECT_EQ(passwords[0].Size(), 0u);
+  EXPECT_EQ(passwords[0].Bytes()[0], '\0');
   close(fd);
 }
 
@@ -162,7 +162,7 @@ TEST_F(PasswordAtTerminal, ANewPasswordIsAskedTwiceAndMustBeTheSame) {
   EXPECT_EQ(ReadPasswords({slave_, true}, asks, 2, passwords, why), PASSWORD_REFUSED);
   typist.join();
   EXPECT_EQ(why, "the two new passwords differ");
-  EXPECT_EQ(passwords[0].size(), 0u);
+  EXPECT_EQ(passwords[0].Size(), 0u);
 }
 
 TEST_F(PasswordAtTerminal, TheEraseAndKillKeysEditTheLineAsTyped) {

@@ -56,9 +56,9 @@ TEST(Verdict, CountsAndTimesTheExcursionsOfEachSide) {
 
 TEST(Verdict, APeriodLongerThanTheLoggerCountsIsTimedFromAWholeLog) {
   // 300 samples above: the logger's period stops at 255, the log holds all of them.
-  const MissionVerdict long_ = Judged(RunsPlan({}, {300}));
-  EXPECT_EQ(long_.kind, VERDICT_EXCURSIONS) << long_.text;
-  EXPECT_EQ(long_.above.minutes, 3000);
+  const MissionVerdict longRun = Judged(RunsPlan({}, {300}));
+  EXPECT_EQ(longRun.kind, VERDICT_EXCURSIONS) << longRun.text;
+  EXPECT_EQ(longRun.above.minutes, 3000);
 }
 
 TEST(Verdict, SamplesOnTheThresholdsOrFarFromThemAreWithinLimits) {
