@@ -17,7 +17,7 @@
 
 namespace {
 
-int16_t Parse(const std::string& text, MissionProfile& profile, ProfileMessage& message) {
+ProfileResult Parse(const std::string& text, MissionProfile& profile, ProfileMessage& message) {
   return ParseProfile(text.data(), text.size(), "p.txt", profile, message);
 }
 
@@ -102,7 +102,7 @@ TEST(MissionProfile, NamesTheLineAndTheAllowedValues) {
   };
   for (const BadCase& c : cases) {
     MissionProfile profile{};
-    std::memset(&profile, 0x5A, sizeof profile);
+    std::memset(&profile, 0x01, sizeof profile);  // true in every flag
     const MissionProfile before = profile;
     ProfileMessage message{};
     EXPECT_EQ(Parse(c.text, profile, message), PROFILE_BAD) << c.text;
