@@ -5,11 +5,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "vandesk/naming/shown_text.h"
+
 namespace {
 
 NameResult Refuse(NameMessage& message, const char* why, const char* name) {
-  std::snprintf(message.text, sizeof message.text, "not a name inside the archive (%s): %.160s",
-                why, name);
+  std::snprintf(message.text, sizeof message.text, "not a name inside the archive (%s): %s", why,
+                ShownText(name, 160).c_str());
   return NAME_BAD_PATTERN;
 }
 

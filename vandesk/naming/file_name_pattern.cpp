@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "vandesk/naming/archive_name.h"
+#include "vandesk/naming/shown_text.h"
 
 namespace {
 
@@ -41,8 +42,7 @@ bool FindPlaceholder(std::string_view word, NamePlaceholder& placeholder) {
 
 NameResult Refuse(NameMessage& message, NameResult result, const char* text,
                   std::string_view detail) {
-  std::snprintf(message.text, sizeof message.text, "%s%.*s", text, static_cast<int>(detail.size()),
-                detail.data());
+  std::snprintf(message.text, sizeof message.text, "%s%s", text, ShownText(detail, 160).c_str());
   return result;
 }
 
@@ -197,9 +197,9 @@ NameResult WalkPattern(const char* pattern, NameMessage& message, Take take) {
     NamePlaceholder placeholder{};
     if (!FindPlaceholder(word, placeholder)) {
       std::snprintf(message.text, sizeof message.text,
-                    "name pattern has an unknown placeholder {%.*s} (known: {serial} {start} "
+                    "name pattern has an unknown placeholder {%s} (known: {serial} {start} "
                     "{downloaded} {first} {last} {samples})",
-                    static_cast<int>(word.size() > 40 ? 40 : word.size()), word.data());
+                    ShownText(word, 40).c_str());
       return NAME_BAD_PATTERN;
     }
     take(std::string_view(), &placeholder);
@@ -238,7 +238,7 @@ NameResult ExpandChecked(const char* pattern, const NameFields& fields, char* na
     name[0] = '\0';
     std::snprintf(message.text, sizeof message.text,
                   "name from the pattern is too long (at most %d bytes, %d between slashes): %s",
-                  NAME_TEXT_MAX, NAME_PART_MAX, pattern);
+                  NAME_TEXT_MAX, NAME_PART_MAX, ShownText(pattern, 120).c_str());
     return NAME_TOO_LONG;
   }
   name[writer.length] = '\0';
@@ -269,8 +269,8 @@ NameResult CheckNamePattern(const char* pattern, NameMessage& message) {
     if (expanded == NAME_TOO_LONG) {
       std::snprintf(message.text, sizeof message.text,
                     "name from the pattern is too long for the longest values (at most %d "
-                    "bytes, %d between slashes): %.120s",
-                    NAME_TEXT_MAX, NAME_PART_MAX, pattern);
+                    "bytes, %d between slashes): %s",
+                    NAME_TEXT_MAX, NAME_PART_MAX, ShownText(pattern, 120).c_str());
     }
     if (expanded != NAME_OK) return expanded;
     if (CheckArchiveName(name, message) != NAME_OK) return NAME_BAD_PATTERN;

@@ -70,8 +70,22 @@ TEST(FileNamePattern, ValuesCannotAddFoldersOrLeaveTheArchive) {
 
 TEST(FileNamePattern, RefusesPatternsThatCannotName) {
   const char* refused[] = {
-      "",   "/abs/{serial}", "../{serial}", "a/../b",   "./a", "a//b",
-      "a/", "{serial",       "serial}",     "{colour}", "{}",  "{a{serial}}",
+      "",
+      "/abs/{serial}",
+      "../{serial}",
+      "a/../b",
+      "./a",
+      "a//b",
+      "a/",
+      "{serial",
+      "serial}",
+      "{colour}",
+      "{}",
+      "{a{serial}}",
+      // A message quotes the pattern on one line, whatever it holds.
+      "\n\x10|\x01/",
+      "{\n}",
+      "../\r\n",
   };
   for (const char* pattern : refused) {
     NameMessage message{};
