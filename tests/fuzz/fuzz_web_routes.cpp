@@ -192,7 +192,6 @@ int StatusOf(const std::string& answer) {
   if (rest.empty()) return 0;
   FUZZ_CHECK(rest.substr(0, 9) == "HTTP/1.1 " && rest.size() >= 12);
   const std::string status(rest.substr(9, 3));
-  if (std::getenv("FUZZ_WEB_SHOW") != nullptr) std::fprintf(stderr, "status %s\n", status.c_str());
   return std::atoi(status.c_str());
 }
 
@@ -226,8 +225,12 @@ void CheckAnswer(View& view, std::string_view request, bool tokenShown) {
     std::fprintf(stderr, "status %d not documented:\n%.300s\n", status, answer.c_str());
     std::abort();
   }
-  if (view.gate.guarded() && !tokenShown)
-    FUZZ_CHECK(status == 0 || status == 400 || status == 401 || status == 413 || status == 414);
+  // Without the token, nothing of the archive: refused, or a request httplib could not take
+  // (a Range header on the refusal gives 416).
+  if (view.gate.guarded() && !tokenShown) {
+    FUZZ_CHECK(status == 0 || status == 400 || status == 401 || status == 413 || status == 414 ||
+               status == 416);
+  }
 }
 
 }  // namespace
