@@ -242,7 +242,7 @@ bool WriteTexts(const std::string& dir, const char* prefix,
 }
 
 // The desk's readers: profiles as the manual shows them, patterns behind the six bytes that
-// choose the placeholders' values, archives named as folders and as URIs (two of them with a
+// choose the placeholders' values, archives named as folders and as URIs (three of them with a
 // secret that the shown form keeps), and requests to each of the web view's addresses.
 bool DeskSeeds(const std::string& root) {
   const std::string choice("\x00\x01\x02\x03\x04\x05", 6);
@@ -260,13 +260,15 @@ bool DeskSeeds(const std::string& root) {
               choice + "by-day/{downloaded}/{first}-{last}_{samples}",
               choice + "caf\xC3\xA9/.hidden/{serial}", choice + std::string(190, 'a') + "{start}",
               choice + "\x80/{serial}", choice + "a/../{colour}"}) &&
-         WriteTexts(root + "/fuzz_archive_location", "archive",
-                    {"/home/desk/archive", "archive", "./returns 2024",
-                     "postgresql://desk:hunter2-secret@db.example:5432/desk?sslmode=require",
-                     "postgres://desk@db.example/desk?password=other%2Dsecret&connect_timeout=5",
-                     "postgresql://desk:p%40ss@[::1]/desk?application_name=vandesk",
-                     "postgresql://desk@db.example/desk?sslpassword=keyphrase-42",
-                     "dbname=desk password=hunter2-secret host=db.example"}) &&
+         WriteTexts(
+             root + "/fuzz_archive_location", "archive",
+             {"/home/desk/archive", "archive", "./returns 2024",
+              "postgresql://desk:hunter2-secret@db.example:5432/desk?sslmode=require",
+              "postgres://desk@db.example/desk?password=other%2Dsecret&connect_timeout=5",
+              "postgresql://desk:p%40ss@[::1]/desk?application_name=vandesk",
+              "postgresql://desk@db.example/desk?sslpassword=keyphrase-42",
+              "dbname=desk password=hunter2-secret host=db.example",
+              "postgres://desk@db.example/desk?password=other%2Ddesk@db.example/desk?pas"}) &&
          WriteTexts(
              root + "/fuzz_web_routes", "request",
              {"GET /missions" + http + "\r\n",
