@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(result == PROFILE_BAD);
     FUZZ_CHECK(std::strncmp(message.text, SOURCE, std::strlen(SOURCE)) == 0);
     FUZZ_CHECK(std::strlen(message.text) < sizeof message.text - 1);
-    FUZZ_CHECK(std::strchr(message.text, '\n') == nullptr);
+    FUZZ_CHECK(PrintableLine(message.text));
     FUZZ_CHECK(Same(profile, before));
     return 0;
   }

@@ -6,6 +6,7 @@
 // give "too long" and no name, nothing else.
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "tests/fuzz/fuzz_check.h"
@@ -56,7 +57,7 @@ void CheckExpansion(const char* pattern, const NameFields& fields, bool real) {
   if (result == NAME_TOO_LONG) {
     FUZZ_CHECK(!real);
     FUZZ_CHECK(name[0] == '\0');
-    FUZZ_CHECK(message.text[0] != '\0' && std::strchr(message.text, '\n') == nullptr);
+    FUZZ_CHECK(message.text[0] != '\0' && PrintableLine(message.text));
     return;
   }
   FUZZ_CHECK(result == NAME_OK);
@@ -103,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const NameResult result = CheckNamePattern(pattern.c_str(), message);
   if (result != NAME_OK) {
     FUZZ_CHECK(result == NAME_BAD_PATTERN || result == NAME_TOO_LONG);
-    FUZZ_CHECK(message.text[0] != '\0' && std::strchr(message.text, '\n') == nullptr);
+    FUZZ_CHECK(message.text[0] != '\0' && PrintableLine(message.text));
     char name[NAME_TEXT_MAX + 1];
     bool real = false;
     const NameFields fields = Fields(data[0], data[1], data[2], data[3], data[4], data[5], real);

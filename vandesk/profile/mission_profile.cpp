@@ -51,9 +51,20 @@ struct Reading {
   int32_t value[PROFILE_SETTINGS] = {};
 };
 
-// How much of a user's text a message quotes.
-int Shown(std::string_view text) {
-  return static_cast<int>(text.size() > 40 ? 40 : text.size());
+// A user's text as a message quotes it: at most 40 bytes, not cut inside a UTF-8 sequence, and
+// control characters as '?', so that a message is one line and sends the terminal nothing.
+std::string Shown(std::string_view text) {
+  if (text.size() > 40) {
+    std::size_t end = 40;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+      --end;
+    text = text.substr(0, end);
+  }
+  std::string shown(text);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return shown;
 }
 
 std::string_view Trim(std::string_view text) {
@@ -122,8 +133,8 @@ struct Parser {
     const std::size_t equals = text.find('=');
     char what[200];
     if (equals == std::string_view::npos) {
-      std::snprintf(what, sizeof what, "expected \"name = value\", not \"%.*s\"", Shown(text),
-                    text.data());
+      std::snprintf(what, sizeof what, "expected \"name = value\", not \"%s\"",
+                    Shown(text).c_str());
       return Fail(line, what);
     }
     const std::string_view name = Trim(text.substr(0, equals));
@@ -133,9 +144,9 @@ struct Parser {
       ++setting;
     if (setting == PROFILE_SETTINGS) {
       std::snprintf(what, sizeof what,
-                    "unknown setting \"%.*s\" (known: unit, start-delay, sample-rate, roll-over, "
+                    "unknown setting \"%s\" (known: unit, start-delay, sample-rate, roll-over, "
                     "high, low)",
-                    Shown(name), name.data());
+                    Shown(name).c_str());
       return Fail(line, what);
     }
     if (reading.line[setting] != 0) {
