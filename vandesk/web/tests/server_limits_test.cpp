@@ -133,7 +133,7 @@ TEST_F(ServerLimitsTest, SilentConnectionsDoNotDelayAWholeRequest) {
     ASSERT_TRUE(answer) << "guarded " << guarded;
     EXPECT_EQ(answer->status, 200) << "guarded " << guarded;
     for (auto& connection : silent)
-      EXPECT_TRUE(connection->ClosedWithin(kGenerousSeconds));
+      EXPECT_TRUE(connection->ClosedWithin(GENEROUS_SECONDS));
   }
 }
 
