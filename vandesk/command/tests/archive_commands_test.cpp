@@ -159,6 +159,7 @@ TEST_F(ArchiveCommands, AnswersHelpAndVersion) {
   for (const char* command : {"watch", "list", "show", "verify", "export", "import"})
     EXPECT_NE(help.out.find(std::string("  ") + command + " ARCHIVE"), std::string::npos);
   EXPECT_EQ(Desk({"list", archive(), "--help"}).out, help.out);
+  EXPECT_EQ(Desk({"serve", archive(), "--help"}).out, help.out);
   const ProgramRun version = Desk({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, "vandesk 1.03\n");
