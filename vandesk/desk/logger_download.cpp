@@ -29,8 +29,9 @@ bool WriteReportText(int16_t fahrenheit, int16_t debugDump, std::string& text) {
 }  // namespace
 
 uint8_t DownloadLogger(int16_t fahrenheit, int16_t debugDump, std::FILE* progress,
-                       const RunnerProgress& seen, LoggerDownload& download) {
+                       RunnerProgress& seen, LoggerDownload& download) {
   download = LoggerDownload{};
+  ResetProgress(seen, DownloadScript, nullptr);
   ClearLastStop();
   if (RunScript(DownloadScript, progress) == 0) {
     if (LastStop() != DESK_GO_ON) return DOWNLOAD_STOPPED;
