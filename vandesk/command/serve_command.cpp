@@ -8,7 +8,7 @@
 
 namespace {
 
-enum ServeOption { OPT_LISTEN, OPT_TOKEN_FILE };
+enum ServeOption : uint8_t { OPT_LISTEN, OPT_TOKEN_FILE };
 
 const std::vector<OptionSpec> SERVE_OPTIONS = {{"--listen", true}, {"--token-file", true}};
 

@@ -63,7 +63,7 @@ int SignalExit() {
 }
 
 // A stop while waiting: quit, time out, end by a signal, or a key that means nothing here.
-bool EndsTheWait(Watch& watch, uint8_t stop, WaitOutcome& outcome) {
+bool EndsTheWait(Watch& watch, DeskStop stop, WaitOutcome& outcome) {
   if (stop == DESK_STOP_SIGNAL) {
     watch.exitCode = SignalExit();
     outcome = WAIT_ENDED;
@@ -97,7 +97,7 @@ WaitOutcome WaitForLogger(Watch& watch) {
   for (;;) {
     char serial[DESK_SERIAL_SIZE] = "";
     char why[STEP_TEXT_SIZE] = "";
-    const uint8_t presence = LookAtBus(serial, why);
+    const BusPresence presence = LookAtBus(serial, why);
     if (presence == PRESENCE_FAULT) {
       PrintNotice("the bus cannot be used: %s", why);
       watch.exitCode = WATCH_FAILED;
@@ -131,7 +131,7 @@ void KeepInHand(Watch& watch, const char* serial) {
 // A download the key test stopped; false when the watch ends here (exitCode set).
 bool AfterStoppedDownload(Watch& watch) {
   const char* serial = watch.progress.serial;
-  const uint8_t stop = LastStop();
+  const DeskStop stop = LastStop();
   if (stop == DESK_STOP_KEY) TakeStopKey();
   if (serial[0] != '\0') {
     PrintNotice("%s: download %s; nothing of it is archived", serial,
@@ -158,8 +158,8 @@ bool Rearm(Watch& watch, const char* serial) {
   watch.downloading = false;
   HoldSignals(REARM_GRACE_SECONDS);
   bool missionScriptBegan = false;
-  const uint8_t result = RearmLogger(*watch.options->rearm, serial, watch.progressStream,
-                                     watch.progress, missionScriptBegan);
+  const RearmResult result = RearmLogger(*watch.options->rearm, serial, watch.progressStream,
+                                         watch.progress, missionScriptBegan);
   ReleaseSignals();
   StopWaitClock();
   if (result == REARM_DONE) return true;
@@ -183,8 +183,8 @@ bool TakeLogger(Watch& watch) {
   watch.phaseNoun = "its download";
   watch.downloading = true;
   LoggerDownload download;
-  const uint8_t result = DownloadLogger(options.fahrenheit, options.debugDump, watch.progressStream,
-                                        watch.progress, download);
+  const DownloadResult result = DownloadLogger(options.fahrenheit, options.debugDump,
+                                               watch.progressStream, watch.progress, download);
   StopWaitClock();
   if (result == DOWNLOAD_STOPPED) {
     if (!AfterStoppedDownload(watch)) return false;

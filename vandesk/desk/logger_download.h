@@ -26,5 +26,5 @@ struct LoggerDownload {
 // Runs the download script with `progress` as the runner's stream (`seen`, which it parses
 // into, set to follow that script), then writes the report in the unit and with the dump asked
 // for (vanfetch's /F and /D).
-uint8_t DownloadLogger(int16_t fahrenheit, int16_t debugDump, std::FILE* progress,
-                       RunnerProgress& seen, LoggerDownload& download);
+DownloadResult DownloadLogger(bool fahrenheit, bool debugDump, std::FILE* progress,
+                              RunnerProgress& seen, LoggerDownload& download);

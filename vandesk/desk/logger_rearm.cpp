@@ -12,14 +12,14 @@
 
 namespace {
 
-uint8_t Stopped() {
+RearmResult Stopped() {
   return LastStop() != DESK_GO_ON ? REARM_STOPPED : REARM_FAILED;
 }
 
 }  // namespace
 
-uint8_t RearmLogger(const MissionProfile& answers, const char* serial, std::FILE* progress,
-                    RunnerProgress& seen, bool& missionScriptBegan) {
+RearmResult RearmLogger(const MissionProfile& answers, const char* serial, std::FILE* progress,
+                        RunnerProgress& seen, bool& missionScriptBegan) {
   missionScriptBegan = false;
   ClearLastStop();
   ResetProgress(seen, StatusScript, nullptr);
