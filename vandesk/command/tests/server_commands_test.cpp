@@ -182,9 +182,9 @@ TEST_F(Migrate, RefusesAFolderReachedThroughALink) {
   // bytes, but the archive reads nothing through a link.
   const std::string logger = pdfs[0].substr(0, pdfs[0].find('/'));
   const std::string moved = bench.dir() + "/moved";
-  std::filesystem::rename(archive() + "/" + logger, moved);
-  std::filesystem::create_directory_symlink(moved, archive() + "/" + logger);
-  const ProgramRun moving = Desk({"migrate", archive(), server.uri});
+  std::filesystem::rename(ArchivePath() + "/" + logger, moved);
+  std::filesystem::create_directory_symlink(moved, ArchivePath() + "/" + logger);
+  const ProgramRun moving = Desk({"migrate", ArchivePath(), server.uri});
   EXPECT_EQ(moving.exitCode, 1);
   ASSERT_TRUE(OneLine(moving.err)) << moving.err;
   EXPECT_TRUE(Holds(moving.err, "fails verify")) << moving.err;
