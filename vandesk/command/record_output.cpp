@@ -71,7 +71,7 @@ std::string ShownValue(const MissionRecord& record, const RecordColumn& column) 
   if (name == "excursion" || name == "imported") {
     return ColumnInteger(record, column) != 0 ? "yes" : "no";
   }
-  if (column.kind == ColumnKind::kReal) {
+  if (column.kind == COLUMN_REAL) {
     if (!ColumnHasValue(record, column)) return "na";
     char text[32];
     std::snprintf(text, sizeof text, "%.1f %s", ColumnReal(record, column), record.unit);
@@ -133,10 +133,10 @@ std::string RecordJson(const MissionRecord& record) {
   for (int i = 0; i < RECORD_COLUMN_COUNT; ++i) {
     const RecordColumn& column = RECORD_COLUMNS[i];
     switch (column.kind) {
-      case ColumnKind::kText:
+      case COLUMN_TEXT:
         object[column.name] = std::string(ColumnText(record, column));
         break;
-      case ColumnKind::kReal:
+      case COLUMN_REAL:
         // A figure without samples is null: no number stands for it.
         if (ColumnHasValue(record, column)) {
           object[column.name] = ColumnReal(record, column);
