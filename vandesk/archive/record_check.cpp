@@ -75,3 +75,17 @@ bool RecordLooksWhole(Archive& archive, const MissionRecord& record) {
   }
   return true;
 }
+
+const char* IntegrityWords(RecordIntegrity integrity) {
+  switch (integrity) {
+    case INTEGRITY_RECORD_ONLY:
+      return "Record only: files not re-read here";
+    case INTEGRITY_FILES_UNCHANGED:
+      return "Files unchanged since archived";
+    case INTEGRITY_CHANGED:
+      return "Changed since archived";
+    case INTEGRITY_NOT_CHECKED:
+      break;
+  }
+  return "Not checked";
+}

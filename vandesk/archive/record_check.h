@@ -44,3 +44,16 @@ void CheckArchivedRecord(Archive& archive, const MissionRecord& record, const ch
 // The check cheap enough for every row of a listing: the record matches its digest and each of
 // its files is there.
 bool RecordLooksWhole(Archive& archive, const MissionRecord& record);
+
+// What a check found, as verify and the web view both say it. The words name what was checked,
+// never how the mission went: a record that holds may be of a mission with ten excursions.
+enum RecordIntegrity : int16_t {
+  INTEGRITY_NOT_CHECKED = 0,
+  INTEGRITY_RECORD_ONLY = 1,      // RecordLooksWhole held: the files were not re-read
+  INTEGRITY_FILES_UNCHANGED = 2,  // CheckArchivedRecord found nothing, nor a gap before it
+  INTEGRITY_CHANGED = 3,          // a finding: the findings say what
+};
+
+// "Not checked", "Record only: files not re-read here", "Files unchanged since archived",
+// "Changed since archived".
+const char* IntegrityWords(RecordIntegrity integrity);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "vandesk/archive/archive_verify.h"
+#include "vandesk/archive/record_check.h"
 #include "vandesk/command/archive_commands.h"
 #include "vandesk/command/archive_opening.h"
 #include "vandesk/command/command_failure.h"
@@ -38,6 +39,8 @@ int RunVerifyCommand(int argc, char** argv, int first) {
   if (result != ARCHIVE_OK) return CommandFailure("verify", message.text);
   std::printf("%" PRId64 " records, %" PRId64 " files checked, %" PRId64 " leftovers removed\n",
               summary.records, summary.files, summary.leftovers);
+  // What was checked, in the words the web view gives a record; problems are named above.
+  if (summary.problems == 0) std::printf("%s\n", IntegrityWords(INTEGRITY_FILES_UNCHANGED));
   if (std::fflush(stdout) != 0) return 1;
   if (summary.problems == 0) return 0;
   return CommandFailure("verify", shown + ": " + std::to_string(summary.problems) +

@@ -48,6 +48,17 @@ PageData RowData(const MissionRow& row, char unit) {
   return data;
 }
 
+// The mission's own result, which the page gives before what the archive's check found.
+std::string MissionResult(const MissionRow& row) {
+  if (row.samples <= 0) return "No samples in the log";
+  if (row.excursions > 0) {
+    return std::to_string(row.excursions) +
+           (row.excursions == 1 ? " excursion (an alarm period)" : " excursions (alarm periods)");
+  }
+  if (row.excursion) return "Time beyond a threshold, no alarm period";
+  return "No excursion: the temperature stayed between the thresholds";
+}
+
 PageData FactList(const std::vector<Fact>& facts) {
   PageData list = PageList();
   for (const Fact& fact : facts) {
@@ -190,6 +201,8 @@ bool RenderMissionPage(const std::string& archive, const MissionDetail& detail, 
   page.set("missionStart", row.missionStart);
   page.set("downloadedAt", row.downloadedAt);
   page.set("chartHref", ChartUrl(row.id));
+  page.set("result", MissionResult(row));
+  page.set("hasExcursions", row.excursion);
   const VerifyWording verify = VerifyWordingOf(detail.verify);
   page.set("verify", verify.text);
   page.set("verifyClass", verify.styleClass);

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "vandesk/archive/record_check.h"
+
 std::string DecimalText(double value, int decimals) {
   char text[48];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -16,15 +18,15 @@ std::string TemperatureText(double value, char unit) {
 VerifyWording VerifyWordingOf(VerifyState state) {
   switch (state) {
     case VERIFY_RECORD_HOLDS:
-      return {"record holds", "holds"};
+      return {IntegrityWords(INTEGRITY_RECORD_ONLY), "checked"};
     case VERIFY_HOLDS:
-      return {"holds", "holds"};
+      return {IntegrityWords(INTEGRITY_FILES_UNCHANGED), "checked"};
     case VERIFY_FAILS:
-      return {"fails", "fails"};
+      return {IntegrityWords(INTEGRITY_CHANGED), "fails"};
     case VERIFY_NOT_CHECKED:
       break;
   }
-  return {"not checked", "unchecked"};
+  return {IntegrityWords(INTEGRITY_NOT_CHECKED), "unchecked"};
 }
 
 const char* AlarmSideText(char side) {

@@ -12,10 +12,11 @@ std::string TemperatureText(double value, char unit);
 // A number with `decimals` decimals ("%.*f"), for coordinates and values alike.
 std::string DecimalText(double value, int decimals);
 
-// How a verify state is shown: its words and the stylesheet's class for it.
+// How a verify state is shown: the archive's words for what was checked (IntegrityWords), and
+// the stylesheet's class for it: neutral unless something changed.
 struct VerifyWording {
-  const char* text;        // "record holds", "holds", "fails", "not checked"
-  const char* styleClass;  // "holds" (either holds), "fails", "unchecked"
+  const char* text;        // "Files unchanged since archived", "Record only: ...", ...
+  const char* styleClass;  // "checked" (either holds), "fails", "unchecked"
 };
 VerifyWording VerifyWordingOf(VerifyState state);
 

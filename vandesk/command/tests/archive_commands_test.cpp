@@ -52,7 +52,11 @@ TEST_F(ArchiveCommands, ImportsReportsMarkedAsImportedWithTheirDocuments) {
   EXPECT_NE(show.out.find("imported:"), std::string::npos) << show.out;
   EXPECT_NE(show.out.find("unit:            F"), std::string::npos) << show.out;
   EXPECT_NE(show.out.find(std::string("serial:          ") + SAMPLE_SERIAL), std::string::npos);
-  EXPECT_EQ(Desk({"verify", ArchivePath()}).exitCode, 0);
+  const ProgramRun verify = Desk({"verify", ArchivePath()});
+  EXPECT_EQ(verify.exitCode, 0) << verify.err;
+  // What was checked, in the words the web view's mission page gives one record.
+  EXPECT_EQ(verify.out,
+            "2 records, 6 files checked, 0 leftovers removed\nFiles unchanged since archived\n");
 }
 
 TEST_F(ArchiveCommands, AnImportedReportWasDownloadedWhenItsPcTimeSaysNotWhenItsFileWasWritten) {

@@ -89,7 +89,7 @@ TEST(HtmlPages, MissionPageLinksItsFilesChartAndLogger) {
   for (const ArchivedFile& file : detail.files) {
     EXPECT_NE(html.find(file.sha256), std::string::npos);
   }
-  EXPECT_NE(html.find("Verify holds"), std::string::npos);
+  EXPECT_NE(html.find("Files unchanged since archived"), std::string::npos);
 }
 
 TEST(HtmlPages, MissionsPageKeepsTheFilterInItsLinks) {

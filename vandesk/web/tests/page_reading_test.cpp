@@ -139,3 +139,41 @@ TEST(PageReading, ARecordsTimesAndFiguresAsPeopleReadThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The archive's check says what was checked, in a neutral style and after the mission's own
+// result; it never reads as the shipment's result.
+TEST(PageReading, TheArchivesCheckIsWordedAsWhatWasCheckedAfterTheMissionsResult) {
+  MissionDetail detail = SampleMission(6, CLEAN_SERIAL, "2024-06-24 09:00", 6, 14, 10).detail;
+  detail.verify = VERIFY_HOLDS;
+  std::string html;
+  std::string error;
+  ASSERT_TRUE(RenderMissionPage("sample", detail, html, error)) << error;
+  const std::size_t result = html.find("10 excursions");
+  const std::size_t check = html.find("Files unchanged since archived");
+  ASSERT_NE(result, std::string::npos) << html;
+  ASSERT_NE(check, std::string::npos) << html;
+  EXPECT_LT(result, check);
+  EXPECT_FALSE(Holds(html, "holds")) << html;
+  EXPECT_FALSE(Holds(html, "verify-holds")) << html;
+
+  detail.verify = VERIFY_FAILS;
+  detail.problems = {"report.txt has changed since it was archived"};
+  ASSERT_TRUE(RenderMissionPage("sample", detail, html, error)) << error;
+  EXPECT_TRUE(Holds(html, "Changed since archived")) << html;
+
+  // Each row of a table: its record only, its files not re-read there.
+  std::vector<MissionRow> rows = ThreeRows();
+  rows[0].verify = VERIFY_RECORD_HOLDS;
+  rows[1].verify = VERIFY_RECORD_HOLDS;
+  rows[2].verify = VERIFY_FAILS;
+  ASSERT_TRUE(RenderLoggerPage("sample", CLEAN_SERIAL, rows, 'C', html, error)) << error;
+  EXPECT_EQ(Count(html, ">Record only: files not re-read here<"), 2u) << html;
+  EXPECT_EQ(Count(html, ">Changed since archived<"), 1u) << html;
+  ASSERT_TRUE(RenderMissionsPage("sample", MissionFilter{}, rows, false, 'C', html, error));
+  EXPECT_EQ(Count(html, ">Record only: files not re-read here<"), 2u) << html;
+  EXPECT_FALSE(Holds(html, "holds")) << html;
+}
+
+}  // namespace
