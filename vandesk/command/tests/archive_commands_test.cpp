@@ -221,3 +221,55 @@ TEST_F(ArchiveCommands, RefuseBadInputWithOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> CsvLine(const std::string& line) {
+  std::vector<std::string> fields;
+  std::stringstream text(line);
+  for (std::string field; std::getline(text, field, ',');)
+    fields.push_back(field);
+  if (!line.empty() && line.back() == ',') fields.push_back("");
+  return fields;
+}
+
+// A logger never started, downloaded by the desk: its mission has no samples, and no figure
+// stands for them in any output.
+TEST_F(ArchiveCommands, AMissionWithoutSamplesHasNoFiguresInAnyOutput) {
+  const ProgramRun added = bench.Sim({"logger", "add", "--demo", "new"});
+  ASSERT_EQ(added.exitCode, 0) << added.err;
+  Sim({"insert", added.out.substr(0, 16)});
+  const ProgramRun watch = Desk({"watch", ArchivePath(), "--once", "--timeout", "30"});
+  ASSERT_EQ(watch.exitCode, 0) << watch.err;
+  EXPECT_NE(watch.out.find("0 samples  min na  max na  MKT na"), std::string::npos) << watch.out;
+
+  const ProgramRun show = Desk({"show", ArchivePath(), "1"});
+  EXPECT_NE(show.out.find("\nminimum:         na\n"), std::string::npos) << show.out;
+  EXPECT_NE(show.out.find("\nmean_kinetic:    na\n"), std::string::npos) << show.out;
+  EXPECT_NE(show.out.find("\nmission_start:   na\n"), std::string::npos) << show.out;
+  const ProgramRun json = Desk({"list", ArchivePath(), "--json"});
+  for (const char* figure :
+       {"\"minimum\":null", "\"maximum\":null", "\"mean\":null", "\"mean_kinetic\":null"}) {
+    EXPECT_NE(json.out.find(figure), std::string::npos) << figure << " in " << json.out;
+  }
+  const ProgramRun list = Desk({"list", ArchivePath(), "--csv"});
+  const ProgramRun exported = Desk({"export", ArchivePath(), "--csv", "-"});
+  EXPECT_EQ(exported.out, list.out);  // one record: the same rows either way
+  std::stringstream lines(list.out);
+  std::string header;
+  std::string row;
+  std::getline(lines, header);
+  std::getline(lines, row);
+  const std::vector<std::string> names = CsvLine(header);
+  const std::vector<std::string> values = CsvLine(row);
+  ASSERT_EQ(values.size(), names.size()) << row;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const bool figure = names[i] == "minimum" || names[i] == "maximum" || names[i] == "mean" ||
+                        names[i] == "mean_kinetic";
+    if (figure) {
+      EXPECT_EQ(values[i], "") << names[i];
+    }
+  }
+}
+
+}  // namespace
