@@ -91,7 +91,7 @@ const CommandCase COMMAND_CASES[] = {
     {"show imported", {"show", "@", "2"}, 0, 0, "imported"},
     {"show missing", {"show", "@", "9"}, 1, 0, ""},
     {"export", {"export", "@", "--csv", "-"}, 0, 3, "record_digest"},
-    {"verify", {"verify", "@"}, 0, 1, "2 records, 6 files checked"},
+    {"verify", {"verify", "@"}, 0, 2, "2 records, 6 files checked"},
 };
 
 TEST_P(BothBackends, EveryCommandOnTheSameArchive) {
