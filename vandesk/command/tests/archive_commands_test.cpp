@@ -92,6 +92,18 @@ TEST_F(ArchiveCommands, AnImportedReportWasDownloadedWhenItsPcTimeSaysNotWhenIts
   EXPECT_NE(reports[0].find("_20300704T123456"), std::string::npos) << reports[0];
 }
 
+TEST_F(ArchiveCommands, AReportPipedInAsDashIsImportedAsANamedOneIs) {
+  VanfetchReport({});
+  const ProgramRun run =
+      bench.Run(VANDESK, {"import", ArchivePath(), "-"}, ReadFile(bench.dir() + "/fetched.txt"));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+  EXPECT_EQ(ArchiveFiles(".txt").size(), 1u);
+  const ProgramRun notReport = bench.Run(VANDESK, {"import", ArchivePath(), "-"}, "no report\n");
+  EXPECT_EQ(notReport.exitCode, 1);
+  EXPECT_TRUE(OneLine(notReport.err)) << notReport.err;
+}
+
 TEST_F(ArchiveCommands, AnImportThatCannotReadOneReportArchivesNone) {
   VanfetchReport({});
   const std::string notReport = WriteText("notes.txt", "Mission State\nnothing here\n");
