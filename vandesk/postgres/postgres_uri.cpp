@@ -67,26 +67,25 @@ bool IsSpace(char c) {
 }
 
 // The secrets of a URI's user part and its parameters. The user part's password runs to the
-// last '@', not the first, so that one holding a bare '@', '/' or '?' is hidden whole. The
-// parameters are looked for from the first '?' after the scheme, wherever libpq may take the
-// user part to end, so that a value holding '@' hides no earlier parameter.
+// last '@', not the first, so that one holding a bare '@', '/' or '?' is hidden whole. A
+// parameter is looked for after every '?' and '&' past the scheme, wherever libpq may take the
+// user part or the path to end, and its value runs to the next '&': a '?' or '@' in the user
+// part or in a value hides no parameter from the mask.
 void UriSecrets(std::string_view uri, std::size_t start, std::vector<Secret>& secrets) {
   const std::size_t at = uri.rfind('@');
   if (at != std::string_view::npos && at >= start) {
     const std::size_t colon = uri.find(':', start);
     if (colon != std::string_view::npos && colon < at) secrets.push_back({{colon + 1, at}, true});
   }
-  const std::size_t query = uri.find('?', start);
-  if (query == std::string_view::npos) return;
-  for (std::size_t begin = query + 1; begin <= uri.size();) {
+  for (std::size_t mark = uri.find_first_of("?&", start); mark != std::string_view::npos;
+       mark = uri.find_first_of("?&", mark + 1)) {
+    const std::size_t begin = mark + 1;
     std::size_t end = uri.find('&', begin);
     if (end == std::string_view::npos) end = uri.size();
     const std::size_t equals = uri.find('=', begin);
-    if (equals < end) {
-      const std::string keyword = PercentDecoded(uri.substr(begin, equals - begin));
-      if (IsSecretKeyword(keyword)) secrets.push_back({{equals + 1, end}, keyword == "password"});
-    }
-    begin = end + 1;
+    if (equals >= end) continue;
+    const std::string keyword = PercentDecoded(uri.substr(begin, equals - begin));
+    if (IsSecretKeyword(keyword)) secrets.push_back({{equals + 1, end}, keyword == "password"});
   }
 }
 

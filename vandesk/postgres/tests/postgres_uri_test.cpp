@@ -41,6 +41,8 @@ const UriCase URI_CASES[] = {
   {"postgres://desk@db.example/desk?password=one@db.example/desk?pas", true,
    "postgres://desk@db.example/desk?password=***"},
   {"postgres://desk@db/desk?password=one&x=y@z", true, "postgres://desk@db/desk?password=***&x=y@z"},
+  // Nor does a '?' in the user part.
+  {"postgresql://de?sk:two@db?password=o%40s", true, "postgresql://de?sk:***@db?password=***"},
   // A key/value string: its secrets masked, bare or quoted.
   {"dbname=desk password=s3cret host=db.example", false, "dbname=desk password=*** host=db.example"},
   {"host=db sslpassword = 'a b\\' c' password=x\\ y", false, "host=db sslpassword = *** password=***"},
