@@ -203,6 +203,22 @@ ArchiveResult CheckCurrentSchema(sqlite3* db, ArchiveMessage& message) {
   return ARCHIVE_OK;
 }
 
+// The database and its -wal and -shm files are the folder's own: one that is a symbolic link
+// would make a file elsewhere the archive's database, or its journal, so the archive is refused.
+ArchiveResult RefuseLinkedDatabase(const std::string& path, ArchiveMessage& message) {
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const std::string name = path + suffix;
+    struct stat status;
+    if (lstat(name.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+      return ArchiveFault(message, ARCHIVE_DAMAGED,
+                          "the archive's %s%s is a symbolic link: refused (the archive keeps its "
+                          "database in its own folder)",
+                          SQLITE_ARCHIVE_FILE, suffix);
+    }
+  }
+  return ARCHIVE_OK;
+}
+
 // ---- The backend's operations ---------------------------------------------------------------
 
 ArchiveResult SqliteOpen(const char* location, const StoreOptions& options, StoreHandle** store,
@@ -210,14 +226,17 @@ ArchiveResult SqliteOpen(const char* location, const StoreOptions& options, Stor
   *store = nullptr;
   const std::string path = std::string(location) + "/" + SQLITE_ARCHIVE_FILE;
   struct stat status;
-  if (options.create == 0 && stat(path.c_str(), &status) != 0) {
+  if (options.create == 0 && lstat(path.c_str(), &status) != 0) {
     return ArchiveFault(message, ARCHIVE_NOT_FOUND, "no archive in %s (no %s)", location,
                         SQLITE_ARCHIVE_FILE);
   }
+  const ArchiveResult linked = RefuseLinkedDatabase(path, message);
+  if (linked != ARCHIVE_OK) return linked;
   sqlite3* db = nullptr;
-  const int flags = options.readOnly != 0
-                        ? SQLITE_OPEN_READONLY
-                        : SQLITE_OPEN_READWRITE | (options.create != 0 ? SQLITE_OPEN_CREATE : 0);
+  const int flags = SQLITE_OPEN_NOFOLLOW |
+                    (options.readOnly != 0
+                         ? SQLITE_OPEN_READONLY
+                         : SQLITE_OPEN_READWRITE | (options.create != 0 ? SQLITE_OPEN_CREATE : 0));
   int code = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   auto* handle = new StoreHandle{db, options.busyTimeoutMs, path};
   if (code == SQLITE_OK) code = sqlite3_busy_timeout(db, options.busyTimeoutMs);
