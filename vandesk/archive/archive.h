@@ -71,9 +71,9 @@ bool ArchiveFileIsThere(Archive& archive, const char* name);
 // read from several threads at once.
 bool ArchiveFilesShareTheStore(const Archive& archive);
 
-// Whether a download could take `name` (relative, without extension): no report file holds it in
-// the archive's folder. A hint only (a server archive says yes); ArchiveDownload has the last
-// word.
+// Whether a download could take `name` (relative, without extension): no record holds it, nor
+// a report file in the archive's folder. A hint only (another desk may take it meanwhile);
+// ArchiveDownload has the last word.
 bool ArchiveNameLooksFree(const Archive& archive, const char* name);
 
 // Archives a download under `name` (relative, without extension; see vandesk/naming), or under

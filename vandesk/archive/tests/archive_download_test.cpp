@@ -77,6 +77,16 @@ TEST_P(StoreDownload, ASecondDownloadOfANameGetsTheNextNumber) {
   EXPECT_EQ(CountRecords(t), 2);
 }
 
+// The desk names a download's report inside its PDF and JSON before archiving it, from the
+// first name that looks free: a name a record holds must look taken on every backend.
+TEST_P(StoreDownload, ANameARecordHoldsLooksTaken) {
+  EXPECT_TRUE(ArchiveNameLooksFree(t.archive, "x/a"));
+  MissionRecord first = SampleRecord();
+  ASSERT_EQ(Archive1(t, "x/a", first), ARCHIVE_OK) << t.message.text;
+  EXPECT_FALSE(ArchiveNameLooksFree(t.archive, "x/a"));
+  EXPECT_TRUE(ArchiveNameLooksFree(t.archive, "x/a-2"));
+}
+
 TEST_P(StoreDownload, ADownloadArchivedAgainUnderItsKeyIsRecordedOnce) {
   char key[DOWNLOAD_KEY_SIZE], other[DOWNLOAD_KEY_SIZE];
   ASSERT_TRUE(NewDownloadKey(key));
