@@ -47,7 +47,12 @@ void NoteMissing(Check& check, int64_t first, int64_t last, const char* where) {
 void NoteFinding(Check& check, const MissionRecord& record, const RecordFinding& found) {
   const long long id = static_cast<long long>(record.id);
   if (found.kind < 0) {
-    if (found.finding == FINDING_RECORD_CHANGED) {
+    if (found.finding == FINDING_RECORD_CHANGED && !found.why.empty()) {
+      Note(check, record.id, found.finding, 1,
+           "record %lld has changed since it was recorded (its %s holds a value that is not of "
+           "its type or size)",
+           id, found.why.c_str());
+    } else if (found.finding == FINDING_RECORD_CHANGED) {
       Note(check, record.id, found.finding, 1,
            "record %lld has changed since it was recorded (its digest does not match)", id);
     } else {

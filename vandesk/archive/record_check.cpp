@@ -53,8 +53,11 @@ void CheckArchivedRecord(Archive& archive, const MissionRecord& record, const ch
   check.findings.clear();
   check.filesRead = 0;
   char digest[DIGEST_TEXT_SIZE] = {};
-  if (!RecordDigest(record, digest) || std::strcmp(digest, record.recordDigest) != 0) {
-    check.findings.push_back(Finding(FINDING_RECORD_CHANGED, -1));
+  if (record.unfitColumn != nullptr || !RecordDigest(record, digest) ||
+      std::strcmp(digest, record.recordDigest) != 0) {
+    RecordFinding changed = Finding(FINDING_RECORD_CHANGED, -1);
+    if (record.unfitColumn != nullptr) changed.why = record.unfitColumn;
+    check.findings.push_back(changed);
   }
   if (previousDigest != nullptr && std::strcmp(record.previousDigest, previousDigest) != 0) {
     check.findings.push_back(Finding(FINDING_CHAIN_BROKEN, -1));
@@ -67,6 +70,7 @@ void CheckArchivedRecord(Archive& archive, const MissionRecord& record, const ch
 }
 
 bool RecordLooksWhole(Archive& archive, const MissionRecord& record) {
+  if (record.unfitColumn != nullptr) return false;
   char digest[DIGEST_TEXT_SIZE] = {};
   if (!RecordDigest(record, digest) || std::strcmp(digest, record.recordDigest) != 0) return false;
   for (int kind = 0; kind < FILE_KINDS; ++kind) {

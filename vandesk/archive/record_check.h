@@ -25,7 +25,9 @@ struct RecordFinding {
   int16_t kind;         // the file's FileKind; -1 for the record itself
   bool nameRefused;     // the record names its file outside the archive; `why` says how
   FileReading reading;  // how reading the file went
-  std::string why;      // the reason a file was not read, or the SHA-256 a server keeps beside it
+  // The reason a file was not read, or the SHA-256 a server keeps beside it; for a changed
+  // record, the column whose stored value its field cannot hold, if that is how it changed.
+  std::string why;
   char sha256Now[DIGEST_TEXT_SIZE];  // a changed file's SHA-256 as read now
 };
 

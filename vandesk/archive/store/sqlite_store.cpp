@@ -126,10 +126,33 @@ void CopyText(sqlite3_stmt* stmt, int index, char* field, std::size_t size) {
   field[kept] = '\0';
 }
 
+// Whether the value of column `index` is of the column's type and fits its field whole: a text
+// shorter than its field without a NUL in it, an integer within its field's range, a real.
+// SQLite converts a value to whatever type is asked for, so the type it holds is looked at
+// before the value is read.
+bool ValueFits(sqlite3_stmt* stmt, int index, const RecordColumn& column) {
+  const int type = sqlite3_column_type(stmt, index);
+  switch (column.kind) {
+    case COLUMN_TEXT: {
+      if (type != SQLITE_TEXT) return false;
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
+      const auto length = static_cast<std::size_t>(sqlite3_column_bytes(stmt, index));
+      return length < column.size && (text == nullptr || strnlen(text, length) == length);
+    }
+    case COLUMN_REAL:
+      return type == SQLITE_FLOAT;
+    default:
+      return type == SQLITE_INTEGER && IntegerFits(column, sqlite3_column_int64(stmt, index));
+  }
+}
+
 void ReadRecord(sqlite3_stmt* stmt, MissionRecord& record) {
   std::memset(&record, 0, sizeof record);
   for (int i = 0; i < RECORD_COLUMN_COUNT; ++i) {
     const RecordColumn& column = RECORD_COLUMNS[i];
+    if (record.unfitColumn == nullptr && !ValueFits(stmt, i, column)) {
+      record.unfitColumn = column.name;
+    }
     if (column.kind == COLUMN_TEXT) {
       CopyText(stmt, i, ColumnText(record, column), column.size);
     } else if (column.kind == COLUMN_REAL) {

@@ -148,6 +148,50 @@ TEST_P(StoreVerify, NamesEveryChangeToTheRecords) {
   }
 }
 
+// Gives a server's column another type, which SQLite needs not: its columns take any value.
+void Retype(TestArchive& t, const char* column, const char* type) {
+  if (t.backend == BACKEND_POSTGRES) {
+    t.Sql(std::string("ALTER TABLE missions ALTER COLUMN ") + column + " TYPE " + type);
+  }
+}
+
+// A value the database holds that the record's field cannot hold whole: on reading it would be
+// narrowed or cut to what was recorded, so it is the record that changed. A server's column
+// is given another type first, as a tamperer with the rights to do it would.
+TEST_P(StoreVerify, NamesAStoredValueItsFieldCannotHold) {
+  struct Case {
+    const char* what;
+    const char* column;
+    void (*spoil)(TestArchive&);
+  };
+  const Case cases[] = {
+      {"an integer beyond its field", "samples",
+       [](TestArchive& t) {
+         Retype(t, "samples", "BIGINT");
+         t.Sql("UPDATE missions SET samples = samples + 4294967296 WHERE id = 3");
+       }},
+      {"text appended to a number", "samples",
+       [](TestArchive& t) {
+         Retype(t, "samples", "TEXT");
+         t.Sql("UPDATE missions SET samples = samples || ' (edited)' WHERE id = 3");
+       }},
+      {"text appended to a real", "maximum",
+       [](TestArchive& t) {
+         Retype(t, "maximum", "TEXT");
+         t.Sql("UPDATE missions SET maximum = maximum || ' (edited)' WHERE id = 3");
+       }},
+      {"a serial with text appended", "serial",
+       [](TestArchive& t) {
+         t.Sql("UPDATE missions SET serial = serial || ' (edited)' WHERE id = 3");
+       }},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = VerifySpoiled(c.spoil, GetParam());
+    ASSERT_EQ(outcome.findings, (std::vector<Finding>{{3, FINDING_RECORD_CHANGED}})) << c.what;
+    EXPECT_NE(outcome.lines[0].find(c.column), std::string::npos) << outcome.lines[0];
+  }
+}
+
 struct FileCase {
   const char* what;
   void (*spoil)(TestArchive&);
