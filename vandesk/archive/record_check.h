@@ -18,6 +18,7 @@ enum VerifyFinding : int16_t {
   FINDING_FILE_CHANGED = 4,
   FINDING_FILE_UNREADABLE = 5,  // not a regular file, outside the archive, or a read fault
   FINDING_LEFTOVER = 6,         // a leftover of an interrupted download
+  FINDING_UNNAMED_FILE = 7,     // a file of the folder that no record names: a record lost
 };
 
 struct RecordFinding {
