@@ -80,7 +80,9 @@ bool ArchiveNameLooksFree(const Archive& archive, const char* name);
 // "name-2", "name-3" ... when a file or a record holds it already: never over an earlier file.
 // The files are written and synced, named, their folder synced, and then the record commits;
 // on any fault nothing of it stays. `record` gives the download's facts; the archive fills in
-// its id, name, files, digests and excursion mark.
+// its id, name, files, digests, excursion mark and the earlier record of the same mission. An
+// imported report the archive holds already (the same SHA-256) is refused: ARCHIVE_DUPLICATE,
+// naming its record.
 // On a server archive the files go into the database with the record, in one transaction.
 ArchiveResult ArchiveDownload(Archive& archive, const char* name, const DownloadFile* files,
                               int32_t count, MissionRecord& record, ArchiveMessage& message);
@@ -105,9 +107,16 @@ ArchiveResult AppendRecords(Archive& archive, MissionRecord* records, int32_t co
 ArchiveResult ListRecords(Archive& archive, const RecordFilter& filter, RecordVisitor visit,
                           void* context, ArchiveMessage& message);
 
-// One record; ARCHIVE_NOT_FOUND when none has the id.
+// One record, with the first earlier record of the same mission in `sameMissionAs`;
+// ARCHIVE_NOT_FOUND when none has the id.
 ArchiveResult ShowRecord(Archive& archive, int64_t id, MissionRecord& record,
                          ArchiveMessage& message);
+
+// The first record before `beforeId` of the same mission as `record` (the same serial, mission
+// start, samples, first and last sample, and the log's statistics) into record.sameMissionAs;
+// 0 when there is none.
+ArchiveResult FindSameMission(Archive& archive, int64_t beforeId, MissionRecord& record,
+                              ArchiveMessage& message);
 
 // Every record, oldest first.
 ArchiveResult ExportRecords(Archive& archive, RecordVisitor visit, void* context,

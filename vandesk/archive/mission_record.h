@@ -56,6 +56,10 @@ struct MissionRecord {
   // does not fit its field whole (the field then holds it narrowed or cut, so the record has
   // changed whatever its digest says); null when every value was read whole.
   const char* unfitColumn;
+  // Given by the archive, not stored: the first earlier record of the same mission (the same
+  // serial, mission start, samples and log), as a download is archived and a record shown; 0
+  // when there is none.
+  int64_t sameMissionAs;
 };
 
 inline ArchiveFile& RecordFile(MissionRecord& record, int kind) {

@@ -15,10 +15,18 @@ std::string Temperature(const char* label, bool known, double value, const char*
   return text;
 }
 
+// Each fact followed by the two blanks that part the line's fields.
+std::string FactsText(const std::vector<std::string>& facts) {
+  std::string text;
+  for (const std::string& fact : facts)
+    text += fact + "  ";
+  return text;
+}
+
 }  // namespace
 
 std::string FormatDeskLine(const ChartReport& report, const MissionStatistics& stats,
-                           const std::string& file) {
+                           const std::string& file, const std::vector<std::string>& facts) {
   const bool known = stats.count > 0;
   const char* unit = report.fahrenheit ? "F" : "C";
   const int excursions = stats.lowAlarms.count + stats.highAlarms.count;
@@ -29,5 +37,6 @@ std::string FormatDeskLine(const ChartReport& report, const MissionStatistics& s
   return report.serialNumber + "  " + counts + "  " +
          Temperature("min", known, stats.minimum.value, unit) + "  " +
          Temperature("max", known, stats.maximum.value, unit) + "  " +
-         Temperature("MKT", known, stats.meanKinetic, unit) + "  " + alarms + "  " + file;
+         Temperature("MKT", known, stats.meanKinetic, unit) + "  " + alarms + "  " +
+         FactsText(facts) + file;
 }

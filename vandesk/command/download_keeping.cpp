@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "vandesk/base/backoff.h"
 #include "vandesk/command/desk_line.h"
 #include "vandesk/command/download_facts.h"
 #include "vandesk/command/mission_outputs.h"
+#include "vandesk/command/record_output.h"
 #include "vandesk/desk/desk_display.h"
 #include "vandesk/desk/desk_stop.h"
 #include "vandesk/naming/archive_name.h"
@@ -123,8 +126,10 @@ bool KeepReport(DownloadKeeping& keeping, const ReportToKeep& report, std::strin
     why = report.faultPrefix + why;
     return false;
   }
-  line =
-      FormatDeskLine(outputs.report, outputs.stats, keeping.shownFolder + "/" + record.report.name);
+  std::vector<std::string> facts;
+  if (record.sameMissionAs != 0) facts.push_back(SameMissionText(record));
+  line = FormatDeskLine(outputs.report, outputs.stats,
+                        keeping.shownFolder + "/" + record.report.name, facts);
   return true;
 }
 

@@ -126,5 +126,10 @@ std::string RecordInFull(const MissionRecord& record) {
     if (std::strcmp(column.name, "downloaded_at") == 0) text += " (" + PcTimeThen(record) + ")";
     text += "\n";
   }
+  if (record.sameMissionAs != 0) text += SameMissionText(record) + "\n";
   return text;
+}
+
+std::string SameMissionText(const MissionRecord& record) {
+  return "same mission as record " + std::to_string(record.sameMissionAs);
 }

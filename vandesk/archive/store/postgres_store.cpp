@@ -391,6 +391,19 @@ ArchiveResult PgFindDownload(StoreHandle* store, const char* key, int64_t& id,
   return result == ARCHIVE_NOT_FOUND ? ARCHIVE_OK : result;
 }
 
+ArchiveResult PgFirstId(StoreHandle* store, const char* sql, const std::vector<std::string>& params,
+                        int64_t& id, ArchiveMessage& message) {
+  id = 0;
+  std::vector<PostgresParam> bound;
+  for (const std::string& param : params)
+    bound.push_back(TextParam(param));
+  PostgresRows rows;
+  const ArchiveResult result =
+      QueryRow(Own(store), sql, bound, rows, message, "looking up a record");
+  if (result == ARCHIVE_OK) PostgresInt(rows, 0, 0, id);
+  return result == ARCHIVE_NOT_FOUND ? ARCHIVE_OK : result;
+}
+
 ArchiveResult PgReadFile(StoreHandle* store, const char* name, std::string& bytes,
                          char (&sha256)[DIGEST_TEXT_SIZE], ArchiveMessage& message) {
   PostgresRows rows;
@@ -405,8 +418,8 @@ ArchiveResult PgReadFile(StoreHandle* store, const char* name, std::string& byte
 }
 
 constexpr StoreBackend POSTGRES_BACKEND = {
-    "postgresql", PgOpen, PgClose, PgAppend,         PgNameTaken,    PgList,     PgGet,
-    PgWalk,       PgHead, 1,       PgAppendDownload, PgFindDownload, PgReadFile,
+    "postgresql", PgOpen, PgClose, PgAppend,         PgNameTaken,    PgList,    PgGet,
+    PgWalk,       PgHead, 1,       PgAppendDownload, PgFindDownload, PgFirstId, PgReadFile,
 };
 
 }  // namespace

@@ -356,6 +356,22 @@ ArchiveResult SqliteFindDownload(StoreHandle* store, const char* key, int64_t& i
   return ARCHIVE_OK;
 }
 
+ArchiveResult SqliteFirstId(StoreHandle* store, const char* sql,
+                            const std::vector<std::string>& params, int64_t& id,
+                            ArchiveMessage& message) {
+  Statement query;
+  int code = Prepare(store->db, sql, query);
+  for (std::size_t i = 0; code == SQLITE_OK && i < params.size(); ++i) {
+    code = BindText(query.stmt, static_cast<int>(i + 1), params[i].c_str());
+  }
+  if (code == SQLITE_OK) code = sqlite3_step(query.stmt);
+  if (code != SQLITE_ROW && code != SQLITE_DONE) {
+    return SqlFault(store, code, message, "looking up a record");
+  }
+  id = code == SQLITE_ROW ? sqlite3_column_int64(query.stmt, 0) : 0;
+  return ARCHIVE_OK;
+}
+
 ArchiveResult SqliteNameTaken(StoreHandle* store, const char* name, bool& taken,
                               ArchiveMessage& message) {
   Statement query;
@@ -439,6 +455,7 @@ constexpr StoreBackend SQLITE_BACKEND = {
     0,
     SqliteAppendDownload,
     SqliteFindDownload,
+    SqliteFirstId,
     nullptr,
 };
 

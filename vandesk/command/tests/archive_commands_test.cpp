@@ -79,6 +79,34 @@ TEST_F(ArchiveCommands, AnImportedReportWasDownloadedWhenItsPcTimeSaysNotWhenIts
   EXPECT_NE(reports[0].find("_20300704T123456"), std::string::npos) << reports[0];
 }
 
+// A report in the archive already is refused by its SHA-256, naming its record; the same
+// mission in another report (downloaded again later, its PC time another) is archived and said
+// to be the same mission, on its line and in its record.
+TEST_F(ArchiveCommands, AReportArchivedAlreadyIsRefusedAndTheSameMissionIsNamed) {
+  VanfetchReport({});
+  const std::string first = bench.dir() + "/fetched.txt";
+  ASSERT_EQ(Desk({"import", ArchivePath(), first}).exitCode, 0);
+  const ProgramRun again = Desk({"import", ArchivePath(), first});
+  EXPECT_EQ(again.exitCode, 1);
+  ASSERT_TRUE(OneLine(again.err)) << again.err;
+  EXPECT_NE(again.err.find("record 1"), std::string::npos) << again.err;
+  EXPECT_EQ(ArchiveFiles(".txt").size(), 1u);
+
+  const std::string later = WriteText(
+      "later.txt",
+      WithLine(ReadFile(first), "Current PC Time: ", "Current PC Time: 07/04/2030  12:34:56"));
+  const ProgramRun same = Desk({"import", ArchivePath(), later});
+  ASSERT_EQ(same.exitCode, 0) << same.err;
+  const std::size_t fact = same.out.find("  same mission as record 1  ");
+  EXPECT_NE(fact, std::string::npos) << same.out;
+  EXPECT_LT(same.out.find("excursion"), fact) << same.out;
+  const ProgramRun show = Desk({"show", ArchivePath(), "2"});
+  ASSERT_EQ(show.exitCode, 0) << show.err;
+  EXPECT_NE(show.out.find("same mission as record 1"), std::string::npos) << show.out;
+  const ProgramRun showFirst = Desk({"show", ArchivePath(), "1"});
+  EXPECT_EQ(showFirst.out.find("same mission"), std::string::npos) << showFirst.out;
+}
+
 TEST_F(ArchiveCommands, AnImportThatCannotReadOneReportArchivesNone) {
   VanfetchReport({});
   const std::string notReport = WriteText("notes.txt", "Mission State\nnothing here\n");

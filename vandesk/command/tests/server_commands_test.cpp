@@ -52,10 +52,17 @@ class ServerDesk : public ServerDeskFixture {
     return testsupport::ServerUri(server, role, password, server.name);
   }
 
-  // A report vanfetch wrote of the logger in the reader; its path.
+  // A report vanfetch wrote of the logger in the reader, a day after the PC time the bench
+  // gives (a report the archive holds already, byte for byte, is not imported again); its path.
   std::string FetchedReport() {
-    VanfetchReport({});
-    return bench.dir() + "/fetched.txt";
+    std::string text = VanfetchReport({});
+    const std::size_t at = text.find("\nCurrent PC Time: ");
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) {
+      text.replace(at + 1, text.find('\n', at + 1) - at - 1,
+                   "Current PC Time: 07/04/2030  12:34:56");
+    }
+    return WriteText("fetched-later.txt", text);
   }
 };
 
