@@ -40,9 +40,11 @@ void CheckFile(Archive& archive, int16_t kind, const ArchiveFile& file, RecordCh
              std::strcmp(found.sha256Now, file.sha256) != 0) {
     found.finding = FINDING_FILE_CHANGED;
   } else {
+    check.sizes[kind] = bytes.size();
     return;
   }
-  if (found.reading != FILE_READ && found.reading != FILE_DISAGREES) bytes.clear();
+  check.sizes[kind] = bytes.size();
+  bytes.clear();
   check.findings.push_back(found);
 }
 
@@ -64,6 +66,7 @@ void CheckArchivedRecord(Archive& archive, const MissionRecord& record, const ch
   }
   for (int16_t kind = 0; kind < FILE_KINDS; ++kind) {
     check.bytes[kind].clear();
+    check.sizes[kind] = 0;
     const ArchiveFile& file = RecordFile(record, kind);
     if (file.name[0] != '\0') CheckFile(archive, kind, file, check);
   }

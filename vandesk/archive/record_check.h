@@ -35,7 +35,10 @@ struct RecordFinding {
 struct RecordCheck {
   std::vector<RecordFinding> findings;  // the record's own first, then its files in kind order
   int32_t filesRead;                    // files looked for (a name refused is not looked for)
-  std::string bytes[FILE_KINDS];        // each file as read; empty where it was not
+  // Each file as read, only where it matches its SHA-256: nothing is drawn or worked out from a
+  // file that does not. Empty where it was not read or does not match.
+  std::string bytes[FILE_KINDS];
+  std::size_t sizes[FILE_KINDS];  // each file's size as read, matching or not; 0 where not read
 };
 
 // `previousDigest` is the digest the record must link to ("" for the first record), or null

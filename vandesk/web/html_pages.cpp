@@ -164,6 +164,7 @@ bool RenderMissionPage(const std::string& archive, const MissionDetail& detail, 
   page.set("missionStart", row.missionStart);
   page.set("downloadedAt", row.downloadedAt);
   page.set("chartHref", ChartUrl(row.id));
+  if (!detail.chartWithheld.empty()) page.set("chartWithheld", detail.chartWithheld);
   const VerifyWording verify = VerifyWordingOf(detail.verify);
   page.set("verify", verify.text);
   page.set("verifyClass", verify.styleClass);
