@@ -41,16 +41,15 @@ ArchiveResult OpenServerArchive(const char* uri, const ArchiveOptions& options, 
   StoreHandle* handle = nullptr;
   const ArchiveResult opened = backend.open(uri, store, &handle, message);
   if (opened != ARCHIVE_OK) return opened;
-  archive.state = new ArchiveState{&backend, handle, -1, {}};
+  archive.state = new ArchiveState{&backend, handle, -1, {}, options.readOnly};
   std::snprintf(archive.state->location, sizeof archive.state->location, "%s",
                 MaskPassword(uri).c_str());
   return ARCHIVE_OK;
 }
 
-}  // namespace
-
-ArchiveResult OpenArchive(const char* folder, const ArchiveOptions& options, Archive& archive,
-                          ArchiveMessage& message) {
+// Opens the archive as `options` ask, once.
+ArchiveResult OpenArchiveAs(const char* folder, const ArchiveOptions& options, Archive& archive,
+                            ArchiveMessage& message) {
   archive = Archive{};
   if (IsPostgresUri(folder)) return OpenServerArchive(folder, options, archive, message);
   if (std::strlen(folder) >= ARCHIVE_LOCATION_SIZE) {
@@ -74,9 +73,26 @@ ArchiveResult OpenArchive(const char* folder, const ArchiveOptions& options, Arc
     close(fd);
     return opened;
   }
-  archive.state = new ArchiveState{&backend, handle, fd, {}};
+  archive.state = new ArchiveState{&backend, handle, fd, {}, options.readOnly};
   std::snprintf(archive.state->location, sizeof archive.state->location, "%s", folder);
   return ARCHIVE_OK;
+}
+
+}  // namespace
+
+ArchiveResult OpenArchive(const char* folder, const ArchiveOptions& options, Archive& archive,
+                          ArchiveMessage& message) {
+  const ArchiveResult result = OpenArchiveAs(folder, options, archive, message);
+  if (result != ARCHIVE_UNWRITABLE || !options.readWhenUnwritable || options.readOnly)
+    return result;
+  ArchiveOptions reading = options;
+  reading.create = false;
+  reading.readOnly = true;
+  return OpenArchiveAs(folder, reading, archive, message);
+}
+
+bool ArchiveIsReadOnly(const Archive& archive) {
+  return archive.state != nullptr && archive.state->readOnly;
 }
 
 void CloseArchive(Archive& archive) {

@@ -27,8 +27,12 @@ struct ArchiveOptions {
   bool create = 0;  // make the folder and the database when they are not there
   int32_t busyTimeoutMs = DEFAULT_BUSY_TIMEOUT_MS;
   // Open the database read-only (a reader such as the web view): nothing can be written through
-  // it, and the schema must be the current one, since a reader does not upgrade it.
+  // it, nothing is written to open it (no switch of the journal, no schema step), and the schema
+  // must be the current one, since a reader does not upgrade it.
   bool readOnly = 0;
+  // Open it for writing where the archive can be written, and read-only where it cannot (a
+  // checker such as verify, which removes leftovers only where it may).
+  bool readWhenUnwritable = 0;
 };
 
 // Opens the archive in `folder`, or on the server a URI names (`create` then makes the schema
@@ -36,6 +40,9 @@ struct ArchiveOptions {
 ArchiveResult OpenArchive(const char* folder, const ArchiveOptions& options, Archive& archive,
                           ArchiveMessage& message);
 void CloseArchive(Archive& archive);
+
+// Whether the archive was opened read-only: nothing is written or removed through it.
+bool ArchiveIsReadOnly(const Archive& archive);
 
 // Where the archive is, for messages: its folder, or its server's URI with the password masked.
 const char* ArchiveLocationText(const Archive& archive);

@@ -163,13 +163,14 @@ ArchiveResult VerifyArchive(Archive& archive, const VerifyOptions& options, Veri
                             void* context, VerifySummary& summary, ArchiveMessage& message) {
   summary = VerifySummary{};
   Check check{archive, visit, context, summary, 1, {}, {}, {}};
-  LeftoverContext leftovers{check, options.removeLeftovers};
+  // An archive opened read-only is checked as it is: its leftovers are named, not removed.
+  const bool remove = options.removeLeftovers && !archive.state->readOnly;
+  LeftoverContext leftovers{check, remove};
   // A server archive has no folder, and a download that did not commit leaves nothing there.
   ArchiveResult result = ARCHIVE_OK;
   if (archive.state->folderFd >= 0) {
     result = FindLeftovers(archive.state->folderFd, *archive.state->backend, archive.state->store,
-                           options.removeLeftovers, NoteLeftover, &leftovers, summary.leftovers,
-                           message);
+                           remove, NoteLeftover, &leftovers, summary.leftovers, message);
   }
   if (result != ARCHIVE_OK) return result;
   ChainHead before{}, after{};

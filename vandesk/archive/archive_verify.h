@@ -17,7 +17,9 @@ struct VerifyNote {
 using VerifyVisitor = void (*)(const VerifyNote& note, void* context);
 
 struct VerifyOptions {
-  bool removeLeftovers = 1;  // remove them (named, not problems) rather than count them
+  // Remove them (named, not problems) rather than count them; never on an archive opened
+  // read-only.
+  bool removeLeftovers = 1;
 };
 
 struct VerifySummary {

@@ -89,7 +89,7 @@ bool ArchiveOnce(Archive& archive, const std::string& name, const DownloadFile (
 bool OpenKeeping(const ArchiveLocation& location, const std::string& pattern,
                  DownloadKeeping& keeping, std::string& why, int32_t busyTimeoutMs) {
   keeping.pattern = pattern;
-  if (!OpenArchiveAt(location, true, keeping.archive, why, busyTimeoutMs)) return false;
+  if (!OpenArchiveAt(location, ARCHIVE_TO_WRITE, keeping.archive, why, busyTimeoutMs)) return false;
   // A folder as the user named it; a server's URI as the archive shows it, its password masked.
   keeping.shownFolder =
       location.kind == ARCHIVE_DIRECTORY ? location.text : ArchiveLocationText(keeping.archive);

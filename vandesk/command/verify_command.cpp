@@ -25,7 +25,7 @@ int RunVerifyCommand(int argc, char** argv, int first) {
   ArchiveLocation location{};
   Archive archive;
   if (!ReadArchiveLocation(parsed.operands[0], location, why) ||
-      !OpenArchiveAt(location, false, archive, why)) {
+      !OpenArchiveAt(location, ARCHIVE_TO_CHECK, archive, why)) {
     return CommandFailure("verify", why);
   }
   VerifySummary summary{};

@@ -212,10 +212,26 @@ int ApplySteps(sqlite3* db, const SchemaStep* steps, int32_t count, int32_t from
   return run.code;
 }
 
+// The version a reader finds: -1 without a version table or row, the fault's code otherwise.
+int ReadVersionChecked(sqlite3* db, int32_t& version) {
+  version = -1;
+  Statement read;
+  int code = Prepare(db, SQL_READ_VERSION, read);
+  if (code != SQLITE_OK) {
+    // No version table yet is a database without a schema; anything else is a fault.
+    return std::strstr(sqlite3_errmsg(db), "no such table") != nullptr ? SQLITE_OK : code;
+  }
+  code = sqlite3_step(read.stmt);
+  if (code == SQLITE_ROW) version = sqlite3_column_int(read.stmt, 0);
+  return code == SQLITE_ROW || code == SQLITE_DONE ? SQLITE_OK : code;
+}
+
 // A reader's check of the schema, which it cannot upgrade.
-ArchiveResult CheckCurrentSchema(sqlite3* db, ArchiveMessage& message) {
+ArchiveResult CheckCurrentSchema(StoreHandle* store, ArchiveMessage& message) {
   const int32_t target = CurrentSchemaVersion();
-  const int32_t seen = ReadVersion(db);
+  int32_t seen = -1;
+  const int code = ReadVersionChecked(store->db, seen);
+  if (code != SQLITE_OK) return SqlFault(store, code, message, "reading the schema");
   if (seen > target) return SchemaTooNew(message, seen, target);
   if (seen < target) {
     return ArchiveFault(message, ARCHIVE_OLD_SCHEMA,
@@ -242,6 +258,40 @@ ArchiveResult RefuseLinkedDatabase(const std::string& path, ArchiveMessage& mess
   return ARCHIVE_OK;
 }
 
+// The database's name as an SQLite URI of its own, so that it can be opened with parameters.
+std::string DatabaseUri(const std::string& path, const char* parameters) {
+  std::string uri = "file:";
+  for (const char c : path) {
+    if (c == '%' || c == '?' || c == '#' || static_cast<unsigned char>(c) < 0x21 ||
+        static_cast<unsigned char>(c) > 0x7E) {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      uri += escaped;
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?" + parameters;
+}
+
+// Opens the database for reading only: nothing is written, not even the switch to WAL. A
+// database in WAL mode needs its -shm, which a reader makes when the folder lets it; where it
+// cannot (another user's archive, a read-only copy or mount) and no -wal holds commits beyond
+// the file, the file is whole by itself and is read as it is (SQLite's immutable).
+int OpenForReading(const std::string& path, sqlite3** db) {
+  constexpr int FLAGS = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW;
+  int code = sqlite3_open_v2(DatabaseUri(path, "mode=ro").c_str(), db, FLAGS, nullptr);
+  int32_t version = -1;
+  if (code == SQLITE_OK) code = ReadVersionChecked(*db, version);
+  struct stat status;
+  const bool walHolds = lstat((path + "-wal").c_str(), &status) == 0 && status.st_size > 0;
+  if ((code & 0xFF) != SQLITE_CANTOPEN && (code & 0xFF) != SQLITE_READONLY) return code;
+  if (walHolds) return code;
+  sqlite3_close(*db);
+  *db = nullptr;
+  return sqlite3_open_v2(DatabaseUri(path, "mode=ro&immutable=1").c_str(), db, FLAGS, nullptr);
+}
+
 // ---- The backend's operations ---------------------------------------------------------------
 
 ArchiveResult SqliteOpen(const char* location, const StoreOptions& options, StoreHandle** store,
@@ -256,11 +306,10 @@ ArchiveResult SqliteOpen(const char* location, const StoreOptions& options, Stor
   const ArchiveResult linked = RefuseLinkedDatabase(path, message);
   if (linked != ARCHIVE_OK) return linked;
   sqlite3* db = nullptr;
-  const int flags = SQLITE_OPEN_NOFOLLOW |
-                    (options.readOnly != 0
-                         ? SQLITE_OPEN_READONLY
-                         : SQLITE_OPEN_READWRITE | (options.create != 0 ? SQLITE_OPEN_CREATE : 0));
-  int code = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  const int flags =
+      SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_READWRITE | (options.create != 0 ? SQLITE_OPEN_CREATE : 0);
+  int code = options.readOnly != 0 ? OpenForReading(path, &db)
+                                   : sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   auto* handle = new StoreHandle{db, options.busyTimeoutMs, path};
   if (code == SQLITE_OK) code = sqlite3_busy_timeout(db, options.busyTimeoutMs);
   // WAL: readers never wait for the writer; FULL: a commit is on the disk when it returns. A
@@ -270,7 +319,7 @@ ArchiveResult SqliteOpen(const char* location, const StoreOptions& options, Stor
   if (code == SQLITE_OK && options.readOnly != 0) code = Execute(db, "PRAGMA query_only = 1");
   ArchiveResult result = ARCHIVE_OK;
   if (code != SQLITE_OK) result = SqlFault(handle, code, message, "opening");
-  if (result == ARCHIVE_OK && options.readOnly != 0) result = CheckCurrentSchema(db, message);
+  if (result == ARCHIVE_OK && options.readOnly != 0) result = CheckCurrentSchema(handle, message);
   if (result == ARCHIVE_OK && options.readOnly == 0)
     result =
         MigrateSqliteSchema(db, SCHEMA_STEPS, SCHEMA_STEP_COUNT, options.busyTimeoutMs, message);
