@@ -134,6 +134,7 @@ struct LeftoverContext {
 void NoteLeftover(const char* name, bool removed, void* context) {
   Check& check = static_cast<LeftoverContext*>(context)->check;
   if (removed != 0) {
+    ++check.summary.leftoversRemoved;
     Note(check, 0, FINDING_LEFTOVER, 0, "removed %s, left by an interrupted download", name);
   } else {
     Note(check, 0, FINDING_LEFTOVER, 1, "%s was left by an interrupted download", name);

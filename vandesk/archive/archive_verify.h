@@ -26,7 +26,8 @@ struct VerifySummary {
   int64_t records;
   int64_t files;
   int64_t problems;
-  int64_t leftovers;
+  int64_t leftovers;         // found
+  int64_t leftoversRemoved;  // of those, removed
 };
 
 // ARCHIVE_OK when the check could run; what it found is in the summary and was handed, one

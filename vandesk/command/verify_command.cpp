@@ -37,7 +37,7 @@ int RunVerifyCommand(int argc, char** argv, int first) {
   CloseArchive(archive);
   if (result != ARCHIVE_OK) return CommandFailure("verify", message.text);
   std::printf("%" PRId64 " records, %" PRId64 " files checked, %" PRId64 " leftovers removed\n",
-              summary.records, summary.files, summary.leftovers);
+              summary.records, summary.files, summary.leftoversRemoved);
   if (std::fflush(stdout) != 0) return 1;
   if (summary.problems == 0) return 0;
   return CommandFailure("verify", shown + ": " + std::to_string(summary.problems) +

@@ -153,7 +153,8 @@ TEST_F(ArchiveCommands, AnArchiveThatCannotBeWrittenIsReadAndVerifiedAsItIs) {
   // verify checks and removes nothing: the leftover is named, and left.
   const ProgramRun verify = run({"verify", ArchivePath()});
   EXPECT_EQ(verify.exitCode, 1) << verify.err;
-  EXPECT_NE(verify.out.find("1 records, 3 files checked"), std::string::npos) << verify.out;
+  EXPECT_NE(verify.out.find("1 records, 3 files checked, 0 leftovers removed"), std::string::npos)
+      << verify.out;
   EXPECT_NE(verify.out.find(".vandesk-tmp-999999998-aa.txt was left by an interrupted download"),
             std::string::npos)
       << verify.out;
