@@ -99,13 +99,16 @@ TEST_P(StoreDownload, RefusesAReportItHoldsAndNamesTheSameMission) {
   EXPECT_EQ(t.FileNames().size(), 3u);
 
   // The same mission in another report; then one more sample: another mission.
+  // The files point into the report's bytes, so it is given again once changed.
   SampleFiles other;
   other.report += "Current PC Time: later\n";
+  other.files[FILE_REPORT] = {FILE_REPORT, other.report.data(), other.report.size()};
   MissionRecord same = SampleRecord();
   ASSERT_EQ(ArchiveDownload(t.archive, "x/a", other.files, 3, same, t.message), ARCHIVE_OK)
       << t.message.text;
   EXPECT_EQ(same.sameMissionAs, 1);
   other.report += "and again\n";
+  other.files[FILE_REPORT] = {FILE_REPORT, other.report.data(), other.report.size()};
   MissionRecord longer = SampleRecord();
   ++longer.samples;
   ASSERT_EQ(ArchiveDownload(t.archive, "x/a", other.files, 3, longer, t.message), ARCHIVE_OK);
