@@ -151,8 +151,7 @@ MemoryMission Mission(std::int64_t id, const std::string& serial, bool changedRe
   const struct {
     ServedFile kind;
     const char* extension;
-  } files[] = {
-      {SERVED_REPORT, ".txt"}, {SERVED_PDF, ".pdf"}, {SERVED_JSON, ".json"}};
+  } files[] = {{SERVED_REPORT, ".txt"}, {SERVED_PDF, ".pdf"}, {SERVED_JSON, ".json"}};
   for (const auto& file : files) {
     const std::string bytes = "file " + std::to_string(id) + file.extension;
     mission.detail.files.push_back({file.kind, base + file.extension, DigestOf(bytes),

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 
 #include "vandesk/archive/leftover_files.h"
 #include "vandesk/archive/record_check.h"
 #include "vandesk/archive/store/archive_state.h"
+#include "vandesk/archive/unnamed_files.h"
 
 namespace {
 
@@ -20,6 +22,7 @@ struct Check {
   int64_t expectedId = 1;
   char previousDigest[DIGEST_TEXT_SIZE] = {};
   RecordCheck record;  // the record in hand, its files' bytes kept for the next one's
+  std::unordered_set<std::string> named;  // every file a record names, in a folder archive
 };
 
 __attribute__((format(printf, 5, 6))) void Note(Check& check, int64_t id, int16_t finding,
@@ -47,7 +50,12 @@ void NoteMissing(Check& check, int64_t first, int64_t last, const char* where) {
 void NoteFinding(Check& check, const MissionRecord& record, const RecordFinding& found) {
   const long long id = static_cast<long long>(record.id);
   if (found.kind < 0) {
-    if (found.finding == FINDING_RECORD_CHANGED) {
+    if (found.finding == FINDING_RECORD_CHANGED && !found.why.empty()) {
+      Note(check, record.id, found.finding, 1,
+           "record %lld has changed since it was recorded (its %s holds a value that is not of "
+           "its type or size)",
+           id, found.why.c_str());
+    } else if (found.finding == FINDING_RECORD_CHANGED) {
       Note(check, record.id, found.finding, 1,
            "record %lld has changed since it was recorded (its digest does not match)", id);
     } else {
@@ -90,6 +98,12 @@ int16_t CheckRecord(const MissionRecord& record, void* context) {
   check.summary.files += check.record.filesRead;
   for (const RecordFinding& found : check.record.findings)
     NoteFinding(check, record, found);
+  if (check.archive.state->folderFd >= 0) {
+    for (int kind = 0; kind < FILE_KINDS; ++kind) {
+      const ArchiveFile& file = RecordFile(record, kind);
+      if (file.name[0] != '\0') check.named.insert(file.name);
+    }
+  }
   check.expectedId = record.id + 1;
   std::memcpy(check.previousDigest, record.recordDigest, sizeof check.previousDigest);
   return 0;
@@ -120,10 +134,28 @@ struct LeftoverContext {
 void NoteLeftover(const char* name, bool removed, void* context) {
   Check& check = static_cast<LeftoverContext*>(context)->check;
   if (removed != 0) {
+    ++check.summary.leftoversRemoved;
     Note(check, 0, FINDING_LEFTOVER, 0, "removed %s, left by an interrupted download", name);
   } else {
     Note(check, 0, FINDING_LEFTOVER, 1, "%s was left by an interrupted download", name);
   }
+}
+
+void NoteUnnamed(const std::string& name, void* context) {
+  Note(*static_cast<Check*>(context), 0, FINDING_UNNAMED_FILE, 1, "%s is named by no record",
+       name.c_str());
+}
+
+// The files no record names, each a problem, and then what they mean, once.
+ArchiveResult CheckUnnamedFiles(Check& check, ArchiveMessage& message) {
+  const ArchiveState& state = *check.archive.state;
+  int64_t unnamed = 0;
+  const ArchiveResult result = FindUnnamedFiles(state.folderFd, *state.backend, state.store,
+                                                check.named, NoteUnnamed, &check, unnamed, message);
+  if (result != ARCHIVE_OK || unnamed == 0) return result;
+  Note(check, 0, FINDING_UNNAMED_FILE, 0, "%lld %s named by no record: records may have been lost",
+       static_cast<long long>(unnamed), unnamed == 1 ? "file" : "files");
+  return ARCHIVE_OK;
 }
 
 }  // namespace
@@ -131,14 +163,15 @@ void NoteLeftover(const char* name, bool removed, void* context) {
 ArchiveResult VerifyArchive(Archive& archive, const VerifyOptions& options, VerifyVisitor visit,
                             void* context, VerifySummary& summary, ArchiveMessage& message) {
   summary = VerifySummary{};
-  Check check{archive, visit, context, summary, 1, {}, {}};
-  LeftoverContext leftovers{check, options.removeLeftovers};
+  Check check{archive, visit, context, summary, 1, {}, {}, {}};
+  // An archive opened read-only is checked as it is: its leftovers are named, not removed.
+  const bool remove = options.removeLeftovers && !archive.state->readOnly;
+  LeftoverContext leftovers{check, remove};
   // A server archive has no folder, and a download that did not commit leaves nothing there.
   ArchiveResult result = ARCHIVE_OK;
   if (archive.state->folderFd >= 0) {
     result = FindLeftovers(archive.state->folderFd, *archive.state->backend, archive.state->store,
-                           options.removeLeftovers, NoteLeftover, &leftovers, summary.leftovers,
-                           message);
+                           remove, NoteLeftover, &leftovers, summary.leftovers, message);
   }
   if (result != ARCHIVE_OK) return result;
   ChainHead before{}, after{};
@@ -149,5 +182,6 @@ ArchiveResult VerifyArchive(Archive& archive, const VerifyOptions& options, Veri
     result = archive.state->backend->head(archive.state->store, after, message);
   if (result != ARCHIVE_OK) return result;
   CheckEnd(check, before, after);
+  if (archive.state->folderFd >= 0) return CheckUnnamedFiles(check, message);
   return ARCHIVE_OK;
 }

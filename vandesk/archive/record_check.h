@@ -18,6 +18,7 @@ enum VerifyFinding : int16_t {
   FINDING_FILE_CHANGED = 4,
   FINDING_FILE_UNREADABLE = 5,  // not a regular file, outside the archive, or a read fault
   FINDING_LEFTOVER = 6,         // a leftover of an interrupted download
+  FINDING_UNNAMED_FILE = 7,     // a file of the folder that no record names: a record lost
 };
 
 struct RecordFinding {
@@ -25,14 +26,19 @@ struct RecordFinding {
   int16_t kind;         // the file's FileKind; -1 for the record itself
   bool nameRefused;     // the record names its file outside the archive; `why` says how
   FileReading reading;  // how reading the file went
-  std::string why;      // the reason a file was not read, or the SHA-256 a server keeps beside it
+  // The reason a file was not read, or the SHA-256 a server keeps beside it; for a changed
+  // record, the column whose stored value its field cannot hold, if that is how it changed.
+  std::string why;
   char sha256Now[DIGEST_TEXT_SIZE];  // a changed file's SHA-256 as read now
 };
 
 struct RecordCheck {
   std::vector<RecordFinding> findings;  // the record's own first, then its files in kind order
   int32_t filesRead;                    // files looked for (a name refused is not looked for)
-  std::string bytes[FILE_KINDS];        // each file as read; empty where it was not
+  // Each file as read, only where it matches its SHA-256: nothing is drawn or worked out from a
+  // file that does not. Empty where it was not read or does not match.
+  std::string bytes[FILE_KINDS];
+  std::size_t sizes[FILE_KINDS];  // each file's size as read, matching or not; 0 where not read
 };
 
 // `previousDigest` is the digest the record must link to ("" for the first record), or null

@@ -3,6 +3,7 @@
 
 #include <cinttypes>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -90,6 +91,17 @@ void SetColumnInteger(MissionRecord& record, const RecordColumn& column, int64_t
   } else if (column.kind == COLUMN_INT16) {
     const auto narrow = static_cast<int16_t>(value);
     std::memcpy(field, &narrow, sizeof narrow);
+  }
+}
+
+bool IntegerFits(const RecordColumn& column, int64_t value) {
+  switch (column.kind) {
+    case COLUMN_INT32:
+      return value >= INT32_MIN && value <= INT32_MAX;
+    case COLUMN_INT16:
+      return value >= INT16_MIN && value <= INT16_MAX;
+    default:
+      return column.kind == COLUMN_INT64;
   }
 }
 

@@ -36,7 +36,7 @@ std::vector<std::string> Attention(const MissionStatistics& stats) {
 }  // namespace
 
 std::string FormatDeskLine(const ChartReport& report, const MissionStatistics& stats,
-                           const std::string& file) {
+                           const std::string& file, const std::vector<std::string>& facts) {
   const bool known = stats.count > 0;
   const char* unit = report.fahrenheit ? "F" : "C";
   const int excursions = stats.lowAlarms.count + stats.highAlarms.count;
@@ -48,7 +48,9 @@ std::string FormatDeskLine(const ChartReport& report, const MissionStatistics& s
                      Temperature("min", known, stats.minimum.value, unit) + "  " +
                      Temperature("max", known, stats.maximum.value, unit) + "  " +
                      Temperature("MKT", known, stats.meanKinetic, unit) + "  " + alarms + "  ";
-  for (const std::string& fact : Attention(stats))
+  std::vector<std::string> all = Attention(stats);
+  all.insert(all.end(), facts.begin(), facts.end());
+  for (const std::string& fact : all)
     line += fact + "  ";
   return line + file;
 }

@@ -165,5 +165,10 @@ std::string RecordInFull(const MissionRecord& record) {
     const std::string name = std::string(column.name) + ":";
     text += name + std::string(width + 2 - name.size(), ' ') + ShownValue(record, column) + "\n";
   }
+  if (record.sameMissionAs != 0) text += SameMissionText(record) + "\n";
   return text;
+}
+
+std::string SameMissionText(const MissionRecord& record) {
+  return "same mission as record " + std::to_string(record.sameMissionAs);
 }

@@ -26,7 +26,7 @@ int RunVerifyCommand(int argc, char** argv, int first) {
   ArchiveLocation location{};
   Archive archive;
   if (!ReadArchiveLocation(parsed.operands[0], location, why) ||
-      !OpenArchiveAt(location, false, archive, why)) {
+      !OpenArchiveAt(location, ARCHIVE_TO_CHECK, archive, why)) {
     return CommandFailure("verify", why);
   }
   VerifySummary summary{};
@@ -38,7 +38,7 @@ int RunVerifyCommand(int argc, char** argv, int first) {
   CloseArchive(archive);
   if (result != ARCHIVE_OK) return CommandFailure("verify", message.text);
   std::printf("%" PRId64 " records, %" PRId64 " files checked, %" PRId64 " leftovers removed\n",
-              summary.records, summary.files, summary.leftovers);
+              summary.records, summary.files, summary.leftoversRemoved);
   // What was checked, in the words the web view gives a record; problems are named above.
   if (summary.problems == 0) std::printf("%s\n", IntegrityWords(INTEGRITY_FILES_UNCHANGED));
   if (std::fflush(stdout) != 0) return 1;

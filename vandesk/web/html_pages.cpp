@@ -203,6 +203,7 @@ bool RenderMissionPage(const std::string& archive, const MissionDetail& detail, 
   page.set("chartHref", ChartUrl(row.id));
   page.set("result", MissionResult(row));
   page.set("hasExcursions", row.excursion);
+  if (!detail.chartWithheld.empty()) page.set("chartWithheld", detail.chartWithheld);
   const VerifyWording verify = VerifyWordingOf(detail.verify);
   page.set("verify", verify.text);
   page.set("verifyClass", verify.styleClass);

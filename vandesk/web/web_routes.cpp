@@ -147,6 +147,13 @@ void Routes::SendSourceFailure(Response& response, SourceResult result, const st
     SendErrorPage(response, 404, "Not found", "The archive holds no " + what + ".");
     return;
   }
+  if (result == SOURCE_FILE_CHANGED) {
+    Log(error);
+    SendErrorPage(response, 409, "File changed",
+                  "Nothing is drawn from a file that no longer matches the SHA-256 its record "
+                  "holds; vandesk verify names what changed.");
+    return;
+  }
   Log("the archive could not be read for " + what + ": " + error);
   SendErrorPage(response, 500, "Archive unreadable",
                 "The archive could not be read; the server's log says why.");

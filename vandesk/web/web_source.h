@@ -82,13 +82,17 @@ struct MissionDetail {
   std::vector<ArchivedFile> files;
   VerifyState verify = VERIFY_NOT_CHECKED;  // checked now, for this page
   std::vector<std::string> problems;        // what verify found, one line each
+  // Why no chart is drawn and nothing worked out from the report (it no longer matches its
+  // SHA-256), in words the page shows where the chart would be; empty when the chart is drawn.
+  std::string chartWithheld;
 };
 
 // The results of a source's calls.
 enum SourceResult : std::uint8_t {
   SOURCE_OK,
-  SOURCE_NOT_FOUND,  // no such mission, logger or file
-  SOURCE_FAILED,     // the archive could not answer; `error` says why
+  SOURCE_NOT_FOUND,     // no such mission, logger or file
+  SOURCE_FAILED,        // the archive could not answer; `error` says why
+  SOURCE_FILE_CHANGED,  // the file no longer matches its record's SHA-256: nothing drawn from it
 };
 
 // An archive as the web view reads it. Calls come from several server threads at once; an

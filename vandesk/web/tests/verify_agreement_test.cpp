@@ -103,7 +103,8 @@ const TamperCase TAMPER_CASES[] = {
 };
 
 // The problems verify finds, by the record they belong to on the mission page: a gap in the
-// chain to the record after it, whose link the page cannot check. The chain's end is left out.
+// chain to the record after it, whose link the page cannot check. The chain's end and the files
+// no record names are left out.
 std::map<std::int64_t, int> VerifyProblems(const std::string& folder) {
   Archive archive;
   ArchiveMessage message{};
@@ -124,7 +125,8 @@ std::map<std::int64_t, int> VerifyProblems(const std::string& folder) {
   for (const VerifyNote& note : notes) {
     const std::string text = note.text;
     if (text.find("end of the chain") != std::string::npos ||
-        text.find("chain's end") != std::string::npos || note.problem == 0) {
+        text.find("chain's end") != std::string::npos || note.problem == 0 ||
+        note.finding == FINDING_UNNAMED_FILE) {
       continue;
     }
     std::int64_t id = note.id;
