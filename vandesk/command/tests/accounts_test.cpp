@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "vandesk/base/hex_text.h"
 #include "vandesk/command/tests/desk_process.h"
 #include "vandesk/command/tests/server_desk_fixture.h"
 #include "vandesk/postgres/postgres_connection.h"
@@ -39,6 +40,12 @@ std::string Lines(std::initializer_list<const char*> passwords) {
   for (const char* password : passwords)
     text += std::string(password) + "\n";
   return text;
+}
+
+std::string Sha256Of(const std::string& text) {
+  char digest[65] = {};
+  EXPECT_TRUE(Sha256Hex(text, digest));
+  return digest;
 }
 
 class Accounts : public ServerDeskFixture, public ::testing::WithParamInterface<Backend> {
@@ -308,9 +315,82 @@ TEST_P(Accounts, NoPasswordInAnyOutputProcessListingOrDatabase) {
   EXPECT_TRUE(Holds(Trail(), ",otto,download recorded,1,")) << Trail();
 }
 
+TEST_P(Accounts, TheTrailRecordsDownloadsImportsAndRearmsByWhoDidThem) {
+  const std::string profile = WriteText("usual.profile", CELSIUS_PROFILE);
+  ProgramRun run = Plain({"watch", "@", "--once", "--rearm", profile});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  run = Plain({"import", "@", FetchedReport()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  // Without accounts, the operating system's user acts.
+  const std::string user = Plain({"audit", "@"}).out.substr(27);
+  const std::string whoami = bench.Run("/usr/bin/id", {"-un"}).out;
+  ASSERT_FALSE(whoami.empty());
+  EXPECT_EQ(user.rfind(whoami.substr(0, whoami.size() - 1) + "  download recorded  record 1", 0),
+            0u)
+      << user;
+  const std::string one = Plain({"audit", "@", "--record", "1", "--csv", "-"}).out;
+  EXPECT_TRUE(Holds(one, ",download recorded,1,")) << one;
+  EXPECT_TRUE(Holds(one,
+                    ",re-arm,1,,,\"unit C, start delay 0 min, sample rate 10 min, roll-over "
+                    "yes, low 5 C, high 25 C\","))
+      << one;
+  EXPECT_TRUE(Holds(one, "profile_sha256=" + Sha256Of(CELSIUS_PROFILE))) << one;
+  EXPECT_TRUE(Holds(one, "profile_file=" + profile)) << one;
+  EXPECT_TRUE(Holds(one, "clock_set=20")) << one;
+  EXPECT_FALSE(Holds(one, ",import,")) << one;
+  EXPECT_TRUE(Holds(Plain({"audit", "@", "--record", "2"}).out, "  import  record 2  ")) << one;
+  // Dates: everything today, nothing before 2000.
+  EXPECT_EQ(Plain({"audit", "@", "--until", "2000-01-01"}).out, "");
+  EXPECT_EQ(Plain({"audit", "@", "--since", "2000-01-01"}).out, Plain({"audit", "@"}).out);
+  run = Plain({"audit", "@", "--record", "x"});
+  EXPECT_EQ(run.err, "vandesk audit: --record 'x': not a record's id\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Archives, Accounts, ::testing::Values(BACKEND_FOLDER, BACKEND_SERVER),
                          [](const ::testing::TestParamInfo<Backend>& backend) {
                            return backend.param == BACKEND_FOLDER ? "Folder" : "Server";
                          });
+
+}  // namespace
+
+namespace {
+
+class AccountsMoved : public ServerDeskFixture {};
+
+TEST_F(AccountsMoved, MigrateCarriesTheAccountsAndTheTrail) {
+  const std::string folder = ArchivePath();
+  const auto as = [&](std::vector<std::string> args, const std::string& passwords) {
+    args.push_back("--password-fd");
+    args.push_back("0");
+    return bench.Run(VANDESK, args, passwords);
+  };
+  ASSERT_EQ(as({"user", "add", folder, "ada", "--full-name", "Ada Admin", "--role", "admin"},
+               Lines({ADMIN_PW}))
+                .exitCode,
+            0);
+  ASSERT_EQ(as({"user", "add", folder, "otto", "--full-name", "Otto", "--role", "operator",
+                "--user", "ada"},
+               Lines({ADMIN_PW, OPERATOR_PW}))
+                .exitCode,
+            0);
+  ASSERT_EQ(as({"watch", folder, "--once", "--user", "otto"}, Lines({OPERATOR_PW, OPERATOR_NEW_PW}))
+                .exitCode,
+            0);
+  // Only an admin moves the archive.
+  ProgramRun run = as({"migrate", folder, server.uri, "--user", "otto"}, Lines({OPERATOR_NEW_PW}));
+  EXPECT_EQ(run.err, "vandesk migrate: backup needs the admin role; otto has operator\n");
+  run = as({"migrate", folder, server.uri, "--user", "ada"}, Lines({ADMIN_PW}));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Desk({"user", "list", server.uri}).out, Desk({"user", "list", folder}).out);
+  const std::string moved = Desk({"audit", server.uri, "--csv", "-"}).out;
+  const std::string kept = Desk({"audit", folder, "--csv", "-"}).out;
+  EXPECT_EQ(moved.rfind(kept, 0), 0u) << moved;  // the same rows, times and positions
+  EXPECT_TRUE(Holds(moved.substr(kept.size()), ",ada,migrate,")) << moved;
+  run = Desk({"verify", server.uri});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  // The moved password signs in on the server.
+  run = as({"verify", server.uri, "--user", "otto"}, Lines({OPERATOR_NEW_PW}));
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+}
 
 }  // namespace
