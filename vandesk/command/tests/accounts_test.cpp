@@ -342,6 +342,16 @@ TEST_P(Accounts, TheTrailRecordsDownloadsImportsAndRearmsByWhoDidThem) {
   // Dates: everything today, nothing before 2000.
   EXPECT_EQ(Plain({"audit", "@", "--until", "2000-01-01"}).out, "");
   EXPECT_EQ(Plain({"audit", "@", "--since", "2000-01-01"}).out, Plain({"audit", "@"}).out);
+  // The printed trail: a PDF, the same bytes for the same trail.
+  const auto printed = [&](const std::string& name) {
+    const ProgramRun print = Plain({"audit", "@", "--pdf", bench.dir() + "/" + name});
+    EXPECT_EQ(print.exitCode, 0) << print.err;
+    std::ifstream file(bench.dir() + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  };
+  const std::string pdf = printed("trail.pdf");
+  EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(printed("again.pdf"), pdf);
   run = Plain({"audit", "@", "--record", "x"});
   EXPECT_EQ(run.err, "vandesk audit: --record 'x': not a record's id\n");
 }
