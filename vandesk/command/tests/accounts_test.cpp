@@ -156,6 +156,13 @@ TEST_P(Accounts, TheFirstIsAnAdminAndAnAdminMakesEveryChange) {
 TEST_P(Accounts, EveryRefusalIsOneLineAndChangesNothing) {
   AddPeople();
   const std::string report = FetchedReport();
+  // A disabled account beside them.
+  ASSERT_EQ(
+      As({"user", "add", "@", "dora", "--full-name", "Dora", "--role", "operator", "--user", "ada"},
+         Lines({ADMIN_PW, OPERATOR_PW}))
+          .exitCode,
+      0);
+  ASSERT_EQ(As({"user", "disable", "@", "dora", "--user", "ada"}, Lines({ADMIN_PW})).exitCode, 0);
   // The reviewer's first sign-in changes the password the admin set.
   ASSERT_EQ(
       As({"user", "password", "@", "rita", "--user", "rita"}, Lines({REVIEWER_PW, REVIEWER_NEW_PW}))
@@ -180,6 +187,10 @@ TEST_P(Accounts, EveryRefusalIsOneLineAndChangesNothing) {
        {"user", "disable", "@", "rita", "--user", "nobody"},
        Lines({WRONG_PW}),
        "vandesk user: wrong account name or password\n"},
+      {"a disabled account",
+       {"import", "@", "--user", "dora", report},
+       Lines({OPERATOR_PW}),
+       "vandesk import: account dora is disabled\n"},
       {"a role that may not",
        {"user", "unlock", "@", "otto", "--user", "rita"},
        Lines({REVIEWER_NEW_PW}),
@@ -224,7 +235,7 @@ TEST_P(Accounts, EveryRefusalIsOneLineAndChangesNothing) {
     EXPECT_EQ(Plain({"user", "list", "@"}).out, listBefore) << c.what;
     const std::string trailAfter = Trail();
     // A failed sign-in adds its row to the trail, naming the account or "unknown account".
-    if (Holds(run.err, "wrong account name or password")) {
+    if (Holds(run.err, "wrong account name or password") || Holds(run.err, "disabled")) {
       ASSERT_GT(trailAfter.size(), trailBefore.size()) << c.what;
       const std::string added = trailAfter.substr(trailBefore.size());
       EXPECT_TRUE(Holds(added, "failed sign-in")) << c.what << ": " << added;
