@@ -139,14 +139,20 @@ TEST_P(Accounts, TheFirstIsAnAdminAndAnAdminMakesEveryChange) {
   run =
       As({"import", "@", "--user", "otto", FetchedReport()}, Lines({OPERATOR_PW, OPERATOR_NEW_PW}));
   ASSERT_EQ(run.exitCode, 0) << run.err;
+  // VANDESK_USER names the account where --user is not given.
+  run = bench.Run(
+      "/usr/bin/env",
+      {"VANDESK_USER=otto", VANDESK, "import", Where(), "--password-fd", "0", FetchedReport()},
+      Lines({OPERATOR_NEW_PW}));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   run = As(
       {"user", "roles", "@", "rita", "--role", "reviewer", "--role", "approver", "--user", "ada"},
       Lines({ADMIN_PW}));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string trail = Trail();
-  for (const char* event :
-       {",root,account added,,ada,", ",ada,account added,,otto,", ",otto,password change,",
-        ",otto,import,1,", ",ada,role change,,rita,reviewer,\"reviewer, approver\","}) {
+  for (const char* event : {",root,account added,,ada,", ",ada,account added,,otto,",
+                            ",otto,password change,", ",otto,import,1,", ",otto,import,2,",
+                            ",ada,role change,,rita,reviewer,\"reviewer, approver\","}) {
     EXPECT_TRUE(Holds(trail, event)) << event << "\n" << trail;
   }
   run = Plain({"verify", "@"});
@@ -330,7 +336,9 @@ TEST_P(Accounts, TheTrailRecordsDownloadsImportsAndRearmsByWhoDidThem) {
   const std::string profile = WriteText("usual.profile", CELSIUS_PROFILE);
   ProgramRun run = Plain({"watch", "@", "--once", "--rearm", profile});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  run = Plain({"import", "@", FetchedReport()});
+  // VANDESK_USER set for other archives does not stand in the way of one without accounts.
+  run =
+      bench.Run("/usr/bin/env", {"VANDESK_USER=otto", VANDESK, "import", Where(), FetchedReport()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   // Without accounts, the operating system's user acts.
   const std::string user = Plain({"audit", "@"}).out.substr(27);
