@@ -41,7 +41,7 @@ ArchiveResult OpenServerArchive(const char* uri, const ArchiveOptions& options, 
   StoreHandle* handle = nullptr;
   const ArchiveResult opened = backend.open(uri, store, &handle, message);
   if (opened != ARCHIVE_OK) return opened;
-  archive.state = new ArchiveState{&backend, handle, -1, {}, options.readOnly};
+  archive.state = new ArchiveState{&backend, handle, -1, {}, options.readOnly, {}};
   std::snprintf(archive.state->location, sizeof archive.state->location, "%s",
                 MaskPassword(uri).c_str());
   return ARCHIVE_OK;
@@ -73,7 +73,7 @@ ArchiveResult OpenArchiveAs(const char* folder, const ArchiveOptions& options, A
     close(fd);
     return opened;
   }
-  archive.state = new ArchiveState{&backend, handle, fd, {}, options.readOnly};
+  archive.state = new ArchiveState{&backend, handle, fd, {}, options.readOnly, {}};
   std::snprintf(archive.state->location, sizeof archive.state->location, "%s", folder);
   return ARCHIVE_OK;
 }

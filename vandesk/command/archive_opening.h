@@ -12,6 +12,7 @@ enum ArchiveUse : uint8_t {
   ARCHIVE_TO_READ = 0,  // read only: nothing written, not even to open it (list, show, export)
   ARCHIVE_TO_CHECK,     // written where it can be (verify's leftovers), read-only where not
   ARCHIVE_TO_WRITE,     // made when it is not there (the commands that add records)
+  ARCHIVE_TO_CHANGE,    // written, never made: it must be there (accounts, signatures)
 };
 
 // The archive opened for `use`; false with one line in `why`.

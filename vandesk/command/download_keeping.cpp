@@ -126,6 +126,7 @@ bool KeepReport(DownloadKeeping& keeping, const ReportToKeep& report, std::strin
     why = report.faultPrefix + why;
     return false;
   }
+  keeping.lastRecordId = record.id;
   std::vector<std::string> facts;
   if (record.sameMissionAs != 0) facts.push_back(SameMissionText(record));
   line = FormatDeskLine(outputs.report, outputs.stats,

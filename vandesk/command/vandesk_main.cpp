@@ -23,7 +23,8 @@ struct Command {
 constexpr Command COMMANDS[] = {
     {"watch", RunWatchCommand},     {"list", RunListCommand},     {"show", RunShowCommand},
     {"verify", RunVerifyCommand},   {"export", RunExportCommand}, {"import", RunImportCommand},
-    {"migrate", RunMigrateCommand}, {"serve", RunServeCommand},
+    {"migrate", RunMigrateCommand}, {"serve", RunServeCommand},   {"user", RunUserCommand},
+    {"audit", RunAuditCommand},
 };
 
 int Print(const char* text) {

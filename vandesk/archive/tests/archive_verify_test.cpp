@@ -305,6 +305,7 @@ TEST(ArchiveVerify, NamesEveryFileNoRecordNamesAndKeepsIt) {
     void (*lose)(TestArchive&);
     int64_t records;
     int64_t unnamed;
+    int64_t chainProblems;  // the chain's own findings beside the files
   };
   const Case cases[] = {
       {"a copy of the database taken while a desk ran, restored later",
@@ -320,7 +321,7 @@ TEST(ArchiveVerify, NamesEveryFileNoRecordNamesAndKeepsIt) {
          ASSERT_NE(access((database + "-wal").c_str(), F_OK), 0) << "closed cleanly";
          ASSERT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
        },
-       0, 18},
+       0, 18, 0},
       {"the last record deleted and the chain's end moved back",
        [](TestArchive& t) {
          ArchiveSixDownloads(t);
@@ -328,7 +329,9 @@ TEST(ArchiveVerify, NamesEveryFileNoRecordNamesAndKeepsIt) {
              "DELETE FROM missions WHERE id = 6; UPDATE chain_head SET last_id = 5, "
              "last_digest = (SELECT record_digest FROM missions WHERE id = 5)");
        },
-       5, 3},
+       // The chain holds the record's position still: it is named missing, and the head
+       // moved back no longer matches the chain's last position.
+       5, 3, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -344,7 +347,7 @@ TEST(ArchiveVerify, NamesEveryFileNoRecordNamesAndKeepsIt) {
               ARCHIVE_OK)
         << t.message.text;
     EXPECT_EQ(summary.records, c.records);
-    EXPECT_EQ(summary.problems, c.unnamed);
+    EXPECT_EQ(summary.problems, c.unnamed + c.chainProblems);
     EXPECT_EQ(summary.leftovers, 0);
     EXPECT_EQ(ArchiveFileNames(t.folder()), before) << "nothing removed";
     const std::string total =
@@ -352,11 +355,15 @@ TEST(ArchiveVerify, NamesEveryFileNoRecordNamesAndKeepsIt) {
     ASSERT_FALSE(outcome.lines.empty());
     EXPECT_EQ(outcome.lines.back(), total);
     int64_t named = 0;
+    int64_t others = 0;
     for (std::size_t i = 0; i + 1 < outcome.lines.size(); ++i) {
-      EXPECT_NE(outcome.lines[i].find(" is named by no record"), std::string::npos)
-          << outcome.lines[i];
+      if (outcome.lines[i].find(" is named by no record") == std::string::npos) {
+        ++others;
+        continue;
+      }
       named += outcome.lines[i].rfind("x/a", 0) == 0 ? 1 : 0;
     }
+    EXPECT_EQ(others, c.chainProblems);
     EXPECT_EQ(named, c.unnamed);
   }
 }

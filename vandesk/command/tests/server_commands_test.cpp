@@ -182,8 +182,9 @@ TEST_F(Migrate, RefusesADamagedFolderAndMovesNothing) {
   EXPECT_EQ(Lines(list.out), 1u) << list.out;  // the header only
 }
 
-// The last record deleted and the chain's end moved back: the chain holds, but its files are
-// named by no record. verify names them and keeps them; migrate moves no such folder.
+// The last record deleted and the chain's end moved back: the one chain still holds its
+// position, and its files are named by no record. verify names them and keeps them; migrate
+// moves no such folder.
 TEST_F(Migrate, RefusesAFolderWithFilesNoRecordNames) {
   FolderOfThree();
   sqlite3* db = nullptr;
@@ -202,7 +203,7 @@ TEST_F(Migrate, RefusesAFolderWithFilesNoRecordNames) {
   const ProgramRun moving = Desk({"migrate", ArchivePath(), server.uri});
   EXPECT_EQ(moving.exitCode, 1);
   ASSERT_TRUE(OneLine(moving.err)) << moving.err;
-  EXPECT_TRUE(Holds(moving.err, "named by no record")) << moving.err;
+  EXPECT_TRUE(Holds(moving.err, "fails verify")) << moving.err;
   EXPECT_EQ(Lines(Desk({"list", server.uri, "--csv"}).out), 1u);  // the header only
 }
 
