@@ -6,7 +6,6 @@
 #include <chrono>
 
 #include "vandesk/base/backoff.h"
-#include "vandesk/command/desk_line.h"
 #include "vandesk/command/download_facts.h"
 #include "vandesk/command/mission_outputs.h"
 #include "vandesk/desk/desk_display.h"
@@ -97,7 +96,7 @@ void CloseKeeping(DownloadKeeping& keeping) {
   CloseArchive(keeping.archive);
 }
 
-bool KeepReport(DownloadKeeping& keeping, const ReportToKeep& report, std::string& line,
+bool KeepReport(DownloadKeeping& keeping, const ReportToKeep& report, KeptDownload& kept,
                 std::string& why) {
   MissionOutputs& outputs = report.outputs;
   const NameFields fields = DownloadNameFields(outputs.report, outputs.stats, report.pcTime);
@@ -123,13 +122,16 @@ bool KeepReport(DownloadKeeping& keeping, const ReportToKeep& report, std::strin
     why = report.faultPrefix + why;
     return false;
   }
-  line =
-      FormatDeskLine(outputs.report, outputs.stats, keeping.shownFolder + "/" + record.report.name);
+  kept.figures = DeskLineFigures(outputs.report, outputs.stats);
+  kept.verdict = JudgeMission(outputs.report, outputs.stats);
+  kept.references = keeping.references;
+  kept.recordId = record.id;
+  kept.imported = report.imported;
+  kept.file = keeping.shownFolder + "/" + record.report.name;
   return true;
 }
 
-bool KeepDownload(void* context, const LoggerDownload& download, std::string& line,
-                  std::string& why) {
+bool KeepDownload(void* context, const LoggerDownload& download, std::string& why) {
   DownloadKeeping& keeping = *static_cast<DownloadKeeping*>(context);
   MissionOutputs outputs;
   if (!ReadMissionReport(download.report, outputs, why)) {
@@ -139,5 +141,10 @@ bool KeepDownload(void* context, const LoggerDownload& download, std::string& li
   // The desk waits for its archive's server: the logger stays in hand, not re-armed, until its
   // record has committed.
   const ReportToKeep report{download.report, outputs, download.pcTime, false, true, ""};
-  return KeepReport(keeping, report, line, why);
+  return KeepReport(keeping, report, keeping.last, why);
+}
+
+std::string KeptDownloadLine(void* context, const MissionProfile* rearmed) {
+  const DownloadKeeping& keeping = *static_cast<const DownloadKeeping*>(context);
+  return keeping.json ? KeptJson(keeping.last, rearmed) : KeptLine(keeping.last, rearmed);
 }
