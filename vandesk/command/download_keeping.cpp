@@ -5,6 +5,9 @@
 
 #include <chrono>
 
+#include "vandesk/archive/archive_chain.h"
+#include "vandesk/archive/chain_text.h"
+#include "vandesk/archive/mission_review.h"
 #include "vandesk/base/backoff.h"
 #include "vandesk/command/download_facts.h"
 #include "vandesk/command/mission_outputs.h"
@@ -48,7 +51,48 @@ bool WaitBeforeRetry(int seconds) {
   return CaughtSignal() == 0;
 }
 
+RecordedVerdict VerdictToRecord(const MissionVerdict& verdict) {
+  RecordedVerdict recorded;
+  recorded.kind = VerdictKindName(verdict.kind);
+  recorded.text = verdict.text;
+  recorded.belowPeriods = verdict.below.periods;
+  recorded.belowMinutes = verdict.below.minutes;
+  recorded.abovePeriods = verdict.above.periods;
+  recorded.aboveMinutes = verdict.above.minutes;
+  return recorded;
+}
+
 }  // namespace
+
+bool RecordVerdictAndReferences(Archive& archive, int64_t recordId, const MissionVerdict& verdict,
+                                const std::vector<MissionReference>& references,
+                                std::string& why) {
+  ArchiveMessage message{};
+  MissionState state;
+  // A download recorded once already, its answer lost, may have its verdict too.
+  if (ReadMissionState(archive, recordId, state, message) != ARCHIVE_OK) {
+    why = message.text;
+    return false;
+  }
+  if (state.hasVerdict) return true;
+  const std::string actor = ArchiveActor(archive);
+  std::vector<ChainRow> rows;
+  const RecordedVerdict recorded = VerdictToRecord(verdict);
+  rows.push_back(VerdictRow(recordId, recorded));
+  rows.push_back(AuditRow(actor, "verdict recorded", recordId, "", recorded.text, ""));
+  for (const MissionReference& reference : references) {
+    rows.push_back(ReferenceRow(recordId, actor, reference.key, reference.value, ""));
+    rows.push_back(AuditRow(actor, "reference set", recordId, "",
+                            std::string(ReferenceKeyName(reference.key)) + "=" + reference.value,
+                            ""));
+  }
+  if (AppendChainRows(archive, rows.data(), static_cast<int32_t>(rows.size()), message) !=
+      ARCHIVE_OK) {
+    why = message.text;
+    return false;
+  }
+  return true;
+}
 
 bool ArchiveOnce(Archive& archive, const std::string& name, const DownloadFile (&files)[3],
                  MissionRecord& record, std::string& why, bool untilReachable) {
@@ -122,8 +166,14 @@ bool KeepReport(DownloadKeeping& keeping, const ReportToKeep& report, KeptDownlo
     why = report.faultPrefix + why;
     return false;
   }
-  kept.figures = DeskLineFigures(outputs.report, outputs.stats);
   kept.verdict = JudgeMission(outputs.report, outputs.stats);
+  if (!RecordVerdictAndReferences(keeping.archive, record.id, kept.verdict, keeping.references,
+                                  why)) {
+    why = report.faultPrefix + "recorded as record " + std::to_string(record.id) +
+          ", but not its verdict and references: " + why;
+    return false;
+  }
+  kept.figures = DeskLineFigures(outputs.report, outputs.stats);
   kept.references = keeping.references;
   kept.recordId = record.id;
   kept.imported = report.imported;

@@ -40,6 +40,13 @@ std::string KeptDownloadLine(void* context, const MissionProfile* rearmed);
 bool ArchiveOnce(Archive& archive, const std::string& name, const DownloadFile (&files)[3],
                  MissionRecord& record, std::string& why, bool untilReachable = false);
 
+// Records the verdict on record `recordId` and its references as rows of the chain, each with
+// its audit row, in one transaction; nothing when the record has a verdict already (a download
+// archived again after its answer was lost). False with one line in `why`.
+bool RecordVerdictAndReferences(Archive& archive, int64_t recordId, const MissionVerdict& verdict,
+                                const std::vector<MissionReference>& references,
+                                std::string& why);
+
 // One report to keep, read already (ReadMissionReport), and how: the desk's own download, or one
 // imported from a file vanfetch wrote.
 struct ReportToKeep {
