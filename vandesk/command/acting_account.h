@@ -11,14 +11,14 @@
 
 struct ActingAccount {
   bool archiveHasAccounts = false;
-  Account account;  // with accounts: the one signed in
+  Account account;   // with accounts: the one signed in
   std::string name;  // the name recorded: the account's, or the operating system user's
 };
 
 // The sign-in options as the command line gave them.
 struct SignInOptions {
-  std::string user;        // --user; empty: VANDESK_USER
-  int passwordFd = -1;     // --password-fd; -1: the terminal
+  std::string user;     // --user; empty: VANDESK_USER
+  int passwordFd = -1;  // --password-fd; -1: the terminal
 };
 
 // Signs in on the open archive for `command`; false with one line in `why` (a wrong password,

@@ -101,8 +101,7 @@ bool UnderLock(Archive& archive, const ReferenceRequest& request, const ActingAc
   ChainRow rows[2] = {
       ReferenceRow(request.id, acting.name, request.key, request.value, request.reason),
       AuditRow(acting.name, before.empty() ? "reference set" : "reference changed", request.id,
-               before.empty() ? "" : key + "=" + before, key + "=" + request.value,
-               request.reason),
+               before.empty() ? "" : key + "=" + before, key + "=" + request.value, request.reason),
   };
   if (AppendChainRows(archive, rows, 2, message) != ARCHIVE_OK) {
     why = message.text;
