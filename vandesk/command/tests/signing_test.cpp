@@ -230,6 +230,45 @@ TEST_P(Signing, TheCertificateRepeatsTheResultAndEverySignature) {
   ExpectRefused(Desk({"certificate", Where(), "9", "--pdf", pdf}), "no record 9", 2);
 }
 
+TEST_P(Signing, RefusesBadInputWithOneLineAndRecordsNothing) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"sign", "@", "1", "--user", "rita"},
+      {"sign", "@", "1", "--meaning", "signed", "--user", "rita"},
+      {"sign", "@", "one", "--meaning", "reviewed", "--user", "rita"},
+      {"sign", "@", "--meaning", "reviewed", "--user", "rita"},
+      {"sign", "@", "1", "--meaning", "reviewed", "--user", "nobody"},
+      {"sign", "@", "1", "--meaning", "reviewed"},
+      {"sign", "@", "1", "--meaning", "reviewed", "--comment", "a\x01b", "--user", "rita"},
+      {"reference", "@", "1", "colour=red", "--reason", "r", "--user", "olga"},
+      {"reference", "@", "1", "note=" + std::string(257, 'n'), "--reason", "r", "--user", "olga"},
+      {"reference", "@", "1", "note=x", "--reason", std::string(4097, 'r'), "--user", "olga"},
+      {"reference", "@", "9", "note=x", "--reason", "r", "--user", "olga"},
+      {"reference", "@", "1", "shipment=SH-1", "--reason", "same", "--user", "olga"},
+      {"certificate", "@", "1"},
+      {"certificate", "@", "1", "--pdf", bench.dir()},
+  };
+  const nlohmann::json before = Shown();
+  for (const std::vector<std::string>& args : cases) {
+    const ProgramRun run = As(args);
+    EXPECT_EQ(run.exitCode, 1) << Words(args);
+    EXPECT_TRUE(OneLine(run.err)) << Words(args) << run.err;
+    EXPECT_EQ(run.out, "") << Words(args);
+  }
+  EXPECT_EQ(Shown(), before);
+}
+
+TEST_P(Signing, ImportRecordsTheReferencesItIsGiven) {
+  VanfetchReport({});
+  const ProgramRun import = Desk({"import", Where(), "--reference", "product=Vaccine X",
+                                  "--reference", "batch=B1", bench.dir() + "/fetched.txt"});
+  ASSERT_EQ(import.exitCode, 0) << import.err;
+  const nlohmann::json shown = Shown(2);
+  EXPECT_EQ(shown["references"], nlohmann::json({{"product", "Vaccine X"}, {"batch", "B1"}}));
+  EXPECT_EQ(shown["verdict"]["kind"], "incomplete");
+  EXPECT_EQ(shown["review_state"], "awaiting review");
+  EXPECT_EQ(Awaiting("review"), (std::vector<std::string>{"2", "1"}));
+}
+
 // Whether every signature of record 1 has its audit row, and no audit row of a signing lacks
 // its signature.
 void ExpectSignaturesAudited(const std::string& where) {
