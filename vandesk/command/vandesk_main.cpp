@@ -30,6 +30,8 @@ constexpr Command COMMANDS[] = {
     {"import", RunImportCommand},
     {"migrate", RunMigrateCommand},
     {"serve", RunServeCommand},
+    {"user", RunUserCommand},
+    {"audit", RunAuditCommand},
     {"reference", RunReferenceCommand},
     {"sign", RunSignCommand},
     {"certificate", RunCertificateCommand},

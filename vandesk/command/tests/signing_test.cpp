@@ -139,7 +139,7 @@ TEST_P(Signing, ReviewedApprovedAndReleasedInTheOrderAndByThePeopleTheRulesAllow
   ExpectRefused(SignAs("rita", "reviewed", 1, std::string(4097, 'c')), "at most 4096 bytes", 0);
   ExpectRefused(
       As({"sign", "@", "1", "--meaning", "reviewed", "--user", "rita"}, "wrong password!"),
-      "sign-in refused", 0);
+      "wrong account name or password", 0);
 
   const ProgramRun reviewed = SignAs("both", "reviewed", 1, "log <b>complete</b> & \"checked\"");
   ASSERT_EQ(reviewed.exitCode, 0) << reviewed.err;
