@@ -216,3 +216,12 @@ bool Permitted(const ActingAccount& acting, ActionRequest request, std::string& 
   request.now = DeskNow();
   return MayAct(request, why) == PERMIT_ALLOWED;
 }
+
+bool SignInToAct(Archive& archive, const SignInRequest& request, PeopleAction action,
+                 ActingAccount& acting, std::string& why) {
+  ExtraPasswords none;
+  if (!SignIn(archive, request, none, acting, why)) return false;
+  ActionRequest asked;
+  asked.action = action;
+  return Permitted(acting, asked, why);
+}

@@ -259,8 +259,8 @@ TEST_P(Signing, RefusesBadInputWithOneLineAndRecordsNothing) {
 
 TEST_P(Signing, ImportRecordsTheReferencesItIsGiven) {
   VanfetchReport({});
-  const ProgramRun import = Desk({"import", Where(), "--reference", "product=Vaccine X",
-                                  "--reference", "batch=B1", bench.dir() + "/fetched.txt"});
+  const ProgramRun import = As({"import", "@", "--reference", "product=Vaccine X", "--reference",
+                                "batch=B1", bench.dir() + "/fetched.txt", "--user", "olga"});
   ASSERT_EQ(import.exitCode, 0) << import.err;
   const nlohmann::json shown = Shown(2);
   EXPECT_EQ(shown["references"], nlohmann::json({{"product", "Vaccine X"}, {"batch", "B1"}}));
