@@ -105,8 +105,8 @@ bool SignInAccount(Archive& archive, const SignInRequest& request, ExtraPassword
   // The account's own password first; a new one, and the passwords the command asks beside,
   // only once it has signed in.
   Password password;
-  if (ReadAll(request, {{"Password for " + request.user + ": ", false}}, extra, {&password},
-              why) != PASSWORD_READ) {
+  if (ReadAll(request, {{"Password for " + request.user + ": ", false}}, extra, {&password}, why) !=
+      PASSWORD_READ) {
     return false;
   }
   const bool mustChange = known && stored.account.mustChangePassword;
@@ -175,7 +175,8 @@ int64_t DeskNow() {
 bool ReadSignInRequest(const ParsedCommand& parsed, int userIndex, int fdIndex,
                        SignInRequest& request, std::string& why) {
   request = SignInRequest{};
-  if (!OptionGiven(parsed, userIndex, &request.user)) {
+  request.named = OptionGiven(parsed, userIndex, &request.user);
+  if (!request.named) {
     const char* fromEnvironment = std::getenv("VANDESK_USER");
     if (fromEnvironment != nullptr) request.user = fromEnvironment;
   }
@@ -207,7 +208,7 @@ bool SignIn(Archive& archive, const SignInRequest& request, ExtraPasswords& extr
     return ArchiveFailed(message, why);
   }
   if (acting.archiveHasAccounts) return SignInAccount(archive, request, extra, acting, why);
-  if (!request.user.empty()) {
+  if (request.named) {
     why = "--user " + request.user + ": the archive has no accounts";
     return false;
   }
