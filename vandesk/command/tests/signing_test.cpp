@@ -235,6 +235,17 @@ TEST_P(Signing, TheCertificateRepeatsTheResultAndEverySignature) {
     EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
   }
   ExpectRefused(Desk({"certificate", Where(), "9", "--pdf", pdf}), "no record 9", 2);
+  // With its date fixed the same archive gives the same bytes, to a file or standard output.
+  const std::vector<std::string> fixed = {
+      "SOURCE_DATE_EPOCH=1798000000", VANDESK, "certificate", Where(), "1", "--pdf"};
+  std::vector<std::string> toFile = fixed;
+  toFile.push_back(pdf);
+  ASSERT_EQ(bench.Run("/usr/bin/env", toFile).exitCode, 0);
+  std::vector<std::string> toOutput = fixed;
+  toOutput.push_back("-");
+  const ProgramRun again = bench.Run("/usr/bin/env", toOutput);
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(again.out, ReadFile(pdf));
 }
 
 TEST_P(Signing, RefusesBadInputWithOneLineAndRecordsNothing) {
