@@ -338,7 +338,7 @@ TEST_P(Signing, ASigningKilledAtAnyMomentLeavesItsSignatureAndAuditRowBothOrNeit
   EXPECT_GE(static_cast<int>(Shown()["signatures"].size()), signedCount);
 }
 
-TEST_P(Signing, ApproversAtOnceAreTakenInTurnAndOnlyOneApproves) {
+TEST_P(Signing, PeopleSigningAtOnceAreTakenInTurnAndTheRulesHold) {
   AddAccounts({{"ava", "Ava Approver", ROLE_APPROVER}, {"abe", "Abe Approver", ROLE_APPROVER}});
   constexpr int ROUNDS = 3;
   for (int round = 0; round < ROUNDS; ++round) {
@@ -368,11 +368,27 @@ TEST_P(Signing, ApproversAtOnceAreTakenInTurnAndOnlyOneApproves) {
     EXPECT_EQ(shown["review_state"], "awaiting disposition");
   }
   // Every signature in the chain's order: a review, then one approval, round after round.
-  const nlohmann::json signatures = Shown()["signatures"];
+  nlohmann::json signatures = Shown()["signatures"];
   ASSERT_EQ(signatures.size(), 2u * ROUNDS);
   for (std::size_t i = 0; i < signatures.size(); ++i) {
     EXPECT_EQ(signatures[i]["meaning"], i % 2 == 0 ? "reviewed" : "approved") << i;
   }
+  // Two dispositions at once, each with its comment: both recorded, the later superseding.
+  std::vector<std::unique_ptr<DeskProcess>> desks;
+  for (const auto& [approver, meaning] : {std::pair{"anna", "quarantined"}, {"alex", "released"}}) {
+    desks.push_back(std::make_unique<DeskProcess>(
+        std::vector<std::string>{VANDESK, "sign", Where(), "1", "--meaning", meaning, "--comment",
+                                 std::string("by ") + approver, "--user", approver, "--password-fd",
+                                 "0"},
+        std::vector<std::string>{"STRAND_BENCH=" + bench.bench()}, PasswordFile()));
+  }
+  for (auto& desk : desks)
+    EXPECT_EQ(desk->Finish(), 0) << desk->Err();
+  const nlohmann::json shown = Shown();
+  signatures = shown["signatures"];
+  ASSERT_EQ(signatures.size(), 2u * ROUNDS + 2);
+  EXPECT_LT(signatures[2 * ROUNDS]["position"], signatures[2 * ROUNDS + 1]["position"]);
+  EXPECT_EQ(shown["review_state"], signatures.back()["meaning"]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, Signing, ::testing::Values(BACKEND_FOLDER, BACKEND_SERVER),
