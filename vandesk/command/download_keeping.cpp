@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "vandesk/archive/archive_chain.h"
+#include "vandesk/archive/chain_text.h"
+#include "vandesk/archive/mission_review.h"
 #include "vandesk/base/backoff.h"
-#include "vandesk/command/desk_line.h"
 #include "vandesk/command/download_facts.h"
 #include "vandesk/command/mission_outputs.h"
 #include "vandesk/command/record_output.h"
@@ -52,10 +54,38 @@ bool WaitBeforeRetry(int seconds) {
   return CaughtSignal() == 0;
 }
 
+RecordedVerdict VerdictToRecord(const MissionVerdict& verdict) {
+  RecordedVerdict recorded;
+  recorded.kind = VerdictKindName(verdict.kind);
+  recorded.text = verdict.text;
+  recorded.belowPeriods = verdict.below.periods;
+  recorded.belowMinutes = verdict.below.minutes;
+  recorded.abovePeriods = verdict.above.periods;
+  recorded.aboveMinutes = verdict.above.minutes;
+  return recorded;
+}
+
 }  // namespace
 
+std::vector<ChainRow> VerdictAndReferenceRows(const std::string& actor,
+                                              const MissionVerdict& verdict,
+                                              const std::vector<MissionReference>& references) {
+  std::vector<ChainRow> rows;
+  const RecordedVerdict recorded = VerdictToRecord(verdict);
+  rows.push_back(VerdictRow(CHAIN_THIS_RECORD, recorded));
+  rows.push_back(AuditRow(actor, "verdict recorded", CHAIN_THIS_RECORD, "", recorded.text, ""));
+  for (const MissionReference& reference : references) {
+    rows.push_back(ReferenceRow(CHAIN_THIS_RECORD, actor, reference.key, reference.value, ""));
+    rows.push_back(AuditRow(actor, "reference set", CHAIN_THIS_RECORD, "",
+                            std::string(ReferenceKeyName(reference.key)) + "=" + reference.value,
+                            ""));
+  }
+  return rows;
+}
+
 bool ArchiveOnce(Archive& archive, const std::string& name, const DownloadFile (&files)[3],
-                 MissionRecord& record, std::string& why, bool untilReachable) {
+                 const std::vector<ChainRow>& rows, MissionRecord& record, std::string& why,
+                 bool untilReachable) {
   char key[DOWNLOAD_KEY_SIZE];
   if (!NewDownloadKey(key)) {
     why = "the system gives no randomness for the download's key";
@@ -79,7 +109,7 @@ bool ArchiveOnce(Archive& archive, const std::string& name, const DownloadFile (
         return false;
       }
     }
-    result = ArchiveDownloadOnce(archive, key, name.c_str(), files, 3, record, message);
+    result = ArchiveDownloadWithRows(archive, key, name.c_str(), files, 3, record, rows, message);
   }
   if (result == ARCHIVE_OK) return true;
   why = message.text;
@@ -100,7 +130,7 @@ void CloseKeeping(DownloadKeeping& keeping) {
   CloseArchive(keeping.archive);
 }
 
-bool KeepReport(DownloadKeeping& keeping, const ReportToKeep& report, std::string& line,
+bool KeepReport(DownloadKeeping& keeping, const ReportToKeep& report, KeptDownload& kept,
                 std::string& why) {
   MissionOutputs& outputs = report.outputs;
   const NameFields fields = DownloadNameFields(outputs.report, outputs.stats, report.pcTime);
@@ -122,20 +152,27 @@ bool KeepReport(DownloadKeeping& keeping, const ReportToKeep& report, std::strin
       {FILE_PDF, outputs.pdf.data(), outputs.pdf.size()},
       {FILE_JSON, outputs.json.data(), outputs.json.size()},
   };
-  if (!ArchiveOnce(keeping.archive, name, files, record, why, report.untilReachable)) {
+  // The verdict and the references go into the chain with the record, in its transaction.
+  kept.verdict = JudgeMission(outputs.report, outputs.stats);
+  const std::vector<ChainRow> rows =
+      VerdictAndReferenceRows(ArchiveActor(keeping.archive), kept.verdict, keeping.references);
+  if (!ArchiveOnce(keeping.archive, name, files, rows, record, why, report.untilReachable)) {
     why = report.faultPrefix + why;
     return false;
   }
+  kept.figures = DeskLineFigures(outputs.report, outputs.stats);
+  kept.references = keeping.references;
+  kept.recordId = record.id;
   keeping.lastRecordId = record.id;
-  std::vector<std::string> facts;
-  if (record.sameMissionAs != 0) facts.push_back(SameMissionText(record));
-  line = FormatDeskLine(outputs.report, outputs.stats,
-                        keeping.shownFolder + "/" + record.report.name, facts);
+  kept.imported = report.imported;
+  kept.file = keeping.shownFolder + "/" + record.report.name;
+  // What else a user must see at once: the logger's clock off, a mission archived before.
+  kept.noticed = AttentionFacts(outputs.stats);
+  if (record.sameMissionAs != 0) kept.noticed.push_back(SameMissionText(record));
   return true;
 }
 
-bool KeepDownload(void* context, const LoggerDownload& download, std::string& line,
-                  std::string& why) {
+bool KeepDownload(void* context, const LoggerDownload& download, std::string& why) {
   DownloadKeeping& keeping = *static_cast<DownloadKeeping*>(context);
   MissionOutputs outputs;
   if (!ReadMissionReport(download.report, outputs, why)) {
@@ -145,5 +182,10 @@ bool KeepDownload(void* context, const LoggerDownload& download, std::string& li
   // The desk waits for its archive's server: the logger stays in hand, not re-armed, until its
   // record has committed.
   const ReportToKeep report{download.report, outputs, download.pcTime, false, true, ""};
-  return KeepReport(keeping, report, line, why);
+  return KeepReport(keeping, report, keeping.last, why);
+}
+
+std::string KeptDownloadLine(void* context, const MissionProfile* rearmed) {
+  const DownloadKeeping& keeping = *static_cast<const DownloadKeeping*>(context);
+  return keeping.json ? KeptJson(keeping.last, rearmed) : KeptLine(keeping.last, rearmed);
 }

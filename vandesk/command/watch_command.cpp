@@ -19,6 +19,7 @@
 #include "vandesk/command/command_failure.h"
 #include "vandesk/command/command_line.h"
 #include "vandesk/command/download_keeping.h"
+#include "vandesk/command/reference_options.h"
 #include "vandesk/command/sign_in.h"
 #include "vandesk/desk/desk_stop.h"
 #include "vandesk/desk/desk_watch.h"
@@ -35,12 +36,15 @@ enum WatchOption : uint8_t {
   OPT_FAHRENHEIT,
   OPT_DUMP,
   OPT_USER,
-  OPT_PASSWORD_FD
+  OPT_PASSWORD_FD,
+  OPT_REFERENCE,
+  OPT_JSON,
 };
 
 const std::vector<OptionSpec> WATCH_OPTIONS = {
     {"--name", true},        {"--rearm", true}, {"--once", false},   {"--timeout", true},
     {"--fahrenheit", false}, {"--dump", false}, {USER_OPTION, true}, {PASSWORD_FD_OPTION, true},
+    {"--reference", true},   {"--json", false},
 };
 
 // The longest wait a timeout may name: a year.
@@ -63,6 +67,8 @@ struct WatchRequest {
   std::string pattern = DEFAULT_NAME_PATTERN;
   bool rearm = false;
   MissionProfile profile{};
+  std::vector<MissionReference> references;
+  bool json = false;
   std::string profilePath;
   std::string profileText;  // the profile's bytes, for the trail
   WatchOptions options;
@@ -106,6 +112,13 @@ bool ReadWatchRequest(int argc, char** argv, int first, WatchRequest& request, s
   }
   if (!ReadSignInRequest(parsed, OPT_USER, OPT_PASSWORD_FD, request.signIn, why)) return false;
   request.options.once = OptionGiven(parsed, OPT_ONCE);
+  if (!ReadReferenceOptions(parsed, OPT_REFERENCE, request.references, why)) return false;
+  // A reference names one shipment's logger: never every logger of a day's watch.
+  if (!request.references.empty() && !request.options.once) {
+    why = "--reference needs --once: it belongs to one logger";
+    return false;
+  }
+  request.json = OptionGiven(parsed, OPT_JSON);
   request.options.fahrenheit = OptionGiven(parsed, OPT_FAHRENHEIT);
   request.options.debugDump = OptionGiven(parsed, OPT_DUMP);
   return true;
@@ -181,6 +194,8 @@ int RunWatchCommand(int argc, char** argv, int first) {
   if (!OpenKeeping(request.archive, request.pattern, keeping, why)) {
     return CommandFailure("watch", why);
   }
+  keeping.references = request.references;
+  keeping.json = request.json;
   // Who acts, asked once at the start; every download and re-arm is recorded as theirs.
   ActingAccount acting;
   if (!SignInToAct(keeping.archive, request.signIn, ACTION_DOWNLOAD, acting, why)) {
@@ -194,6 +209,7 @@ int RunWatchCommand(int argc, char** argv, int first) {
     return CommandFailure("watch", why);
   }
   request.options.keep = KeepDownload;
+  request.options.line = KeptDownloadLine;
   request.options.keepContext = &keeping;
   RearmTrail trail{keeping, request};
   if (request.rearm) {

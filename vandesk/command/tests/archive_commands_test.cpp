@@ -58,7 +58,7 @@ TEST_F(ArchiveCommands, ImportsReportsMarkedAsImportedWithTheirDocuments) {
   EXPECT_EQ(verify.exitCode, 0) << verify.err;
   // What was checked, in the words the web view's mission page gives one record.
   EXPECT_EQ(verify.out,
-            "2 records, 6 files checked, 0 leftovers removed, 4 positions of the chain\n"
+            "2 records, 6 files checked, 0 leftovers removed, 8 positions of the chain\n"
             "Files unchanged since archived\n");
 }
 
