@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "vandesk/archive/archive_verify.h"
 #include "vandesk/archive/record_digest.h"
@@ -120,6 +121,19 @@ ArchiveResult MoveRecord(Migration& migration, const MissionRecord& original) {
   return ARCHIVE_OK;
 }
 
+// The tokens after the records, each under its own sequence number, so that a gap stays a gap.
+ArchiveResult MoveTokens(Migration& migration) {
+  std::vector<AnchorToken> tokens;
+  ArchiveResult result = migration.source.state->backend->readTokens(migration.source.state->store,
+                                                                     tokens, migration.message);
+  for (std::size_t i = 0; result == ARCHIVE_OK && i < tokens.size(); ++i) {
+    result = migration.target.state->backend->keepToken(migration.target.state->store, tokens[i],
+                                                        migration.message);
+    if (result == ARCHIVE_OK) ++migration.summary.tokens;
+  }
+  return result;
+}
+
 int16_t VisitRecord(const MissionRecord& record, void* context) {
   Migration& migration = *static_cast<Migration*>(context);
   migration.result = MoveRecord(migration, record);
@@ -141,6 +155,7 @@ ArchiveResult MigrateArchive(Archive& source, Archive& target, MigrateSummary& s
   Migration migration{source, target, summary, message, ARCHIVE_OK};
   result = source.state->backend->walk(source.state->store, VisitRecord, &migration, message);
   if (result == ARCHIVE_OK) result = migration.result;
+  if (result == ARCHIVE_OK) result = MoveTokens(migration);
   if (result != ARCHIVE_OK && summary.records > 0) {
     const std::string why = message.text;
     ArchiveFault(message, result,

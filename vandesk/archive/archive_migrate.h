@@ -1,6 +1,6 @@
 // Moving a folder's archive onto a server: every record, oldest first, with its files read from
 // the folder into the server's database, so that the server's chain is the folder's, record for
-// record (the same ids, names, files and digests). The folder's records and files are only read.
+// record (the same ids, names, files and digests), and the anchor tokens kept over it. The folder's records and files are only read.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 struct MigrateSummary {
   int64_t records;
   int64_t files;
+  int64_t tokens;  // anchor tokens, carried with their sequence numbers
 };
 
 // Copies `source` (a folder's archive, checked first: a damaged one is refused) into `target`

@@ -396,9 +396,70 @@ ArchiveResult PgReadFile(StoreHandle* store, const char* name, std::string& byte
   return ARCHIVE_OK;
 }
 
+std::vector<PostgresParam> TokenParams(const AnchorToken& token) {
+  return {IntParam(token.sequence),     IntParam(token.position),
+          IntParam(token.headTime),     TextParam(token.digest),
+          IntParam(token.tokenTime),    TextParam(token.serial),
+          TextParam(token.authority),   IntParam(token.everyRecords),
+          IntParam(token.afterMinutes), TextParam(token.span),
+          TextParam(token.der)};
+}
+
+// The next sequence read and the token inserted under the chain's lock, so that two desks
+// anchoring at once take turns.
+PostgresOutcome KeepTokenUnderLock(PostgresConnection& c, AnchorToken& token, std::string& e) {
+  PostgresOutcome outcome = PostgresLockUntilEnd(c, POSTGRES_CHAIN_LOCK, e);
+  PostgresRows last;
+  if (outcome == POSTGRES_OK) outcome = PostgresRun(c, SQL_LAST_TOKEN, {}, last, e);
+  if (outcome != POSTGRES_OK) return outcome;
+  int64_t sequence = 0;
+  if (!PostgresInt(last, 0, 0, sequence)) return POSTGRES_FAILED;
+  if (token.sequence <= 0) token.sequence = sequence + 1;
+  return PostgresRun(c, SQL_INSERT_TOKEN, TokenParams(token), e);
+}
+
+ArchiveResult PgKeepToken(StoreHandle* store, AnchorToken& token, ArchiveMessage& message) {
+  PostgresStore& own = Own(store);
+  const ArchiveResult reached = Reach(own, message);
+  if (reached != ARCHIVE_OK) return reached;
+  std::string error;
+  const auto body = [&](PostgresConnection& c, std::string& e) {
+    return KeepTokenUnderLock(c, token, e);
+  };
+  const PostgresOutcome outcome = PostgresTransaction(own.connection, body, error);
+  return ServerFault(own.connection, outcome, error, message, "keeping a token");
+}
+
+ArchiveResult PgReadTokens(StoreHandle* store, std::vector<AnchorToken>& tokens,
+                           ArchiveMessage& message) {
+  tokens.clear();
+  PostgresRows rows;
+  const ArchiveResult result =
+      QueryRow(Own(store), SQL_READ_TOKENS, {}, rows, message, "reading the anchor tokens");
+  if (result == ARCHIVE_NOT_FOUND) return ARCHIVE_OK;
+  if (result != ARCHIVE_OK) return result;
+  for (int row = 0; row < PostgresRowCount(rows); ++row) {
+    AnchorToken token;
+    PostgresInt(rows, row, 0, token.sequence);
+    PostgresInt(rows, row, 1, token.position);
+    PostgresInt(rows, row, 2, token.headTime);
+    token.digest = PostgresText(rows, row, 3);
+    PostgresInt(rows, row, 4, token.tokenTime);
+    token.serial = PostgresText(rows, row, 5);
+    token.authority = PostgresText(rows, row, 6);
+    PostgresInt(rows, row, 7, token.everyRecords);
+    PostgresInt(rows, row, 8, token.afterMinutes);
+    token.span = PostgresText(rows, row, 9);
+    token.der = PostgresText(rows, row, 10);
+    tokens.push_back(std::move(token));
+  }
+  return ARCHIVE_OK;
+}
+
 constexpr StoreBackend POSTGRES_BACKEND = {
     "postgresql", PgOpen, PgClose, PgAppend,         PgNameTaken,    PgList,     PgGet,
     PgWalk,       PgHead, 1,       PgAppendDownload, PgFindDownload, PgReadFile,
+    PgKeepToken,  PgReadTokens,
 };
 
 }  // namespace

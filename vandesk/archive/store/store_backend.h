@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "vandesk/archive/anchor_token.h"
 
 #include "vandesk/archive/archive_result.h"
 #include "vandesk/archive/archive_terms.h"
@@ -64,4 +67,10 @@ struct StoreBackend {
   // when it keeps none of that name. Only where keepsFiles is set.
   ArchiveResult (*readFile)(StoreHandle* store, const char* name, std::string& bytes,
                             char (&sha256)[DIGEST_TEXT_SIZE], ArchiveMessage& message);
+  // Keeps a token under the next sequence number (set in `token`), in one transaction; a token
+  // that has its number already (one moved from another archive) keeps it.
+  ArchiveResult (*keepToken)(StoreHandle* store, AnchorToken& token, ArchiveMessage& message);
+  // Every kept token, by sequence.
+  ArchiveResult (*readTokens)(StoreHandle* store, std::vector<AnchorToken>& tokens,
+                              ArchiveMessage& message);
 };

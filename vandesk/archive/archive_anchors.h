@@ -1,0 +1,35 @@
+// The chain's head as an anchor sees it, and the trusted time-stamps kept over it: the head's
+// position, digest and time, every position of the chain oldest first, and the tokens kept in
+// the archive. Asking an authority and checking a token is vandesk/anchor's; this only keeps.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vandesk/archive/anchor_token.h"
+#include "vandesk/archive/archive.h"
+
+// One position of the chain: the row there, named for messages, its digest and its time.
+struct ChainPoint {
+  int64_t position = 0;  // from 1; 0 for the head of an empty archive
+  int64_t time = 0;      // when the row was recorded, seconds since 1970 UTC
+  std::string digest;    // the chain's digest at that position
+  std::string label;     // "record 17"
+  int64_t recordId = 0;  // the mission record at that position; 0 for a row of another kind
+};
+
+// The head of the chain now; position 0 when the archive holds nothing yet.
+ArchiveResult ReadChainHead(Archive& archive, ChainPoint& head, ArchiveMessage& message);
+
+// Every position of the chain, oldest first, into `points`.
+ArchiveResult ReadChainPoints(Archive& archive, std::vector<ChainPoint>& points,
+                              ArchiveMessage& message);
+
+// Keeps a checked token with the next sequence number (given back in `token.sequence`; one
+// that has a number already keeps it), in one transaction; nothing is kept on a fault.
+ArchiveResult KeepAnchorToken(Archive& archive, AnchorToken& token, ArchiveMessage& message);
+
+// Every kept token, in the order of their sequence numbers.
+ArchiveResult ReadAnchorTokens(Archive& archive, std::vector<AnchorToken>& tokens,
+                               ArchiveMessage& message);
