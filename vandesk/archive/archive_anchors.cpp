@@ -2,6 +2,7 @@
 #include "vandesk/archive/archive_anchors.h"
 
 #include "vandesk/archive/store/archive_state.h"
+#include "vandesk/base/hex_text.h"
 
 namespace {
 
@@ -18,6 +19,33 @@ ChainPoint PointOf(const MissionRecord& record) {
 int16_t CollectPoint(const MissionRecord& record, void* context) {
   static_cast<std::vector<ChainPoint>*>(context)->push_back(PointOf(record));
   return 0;
+}
+
+// The store keeps a token's bytes as hexadecimal text, which both engines hold alike.
+std::string HexOf(const std::string& bytes) {
+  std::string text(bytes.size() * 2 + 1, '\0');
+  WriteHex(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), text.data());
+  text.pop_back();
+  return text;
+}
+
+int DigitValue(char digit) {
+  if (digit >= '0' && digit <= '9') return digit - '0';
+  if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
+  return -1;
+}
+
+// The bytes of hexadecimal text; what is no such text gives no bytes (a token that cannot check).
+std::string BytesOf(const std::string& text) {
+  std::string bytes;
+  if (text.size() % 2 != 0) return bytes;
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    const int high = DigitValue(text[i]);
+    const int low = DigitValue(text[i + 1]);
+    if (high < 0 || low < 0) return std::string();
+    bytes += static_cast<char>(high * 16 + low);
+  }
+  return bytes;
 }
 
 }  // namespace
@@ -47,10 +75,18 @@ ArchiveResult ReadChainPoints(Archive& archive, std::vector<ChainPoint>& points,
 }
 
 ArchiveResult KeepAnchorToken(Archive& archive, AnchorToken& token, ArchiveMessage& message) {
-  return archive.state->backend->keepToken(archive.state->store, token, message);
+  AnchorToken stored = token;
+  stored.der = HexOf(token.der);
+  const ArchiveResult result = archive.state->backend->keepToken(archive.state->store, stored, message);
+  token.sequence = stored.sequence;
+  return result;
 }
 
 ArchiveResult ReadAnchorTokens(Archive& archive, std::vector<AnchorToken>& tokens,
                                ArchiveMessage& message) {
-  return archive.state->backend->readTokens(archive.state->store, tokens, message);
+  const ArchiveResult result =
+      archive.state->backend->readTokens(archive.state->store, tokens, message);
+  for (AnchorToken& token : tokens)
+    token.der = BytesOf(token.der);
+  return result;
 }

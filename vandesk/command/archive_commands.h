@@ -10,3 +10,5 @@ int RunVerifyCommand(int argc, char** argv, int first);
 int RunExportCommand(int argc, char** argv, int first);
 int RunImportCommand(int argc, char** argv, int first);
 int RunMigrateCommand(int argc, char** argv, int first);
+// anchor: the chain's head anchored with a trusted time-stamp, or written out to keep apart.
+int RunAnchorCommand(int argc, char** argv, int first);

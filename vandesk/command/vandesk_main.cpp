@@ -23,7 +23,7 @@ struct Command {
 constexpr Command COMMANDS[] = {
     {"watch", RunWatchCommand},     {"list", RunListCommand},     {"show", RunShowCommand},
     {"verify", RunVerifyCommand},   {"export", RunExportCommand}, {"import", RunImportCommand},
-    {"migrate", RunMigrateCommand}, {"serve", RunServeCommand},
+    {"migrate", RunMigrateCommand}, {"serve", RunServeCommand},   {"anchor", RunAnchorCommand},
 };
 
 int Print(const char* text) {
