@@ -74,6 +74,19 @@ ArchiveResult ReadChainPoints(Archive& archive, std::vector<ChainPoint>& points,
   return archive.state->backend->walk(archive.state->store, CollectPoint, &points, message);
 }
 
+ArchiveResult ReadRecordsAfter(Archive& archive, int64_t position, int64_t& count,
+                               int64_t& oldestTime, ArchiveMessage& message) {
+  count = 0;
+  oldestTime = 0;
+  std::vector<ChainPoint> points;
+  const ArchiveResult result = ReadChainPoints(archive, points, message);
+  for (const ChainPoint& point : points) {
+    if (point.position <= position || point.recordId == 0) continue;
+    if (count++ == 0) oldestTime = point.time;
+  }
+  return result;
+}
+
 ArchiveResult KeepAnchorToken(Archive& archive, AnchorToken& token, ArchiveMessage& message) {
   AnchorToken stored = token;
   stored.der = HexOf(token.der);

@@ -26,6 +26,10 @@ ArchiveResult ReadChainHead(Archive& archive, ChainPoint& head, ArchiveMessage& 
 ArchiveResult ReadChainPoints(Archive& archive, std::vector<ChainPoint>& points,
                               ArchiveMessage& message);
 
+// The mission records after `position`: how many, and when the oldest was recorded (0 for none).
+ArchiveResult ReadRecordsAfter(Archive& archive, int64_t position, int64_t& count,
+                               int64_t& oldestTime, ArchiveMessage& message);
+
 // Keeps a checked token with the next sequence number (given back in `token.sequence`; one
 // that has a number already keeps it), in one transaction; nothing is kept on a fault.
 ArchiveResult KeepAnchorToken(Archive& archive, AnchorToken& token, ArchiveMessage& message);

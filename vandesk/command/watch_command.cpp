@@ -5,15 +5,19 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "driver/driver_gate.h"
 #include "platform/console.h"
 #include "platform/resident.h"
+#include "vandesk/command/anchor_permission.h"
 #include "vandesk/command/archive_location.h"
 #include "vandesk/command/command_failure.h"
 #include "vandesk/command/command_line.h"
 #include "vandesk/command/download_keeping.h"
+#include "vandesk/command/watch_anchoring.h"
+#include "vandesk/desk/desk_display.h"
 #include "vandesk/desk/desk_stop.h"
 #include "vandesk/desk/desk_watch.h"
 #include "vandesk/naming/file_name_pattern.h"
@@ -21,12 +25,28 @@
 
 namespace {
 
-enum WatchOption : uint8_t { OPT_NAME, OPT_REARM, OPT_ONCE, OPT_TIMEOUT, OPT_FAHRENHEIT, OPT_DUMP };
+enum WatchOption : uint8_t {
+  OPT_NAME,
+  OPT_REARM,
+  OPT_ONCE,
+  OPT_TIMEOUT,
+  OPT_FAHRENHEIT,
+  OPT_DUMP,
+  OPT_TSA,
+  OPT_TSA_CA,
+  OPT_ANCHOR_EVERY,
+  OPT_ANCHOR_AFTER,
+};
 
 const std::vector<OptionSpec> WATCH_OPTIONS = {
-    {"--name", true},    {"--rearm", true},       {"--once", false},
-    {"--timeout", true}, {"--fahrenheit", false}, {"--dump", false},
+    {"--name", true},         {"--rearm", true},       {"--once", false},
+    {"--timeout", true},      {"--fahrenheit", false}, {"--dump", false},
+    {"--tsa", true},          {"--tsa-ca", true},      {"--anchor-every", true},
+    {"--anchor-after", true},
 };
+
+// The most a cadence may name: a million records, or a year of minutes.
+constexpr int64_t CADENCE_MAX = 1000000;
 
 // The longest wait a timeout may name: a year.
 constexpr double TIMEOUT_MAX = 366.0 * 24 * 3600;
@@ -43,13 +63,60 @@ bool ReadTimeout(const std::string& text, double& seconds, std::string& why) {
   return true;
 }
 
+// A cadence's count: a whole number from 1 to CADENCE_MAX.
+bool ReadCadence(const char* option, const std::string& text, int64_t& count, std::string& why) {
+  errno = 0;
+  char* end = nullptr;
+  const long long value = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno != 0 || value < 1 || value > CADENCE_MAX) {
+    why = std::string(option) + " '" + text + "': not a whole number from 1 to " +
+          std::to_string(CADENCE_MAX);
+    return false;
+  }
+  count = value;
+  return true;
+}
+
 struct WatchRequest {
   ArchiveLocation archive;
+  bool anchor = false;  // --tsa given: anchor at the cadence
+  AnchorAuthority authority;
+  AnchorCadence cadence;
   std::string pattern = DEFAULT_NAME_PATTERN;
   bool rearm = false;
   MissionProfile profile{};
   WatchOptions options;
 };
+
+// --tsa and --tsa-ca together, with at least one cadence; a cadence without an authority is
+// refused.
+bool ReadAnchoring(const ParsedCommand& parsed, WatchRequest& request, std::string& why) {
+  request.anchor = OptionGiven(parsed, OPT_TSA, &request.authority.url);
+  const bool caGiven = OptionGiven(parsed, OPT_TSA_CA, &request.authority.caFile);
+  std::string value;
+  if (OptionGiven(parsed, OPT_ANCHOR_EVERY, &value) &&
+      !ReadCadence("--anchor-every", value, request.cadence.everyRecords, why)) {
+    return false;
+  }
+  if (OptionGiven(parsed, OPT_ANCHOR_AFTER, &value) &&
+      !ReadCadence("--anchor-after", value, request.cadence.afterMinutes, why)) {
+    return false;
+  }
+  const bool cadence = request.cadence.everyRecords > 0 || request.cadence.afterMinutes > 0;
+  if (!request.anchor) {
+    if (caGiven || cadence) why = "--tsa-ca, --anchor-every and --anchor-after need --tsa URL";
+    return !caGiven && !cadence;
+  }
+  if (!caGiven || request.authority.caFile.empty()) {
+    why = "--tsa needs --tsa-ca FILE, the trust anchor its tokens must chain to";
+    return false;
+  }
+  if (!cadence) {
+    why = "--tsa needs --anchor-every RECORDS and/or --anchor-after MINUTES";
+    return false;
+  }
+  return true;
+}
 
 bool ReadWatchRequest(int argc, char** argv, int first, WatchRequest& request, std::string& why) {
   ParsedCommand parsed;
@@ -78,6 +145,7 @@ bool ReadWatchRequest(int argc, char** argv, int first, WatchRequest& request, s
     }
     request.rearm = true;
   }
+  if (!ReadAnchoring(parsed, request, why)) return false;
   request.options.once = OptionGiven(parsed, OPT_ONCE);
   request.options.fahrenheit = OptionGiven(parsed, OPT_FAHRENHEIT);
   request.options.debugDump = OptionGiven(parsed, OPT_DUMP);
@@ -92,6 +160,25 @@ bool StartBench() {
     return false;
   }
   return true;
+}
+
+// The desk's keeping with the anchoring told of every download kept.
+struct AnchoredKeeping {
+  DownloadKeeping* keeping;
+  WatchAnchoring* anchoring;
+};
+
+bool KeepAndTell(void* context, const LoggerDownload& download, std::string& line,
+                 std::string& why) {
+  auto& own = *static_cast<AnchoredKeeping*>(context);
+  const bool kept = KeepDownload(own.keeping, download, line, why);
+  if (kept) own.anchoring->Poke();
+  return kept;
+}
+
+void PrintAnchorLines(void* context) {
+  for (const std::string& line : static_cast<WatchAnchoring*>(context)->TakeLines())
+    PrintNotice("%s", line.c_str());
 }
 
 }  // namespace
@@ -112,7 +199,27 @@ int RunWatchCommand(int argc, char** argv, int first) {
   request.options.keep = KeepDownload;
   request.options.keepContext = &keeping;
   if (request.rearm) request.options.rearm = &request.profile;
+  std::unique_ptr<WatchAnchoring> anchoring;
+  AnchoredKeeping anchored{&keeping, nullptr};
+  if (request.anchor) {
+    if (!MayAnchor(keeping.archive, "", false, why)) {
+      CloseKeeping(keeping);
+      return CommandFailure("watch", why);
+    }
+    anchoring = std::make_unique<WatchAnchoring>(request.archive, request.authority,
+                                                 request.cadence);
+    anchored.anchoring = anchoring.get();
+    request.options.keep = KeepAndTell;
+    request.options.keepContext = &anchored;
+    request.options.idle = PrintAnchorLines;
+    request.options.idleContext = anchoring.get();
+    anchoring->Start();
+  }
   const int exitCode = RunWatch(request.options);
+  if (anchoring) {
+    anchoring->Stop();
+    PrintAnchorLines(anchoring.get());
+  }
   CloseKeeping(keeping);
   return exitCode;
 }

@@ -19,6 +19,10 @@ inline constexpr int WATCH_TIMED_OUT = 2;
 using KeepFunction = bool (*)(void* context, const LoggerDownload& download, std::string& line,
                               std::string& why);
 
+// Called on the desk's thread while it waits between loggers, and after each logger: for work
+// beside the desk that has lines to print (PrintNotice) but must never hold up a download.
+using IdleFunction = void (*)(void* context);
+
 struct WatchOptions {
   bool fahrenheit = false;                // vanfetch's /F
   bool debugDump = false;                 // vanfetch's /D
@@ -27,6 +31,8 @@ struct WatchOptions {
   const MissionProfile* rearm = nullptr;  // null: no re-arm
   KeepFunction keep = nullptr;
   void* keepContext = nullptr;
+  IdleFunction idle = nullptr;
+  void* idleContext = nullptr;
 };
 
 // Runs the desk until --once is done, a wait times out, a signal arrives, the user quits (q or
