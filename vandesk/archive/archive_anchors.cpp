@@ -1,6 +1,8 @@
 // The chain's positions read for an anchor, and the tokens kept beside them.
 #include "vandesk/archive/archive_anchors.h"
 
+#include <ctime>
+
 #include "vandesk/archive/store/archive_state.h"
 #include "vandesk/base/hex_text.h"
 
@@ -102,4 +104,30 @@ ArchiveResult ReadAnchorTokens(Archive& archive, std::vector<AnchorToken>& token
   for (AnchorToken& token : tokens)
     token.der = BytesOf(token.der);
   return result;
+}
+
+ArchiveResult ReadAnchorStanding(Archive& archive, int64_t recordId, AnchorStanding& standing,
+                                 ArchiveMessage& message) {
+  standing = AnchorStanding{};
+  std::vector<AnchorToken> tokens;
+  const ArchiveResult result = ReadAnchorTokens(archive, tokens, message);
+  if (result != ARCHIVE_OK) return result;
+  const int64_t position = recordId;
+  for (const AnchorToken& token : tokens) {
+    if (token.position < position) continue;
+    if (!standing.anchored || token.tokenTime < standing.since) {
+      standing = AnchorStanding{true, token.tokenTime, token.sequence};
+    }
+  }
+  return ARCHIVE_OK;
+}
+
+std::string AnchorStandingText(const AnchorStanding& standing) {
+  if (!standing.anchored) return "not yet (under no time-stamp token)";
+  const auto value = static_cast<time_t>(standing.since);
+  std::tm fields{};
+  gmtime_r(&value, &fields);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", &fields);
+  return std::string("since ") + text + " (token " + std::to_string(standing.sequence) + ")";
 }

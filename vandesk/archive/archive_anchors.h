@@ -37,3 +37,17 @@ ArchiveResult KeepAnchorToken(Archive& archive, AnchorToken& token, ArchiveMessa
 // Every kept token, in the order of their sequence numbers.
 ArchiveResult ReadAnchorTokens(Archive& archive, std::vector<AnchorToken>& tokens,
                                ArchiveMessage& message);
+
+// Whether a mission record lies under an anchor, as the archive's tokens say (verify --tsa-ca
+// checks them): the earliest token over a position at or after the record's.
+struct AnchorStanding {
+  bool anchored = false;
+  int64_t since = 0;     // that token's time, seconds since 1970 UTC
+  int64_t sequence = 0;  // that token's number
+};
+
+ArchiveResult ReadAnchorStanding(Archive& archive, int64_t recordId, AnchorStanding& standing,
+                                 ArchiveMessage& message);
+
+// "since 2027-01-05 10:00 UTC (token 3)", or "not yet (under no time-stamp token)".
+std::string AnchorStandingText(const AnchorStanding& standing);

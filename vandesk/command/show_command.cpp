@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vandesk/archive/archive.h"
+#include "vandesk/archive/archive_anchors.h"
 #include "vandesk/command/archive_commands.h"
 #include "vandesk/command/archive_opening.h"
 #include "vandesk/command/command_failure.h"
@@ -41,7 +42,9 @@ int RunShowCommand(int argc, char** argv, int first) {
   }
   MissionRecord record{};
   ArchiveMessage message{};
-  const int16_t result = ShowRecord(archive, id, record, message);
+  int16_t result = ShowRecord(archive, id, record, message);
+  AnchorStanding standing;
+  if (result == ARCHIVE_OK) result = ReadAnchorStanding(archive, id, standing, message);
   const std::string shown =
       ArchiveLocationText(archive);  // a server's URI with its password masked
   CloseArchive(archive);
@@ -49,7 +52,8 @@ int RunShowCommand(int argc, char** argv, int first) {
     return CommandFailure("show", "no record " + std::to_string(id) + " in " + shown);
   }
   if (result != ARCHIVE_OK) return CommandFailure("show", message.text);
-  if (std::fputs(RecordInFull(record).c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+  const std::string text = RecordInFull(record) + RecordLine("anchored", AnchorStandingText(standing));
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
     return CommandFailure("show", "standard output could not take the record");
   }
   return 0;
