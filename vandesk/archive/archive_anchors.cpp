@@ -1,8 +1,10 @@
 // The chain's positions read for an anchor, and the tokens kept beside them.
 #include "vandesk/archive/archive_anchors.h"
 
+#include <cstdio>
 #include <ctime>
 
+#include "vandesk/archive/record_digest.h"
 #include "vandesk/archive/store/archive_state.h"
 #include "vandesk/base/hex_text.h"
 
@@ -74,6 +76,22 @@ ArchiveResult ReadChainPoints(Archive& archive, std::vector<ChainPoint>& points,
                               ArchiveMessage& message) {
   points.clear();
   return archive.state->backend->walk(archive.state->store, CollectPoint, &points, message);
+}
+
+ArchiveResult RowDigestAfter(Archive& archive, int64_t position, const std::string& previousDigest,
+                             std::string& digest, ArchiveMessage& message) {
+  digest.clear();
+  MissionRecord record{};
+  const ArchiveResult result =
+      archive.state->backend->get(archive.state->store, position, record, message);
+  if (result != ARCHIVE_OK) return result;
+  std::snprintf(record.previousDigest, sizeof record.previousDigest, "%s", previousDigest.c_str());
+  char text[DIGEST_TEXT_SIZE] = {};
+  if (!RecordDigest(record, text)) {
+    return ArchiveFault(message, ARCHIVE_IO, "a row's digest could not be worked out");
+  }
+  digest = text;
+  return ARCHIVE_OK;
 }
 
 ArchiveResult ReadRecordsAfter(Archive& archive, int64_t position, int64_t& count,

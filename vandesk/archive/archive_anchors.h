@@ -26,6 +26,12 @@ ArchiveResult ReadChainHead(Archive& archive, ChainPoint& head, ArchiveMessage& 
 ArchiveResult ReadChainPoints(Archive& archive, std::vector<ChainPoint>& points,
                               ArchiveMessage& message);
 
+// The digest the row at `position` would have, as it stands now, after `previousDigest`: how a
+// row is held against the digests an anchor kept, to name exactly the rows changed since.
+// ARCHIVE_NOT_FOUND when the chain has no such position.
+ArchiveResult RowDigestAfter(Archive& archive, int64_t position, const std::string& previousDigest,
+                             std::string& digest, ArchiveMessage& message);
+
 // The mission records after `position`: how many, and when the oldest was recorded (0 for none).
 ArchiveResult ReadRecordsAfter(Archive& archive, int64_t position, int64_t& count,
                                int64_t& oldestTime, ArchiveMessage& message);

@@ -35,73 +35,121 @@ std::string TokenName(const AnchorToken& token) {
   return "token " + std::to_string(token.sequence);
 }
 
-// The first position of the token's span whose digest the chain no longer has, named; empty when
-// the span cannot say (it does not end in the digest the token covers).
-std::string FirstChanged(const Chain& chain, const AnchorToken& token, const std::string& covered) {
-  const std::string& span = token.span;
-  if (span.size() % DIGEST_DIGITS != 0 || span.size() < DIGEST_DIGITS ||
-      span.compare(span.size() - DIGEST_DIGITS, DIGEST_DIGITS, covered) != 0) {
-    return std::string();
-  }
-  const auto count = static_cast<int64_t>(span.size() / DIGEST_DIGITS);
-  for (int64_t i = 0; i < count; ++i) {
-    const int64_t position = token.position - count + 1 + i;
-    const ChainPoint* point = At(chain, position);
-    if (point == nullptr) return "position " + std::to_string(position);
-    if (span.compare(static_cast<std::size_t>(i) * DIGEST_DIGITS, DIGEST_DIGITS, point->digest) !=
-        0) {
-      return point->label;
-    }
-  }
-  return std::string();
-}
-
 void Problem(std::vector<AnchorFinding>& findings, std::string text) {
   findings.push_back(AnchorFinding{true, std::move(text)});
 }
 
+// The span's digest at `position`, which must lie in it.
+std::string SpanDigest(const AnchorToken& token, int64_t position) {
+  const auto count = static_cast<int64_t>(token.span.size() / DIGEST_DIGITS);
+  const auto index = static_cast<std::size_t>(position - (token.position - count + 1));
+  return token.span.substr(index * DIGEST_DIGITS, DIGEST_DIGITS);
+}
+
+// Whether the token's span can be read: whole digests, ending in the digest the token covers.
+bool SpanHolds(const AnchorToken& token, const std::string& covered) {
+  const std::string& span = token.span;
+  return span.size() % DIGEST_DIGITS == 0 && span.size() >= DIGEST_DIGITS &&
+         static_cast<int64_t>(span.size() / DIGEST_DIGITS) <= token.position &&
+         span.compare(span.size() - DIGEST_DIGITS, DIGEST_DIGITS, covered) == 0;
+}
+
+struct TokenWalk {
+  const AnchorCheckInput& input;
+  const Chain& chain;
+  std::vector<AnchorFinding>& findings;
+  // The position and digest the token before vouches for (it verified); 0 when none does.
+  int64_t vouchedPosition = 0;
+  std::string vouchedDigest;
+  bool changeNamed = false;  // a row changed after an earlier anchor was named
+};
+
+// The rows of the token's span that no longer give the digests it kept, each row as it stands
+// now held against the digest kept before it; how many were named. None when nothing vouches
+// for the digest before the span.
+int NameChangedRows(TokenWalk& walk, const AnchorToken& token, const std::string& when) {
+  const auto count = static_cast<int64_t>(token.span.size() / DIGEST_DIGITS);
+  const int64_t first = token.position - count + 1;
+  std::string before;  // the digest kept for the position before the span
+  if (first > 1) {
+    if (walk.vouchedPosition != first - 1) return 0;
+    before = walk.vouchedDigest;
+  }
+  int named = 0;
+  for (int64_t position = first; position <= token.position; ++position) {
+    const ChainPoint* point = At(walk.chain, position);
+    std::string now;
+    const std::string kept = SpanDigest(token, position);
+    if (point == nullptr ||
+        !walk.input.rowDigest(walk.input.rowDigestContext, position, before, now) ||
+        now != kept) {
+      const std::string row =
+          point != nullptr ? point->label : "position " + std::to_string(position);
+      Problem(walk.findings, row + " changed after it was anchored at " + when + ", token " +
+                                 std::to_string(token.sequence));
+      ++named;
+    }
+    before = kept;
+  }
+  return named;
+}
+
+// A token that verified but no longer matches the chain at its position: moved, over a position
+// the chain lost, or the chain rewritten after it (each changed row named).
+void NameMismatch(TokenWalk& walk, const AnchorToken& token, const std::string& covered,
+                  const std::string& when) {
+  const std::string name = TokenName(token);
+  const auto elsewhere = walk.chain.byDigest.find(covered);
+  if (elsewhere != walk.chain.byDigest.end()) {
+    Problem(walk.findings, name + " was moved: it covers position " +
+                               std::to_string(elsewhere->second) + ", not position " +
+                               std::to_string(token.position));
+    return;
+  }
+  if (token.digest != covered && !SpanHolds(token, covered)) {
+    Problem(walk.findings, name + " covers another digest than the one kept beside it (and than "
+                                  "the chain's at position " +
+                               std::to_string(token.position) + ")");
+    return;
+  }
+  if (At(walk.chain, token.position) == nullptr) {
+    Problem(walk.findings, name + " covers position " + std::to_string(token.position) +
+                               ", which the chain no longer holds (anchored at " + when + ")");
+    return;
+  }
+  const int named = SpanHolds(token, covered) ? NameChangedRows(walk, token, when) : 0;
+  if (named > 0) {
+    walk.changeNamed = true;
+  } else if (!walk.changeNamed) {
+    Problem(walk.findings, "the chain up to position " + std::to_string(token.position) +
+                               " changed after it was anchored at " + when + ", " + name);
+  }
+  // Otherwise the change named for an earlier token is why this one no longer matches.
+}
+
 // One token against the trust anchor and the chain.
-void CheckToken(const Chain& chain, const AnchorToken& token, const std::string& caFile,
-                std::vector<AnchorFinding>& findings) {
+void CheckToken(TokenWalk& walk, const AnchorToken& token) {
   const std::string name = TokenName(token);
   std::string covered;
   std::string why;
-  if (ReadTokenDigest(token.der, covered, why) != ANCHOR_OK) {
-    Problem(findings, name + " cannot be read: " + why);
-    return;
-  }
   TimeStampToken facts;
-  if (CheckKeptTimeStamp(token.der, covered, caFile, facts, why) != ANCHOR_OK) {
-    Problem(findings, name + " does not verify to the trust anchor: " + why);
+  if (ReadTokenDigest(token.der, covered, why) != ANCHOR_OK ||
+      CheckKeptTimeStamp(token.der, covered, walk.input.caFile, facts, why) != ANCHOR_OK) {
+    Problem(walk.findings, name + " does not verify to the trust anchor: " + why);
+    walk.vouchedPosition = 0;
     return;
   }
-  const ChainPoint* point = At(chain, token.position);
+  const ChainPoint* point = At(walk.chain, token.position);
   if (point != nullptr && point->digest == covered) {
     if (token.digest != covered) {
-      Problem(findings, name + ": the digest kept beside it was changed (the token itself holds)");
+      Problem(walk.findings,
+              name + ": the digest kept beside it was changed (the token itself holds)");
     }
-    return;
-  }
-  const std::string when = UtcMinuteText(facts.time);
-  const auto elsewhere = chain.byDigest.find(covered);
-  if (elsewhere != chain.byDigest.end()) {
-    Problem(findings, name + " was moved: it covers position " +
-                          std::to_string(elsewhere->second) + ", not position " +
-                          std::to_string(token.position));
-    return;
-  }
-  if (point == nullptr) {
-    Problem(findings, name + " covers position " + std::to_string(token.position) +
-                          ", which the chain no longer holds (anchored at " + when + ")");
-    return;
-  }
-  const std::string changed = FirstChanged(chain, token, covered);
-  if (!changed.empty()) {
-    Problem(findings, changed + " changed after it was anchored at " + when + ", " + name);
   } else {
-    Problem(findings, "the chain up to position " + std::to_string(token.position) +
-                          " changed after it was anchored at " + when + ", " + name);
+    NameMismatch(walk, token, covered, UtcMinuteText(facts.time));
   }
+  walk.vouchedPosition = token.position;
+  walk.vouchedDigest = covered;
 }
 
 void CheckSequence(const std::vector<AnchorToken>& tokens, std::vector<AnchorFinding>& findings) {
@@ -155,15 +203,14 @@ void CheckCadence(const std::vector<ChainPoint>& points, const AnchorToken& last
 
 }  // namespace
 
-std::vector<AnchorFinding> CheckAnchorTokens(const std::vector<ChainPoint>& points,
-                                             const std::vector<AnchorToken>& tokens,
-                                             const std::string& caFile) {
+std::vector<AnchorFinding> CheckAnchorTokens(const AnchorCheckInput& input) {
   std::vector<AnchorFinding> findings;
-  const Chain chain = IndexChain(points);
-  CheckSequence(tokens, findings);
-  for (const AnchorToken& token : tokens)
-    CheckToken(chain, token, caFile, findings);
-  if (!tokens.empty()) CheckCadence(points, tokens.back(), findings);
+  const Chain chain = IndexChain(input.points);
+  CheckSequence(input.tokens, findings);
+  TokenWalk walk{input, chain, findings, 0, {}, false};
+  for (const AnchorToken& token : input.tokens)
+    CheckToken(walk, token);
+  if (!input.tokens.empty()) CheckCadence(input.points, input.tokens.back(), findings);
   return findings;
 }
 

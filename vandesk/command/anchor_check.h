@@ -16,12 +16,23 @@ struct AnchorFinding {
   std::string text;
 };
 
-// The tokens checked against `caFile`: each must verify to it and cover exactly the chain's
-// digest at its position; a rewrite after an anchor names the first row that changed; a gap in
+// The digest the row at `position` has now when it follows `previous`; false when it cannot be
+// had. RowDigestAfter of the archive, or a test's own.
+using RowDigestFunction = bool (*)(void* context, int64_t position, const std::string& previous,
+                                   std::string& digest);
+
+struct AnchorCheckInput {
+  const std::vector<ChainPoint>& points;  // the chain now, oldest first
+  const std::vector<AnchorToken>& tokens;
+  const std::string& caFile;
+  RowDigestFunction rowDigest;
+  void* rowDigestContext;
+};
+
+// The tokens checked against the CA file: each must verify to it and cover exactly the chain's
+// digest at its position; a rewrite after an anchor names each row that changed since; a gap in
 // the sequence and rows past the cadence under no token are named too.
-std::vector<AnchorFinding> CheckAnchorTokens(const std::vector<ChainPoint>& points,
-                                             const std::vector<AnchorToken>& tokens,
-                                             const std::string& caFile);
+std::vector<AnchorFinding> CheckAnchorTokens(const AnchorCheckInput& input);
 
 // A head kept apart: the chain must still reach its position with the same digest and time.
 std::vector<AnchorFinding> CheckHeadKeptApart(const std::vector<ChainPoint>& points,

@@ -55,6 +55,13 @@ bool ReadVerifyRequest(int argc, char** argv, int first, VerifyRequest& request,
   return true;
 }
 
+bool ArchiveRowDigest(void* context, int64_t position, const std::string& previous,
+                      std::string& digest) {
+  ArchiveMessage message{};
+  return RowDigestAfter(*static_cast<Archive*>(context), position, previous, digest, message) ==
+         ARCHIVE_OK;
+}
+
 void PrintNote(const VerifyNote& note, void*) {
   std::printf("%s\n", note.text);
 }
@@ -71,7 +78,9 @@ int64_t VerifyAnchors(Archive& archive, const VerifyRequest& request, std::strin
     return -1;
   }
   std::vector<AnchorFinding> findings;
-  if (request.checkTokens) findings = CheckAnchorTokens(points, tokens, request.caFile);
+  if (request.checkTokens) {
+    findings = CheckAnchorTokens({points, tokens, request.caFile, ArchiveRowDigest, &archive});
+  }
   if (request.checkHead) {
     const std::vector<AnchorFinding> head = CheckHeadKeptApart(points, request.head);
     findings.insert(findings.end(), head.begin(), head.end());
