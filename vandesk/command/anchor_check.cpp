@@ -168,10 +168,12 @@ void CheckSequence(const std::vector<AnchorToken>& tokens, std::vector<AnchorFin
 
 std::string CadenceText(const AnchorToken& last) {
   std::string text;
-  if (last.everyRecords > 0) text = "every " + std::to_string(last.everyRecords) + " records";
+  if (last.everyRecords == 1) text = "every record";
+  if (last.everyRecords > 1) text = "every " + std::to_string(last.everyRecords) + " records";
   if (last.afterMinutes > 0) {
     if (!text.empty()) text += " or ";
-    text += "after " + std::to_string(last.afterMinutes) + " minutes";
+    text += "after " + std::to_string(last.afterMinutes) +
+            (last.afterMinutes == 1 ? " minute" : " minutes");
   }
   return text;
 }

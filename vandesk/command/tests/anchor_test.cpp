@@ -64,6 +64,13 @@ std::string Unhex(const std::string& text) {
   return bytes;
 }
 
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
 std::size_t Lines(const std::string& text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -91,13 +98,14 @@ class AnchorDesk : public DeskFixture, public ::testing::WithParamInterface<Anch
   // The archive as the commands name it.
   std::string Location() const { return GetParam() == ON_FOLDER ? ArchivePath() : server_.uri; }
 
-  // `count` copies of the logger's report imported, one record each.
-  void Import(int count) {
+  // `count` copies of the logger's report imported into `where` (by default the case's
+  // archive), one record each.
+  void Import(int count, const std::string& where = "") {
     if (report_.empty()) {
       VanfetchReport({});
       report_ = bench.dir() + "/fetched.txt";
     }
-    std::vector<std::string> args = {"import", Location()};
+    std::vector<std::string> args = {"import", where.empty() ? Location() : where};
     for (int i = 0; i < count; ++i) {
       const std::string copy = bench.dir() + "/copy" + std::to_string(copies_++) + ".txt";
       std::filesystem::copy_file(report_, copy);
@@ -343,6 +351,122 @@ TEST_P(AnchorDesk, TheInsidersFurtherMovesAreNamed) {
     EXPECT_EQ(checked.exitCode, 1) << checked.out;
     EXPECT_TRUE(Holds(checked.out, c.named)) << checked.out;
   }
+}
+
+// Every way an authority fails: one line, exit 1, nothing kept, and the archive as it was.
+TEST_P(AnchorDesk, AnAuthorityThatFailsCostsOneLineAndNothingIsKept) {
+  Import(2);
+  const struct {
+    AuthorityMode mode;
+    const char* says;
+  } cases[] = {
+      {AUTHORITY_GARBAGE_BODY, "is not a time-stamp response"},
+      {AUTHORITY_HTML_PAGE, ""},
+      {AUTHORITY_REFUSING, "rejection"},
+      {AUTHORITY_OTHER_DIGEST, "covers another digest"},
+      {AUTHORITY_SILENT, ""},  // past the bound
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    TestAuthority authority(Trusted(), c.mode);
+    const ProgramRun run = DeskRefuses(
+        {"anchor", Location(), "--tsa", authority.Url(), "--tsa-ca", Trusted().caFile});
+    EXPECT_TRUE(Holds(run.err, "vandesk anchor: ")) << run.err;
+    EXPECT_TRUE(Holds(run.err, c.says)) << run.err;
+    EXPECT_EQ(Tokens(), 0);
+  }
+  const ClosedPort closed;
+  const ProgramRun unreachable =
+      DeskRefuses({"anchor", Location(), "--tsa", closed.Url(), "--tsa-ca", Trusted().caFile});
+  EXPECT_TRUE(Holds(unreachable.err, "could not be reached")) << unreachable.err;
+  // A good token from an authority the trust anchor does not name is not kept either.
+  TestAuthority insider(Insider(), AUTHORITY_GOOD);
+  DeskRefuses({"anchor", Location(), "--tsa", insider.Url(), "--tsa-ca", Trusted().caFile});
+  EXPECT_EQ(Tokens(), 0);
+  EXPECT_EQ(Verify().exitCode, 0);
+}
+
+// watch anchors after the download, beside the desk; with a failing authority the desk still
+// archives its logger and says once why there is no anchor.
+TEST_P(AnchorDesk, WatchAnchorsAtItsCadenceAndGoesOnWhenTheAuthorityFails) {
+  const struct {
+    AuthorityMode mode;
+    bool anchors;
+  } cases[] = {{AUTHORITY_GOOD, true}, {AUTHORITY_GARBAGE_BODY, false}, {AUTHORITY_SILENT, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    Fresh();
+    TestAuthority authority(Trusted(), c.mode);
+    const ProgramRun run = Desk({"watch", Location(), "--once", "--tsa", authority.Url(),
+                                 "--tsa-ca", Trusted().caFile, "--anchor-every", "1"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(OneLine(run.out)) << "the desk's line for its logger: " << run.out;
+    EXPECT_EQ(Value("SELECT count(*) FROM missions"), "1");
+    EXPECT_EQ(Tokens(), c.anchors ? 1 : 0);
+    const std::string says =
+        c.anchors ? "vandesk: position 1 (record 1) anchored at " : "vandesk: anchor failed: ";
+    EXPECT_TRUE(Holds(run.err, says)) << run.err;
+    EXPECT_EQ(Occurrences(run.err, "anchor"), 1u) << "one line: " << run.err;
+    if (!c.anchors) {
+      EXPECT_TRUE(Holds(run.err, "; trying again in 30 s\n")) << run.err;
+    }
+  }
+  // The cadence the good anchor was taken at: records past it under no token are named.
+  Fresh();
+  TestAuthority authority(Trusted(), AUTHORITY_GOOD);
+  ASSERT_EQ(Desk({"watch", Location(), "--once", "--tsa", authority.Url(), "--tsa-ca",
+                  Trusted().caFile, "--anchor-every", "1"})
+                .exitCode,
+            0);
+  Import(2);
+  const ProgramRun checked = VerifyTokens();
+  EXPECT_EQ(checked.exitCode, 1);
+  EXPECT_TRUE(Holds(checked.out, "record 2 under no token, past the cadence the archive was "
+                                 "anchored at (every record)\n"))
+      << checked.out;
+}
+
+TEST_P(AnchorDesk, MigrateCarriesTheTokensAndTheyVerifyOnTheServer) {
+  if (GetParam() == ON_FOLDER) GTEST_SKIP() << "a folder's archive moves onto a server";
+  Import(3, ArchivePath());
+  TestAuthority authority(Trusted(), AUTHORITY_GOOD);
+  ASSERT_EQ(Desk({"anchor", ArchivePath(), "--tsa", authority.Url(), "--tsa-ca", Trusted().caFile})
+                .exitCode,
+            0);
+  const ProgramRun moved = Desk({"migrate", ArchivePath(), Location()});
+  ASSERT_EQ(moved.exitCode, 0) << moved.err;
+  EXPECT_TRUE(Holds(moved.out, "3 records, 9 files, 1 anchor tokens moved to ")) << moved.out;
+  const ProgramRun checked = VerifyTokens();
+  EXPECT_EQ(checked.exitCode, 0) << checked.out << checked.err;
+  EXPECT_TRUE(Holds(checked.out, "1 anchor token checked against ")) << checked.out;
+  RewriteRecord(2);
+  EXPECT_TRUE(Holds(VerifyTokens().out, "record 2 changed after it was anchored at "));
+}
+
+TEST_P(AnchorDesk, RefusesBadOptionsWithOneLine) {
+  Import(1);
+  const std::string ca = Trusted().caFile;
+  const std::vector<std::vector<std::string>> refused = {
+      {"anchor", Location()},
+      {"anchor", Location(), "--tsa", "http://127.0.0.1:9/"},
+      {"anchor", Location(), "--tsa-ca", ca},
+      {"anchor", Location(), "--tsa", "ftp://127.0.0.1/", "--tsa-ca", ca},
+      {"anchor", Location(), "--tsa", "http://127.0.0.1:9/", "--tsa-ca", bench.dir()},
+      {"anchor", Location(), "--print", "--pdf", "-"},
+      {"anchor", Location(), "--pdf", ""},
+      {"anchor"},
+      {"watch", Location(), "--anchor-every", "1"},
+      {"watch", Location(), "--tsa", "http://127.0.0.1:9/", "--tsa-ca", ca},
+      {"watch", Location(), "--tsa", "http://127.0.0.1:9/", "--anchor-after", "5"},
+      {"watch", Location(), "--tsa", "http://127.0.0.1:9/", "--tsa-ca", ca, "--anchor-every", "0"},
+      {"watch", Location(), "--tsa", "http://127.0.0.1:9/", "--tsa-ca", ca, "--anchor-after", "x"},
+      {"verify", Location(), "--head", "vandesk-head position=1"},
+      {"verify", Location(), "--tsa-ca", bench.dir() + "/no-such.pem"},
+  };
+  for (const std::vector<std::string>& args : refused)
+    DeskRefuses(args);
+  EXPECT_EQ(Tokens(), 0);
+  EXPECT_EQ(Value("SELECT count(*) FROM missions"), "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AnchorDesk, ::testing::Values(ON_FOLDER, ON_SERVER),
