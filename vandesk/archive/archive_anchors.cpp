@@ -4,25 +4,53 @@
 #include <cstdio>
 #include <ctime>
 
+#include "vandesk/archive/chain_text.h"
 #include "vandesk/archive/record_digest.h"
 #include "vandesk/archive/store/archive_state.h"
 #include "vandesk/base/hex_text.h"
 
 namespace {
 
-ChainPoint PointOf(const MissionRecord& record) {
+ChainPoint PointOf(const ChainRow& row) {
   ChainPoint point;
-  point.position = record.id;
-  point.time = record.downloadedAt;
-  point.digest = record.recordDigest;
-  point.label = "record " + std::to_string(record.id);
-  point.recordId = record.id;
+  point.position = row.position;
+  point.time = row.at;
+  point.digest = row.digest;
+  point.isRecord = row.kind == CHAIN_MISSION;
+  point.label = point.isRecord ? "record " + std::to_string(row.recordId)
+                               : "position " + std::to_string(row.position) + " (" +
+                                     ChainKindName(row.kind) + " row)";
+  if (row.kind == CHAIN_ANCHOR) {
+    point.anchoredPosition = std::atoll(ChainFieldValue(row, "position").c_str());
+    point.tokenSha256 = ChainFieldValue(row, "token_sha256");
+  }
   return point;
 }
 
-int16_t CollectPoint(const MissionRecord& record, void* context) {
-  static_cast<std::vector<ChainPoint>*>(context)->push_back(PointOf(record));
+int16_t CollectPoint(const ChainRow& row, void* context) {
+  static_cast<std::vector<ChainPoint>*>(context)->push_back(PointOf(row));
   return 0;
+}
+
+int16_t KeepRow(const ChainRow& row, void* context) {
+  *static_cast<ChainRow*>(context) = row;
+  return 1;
+}
+
+// The row at `position`; ARCHIVE_NOT_FOUND when the chain has none.
+ArchiveResult ReadRowAt(Archive& archive, int64_t position, ChainRow& row,
+                        ArchiveMessage& message) {
+  ChainQuery query;
+  query.afterPosition = position - 1;
+  query.limit = 1;
+  row = ChainRow{};
+  const ArchiveResult result = ReadChainRows(archive, query, KeepRow, &row, message);
+  if (result != ARCHIVE_OK) return result;
+  if (row.position != position) {
+    return ArchiveFault(message, ARCHIVE_NOT_FOUND, "the chain has no position %lld",
+                        static_cast<long long>(position));
+  }
+  return ARCHIVE_OK;
 }
 
 // The store keeps a token's bytes as hexadecimal text, which both engines hold alike.
@@ -54,63 +82,97 @@ std::string BytesOf(const std::string& text) {
 
 }  // namespace
 
+std::string PositionText(const ChainPoint& point) {
+  if (!point.isRecord) return point.label;
+  return "position " + std::to_string(point.position) + " (" + point.label + ")";
+}
+
 ArchiveResult ReadChainHead(Archive& archive, ChainPoint& head, ArchiveMessage& message) {
   head = ChainPoint{};
-  ChainHead end{};
-  ArchiveResult result = archive.state->backend->head(archive.state->store, end, message);
-  if (result != ARCHIVE_OK || end.lastId == 0) return result;
-  MissionRecord record{};
-  result = archive.state->backend->get(archive.state->store, end.lastId, record, message);
+  ChainEnd end{};
+  ArchiveResult result = ReadChainEnd(archive, end, message);
+  if (result != ARCHIVE_OK || end.position == 0) return result;
+  ChainRow row;
+  result = ReadRowAt(archive, end.position, row, message);
   if (result == ARCHIVE_NOT_FOUND) {
     return ArchiveFault(message, ARCHIVE_DAMAGED,
-                        "the chain's end names record %lld, which is not in the archive",
-                        static_cast<long long>(end.lastId));
+                        "the chain's end names position %lld, which is not in the archive",
+                        static_cast<long long>(end.position));
   }
   if (result != ARCHIVE_OK) return result;
-  head = PointOf(record);
-  head.digest = end.lastDigest;  // the end as the chain keeps it
+  head = PointOf(row);
+  head.digest = end.digest;  // the end as the chain keeps it
   return ARCHIVE_OK;
 }
 
 ArchiveResult ReadChainPoints(Archive& archive, std::vector<ChainPoint>& points,
                               ArchiveMessage& message) {
   points.clear();
-  return archive.state->backend->walk(archive.state->store, CollectPoint, &points, message);
+  return ReadChainRows(archive, ChainQuery{}, CollectPoint, &points, message);
 }
 
 ArchiveResult RowDigestAfter(Archive& archive, int64_t position, const std::string& previousDigest,
                              std::string& digest, ArchiveMessage& message) {
   digest.clear();
-  MissionRecord record{};
-  const ArchiveResult result =
-      archive.state->backend->get(archive.state->store, position, record, message);
+  ChainRow row;
+  ArchiveResult result = ReadRowAt(archive, position, row, message);
   if (result != ARCHIVE_OK) return result;
-  std::snprintf(record.previousDigest, sizeof record.previousDigest, "%s", previousDigest.c_str());
   char text[DIGEST_TEXT_SIZE] = {};
-  if (!RecordDigest(record, text)) {
-    return ArchiveFault(message, ARCHIVE_IO, "a row's digest could not be worked out");
+  bool worked = false;
+  if (row.kind == CHAIN_MISSION) {
+    // A record's digest is its own, over the missions table's columns.
+    MissionRecord record{};
+    result = ShowRecord(archive, row.recordId, record, message);
+    if (result != ARCHIVE_OK) return result;
+    std::snprintf(record.previousDigest, sizeof record.previousDigest, "%s",
+                  previousDigest.c_str());
+    worked = RecordDigest(record, text);
+  } else {
+    std::snprintf(row.previousDigest, sizeof row.previousDigest, "%s", previousDigest.c_str());
+    worked = ChainRowDigest(row, text);
   }
+  if (!worked) return ArchiveFault(message, ARCHIVE_IO, "a row's digest could not be worked out");
   digest = text;
   return ARCHIVE_OK;
 }
 
 ArchiveResult ReadRecordsAfter(Archive& archive, int64_t position, int64_t& count,
                                int64_t& oldestTime, ArchiveMessage& message) {
+  struct Counting {
+    int64_t& count;
+    int64_t& oldestTime;
+  } counting{count, oldestTime};
   count = 0;
   oldestTime = 0;
-  std::vector<ChainPoint> points;
-  const ArchiveResult result = ReadChainPoints(archive, points, message);
-  for (const ChainPoint& point : points) {
-    if (point.position <= position || point.recordId == 0) continue;
-    if (count++ == 0) oldestTime = point.time;
-  }
-  return result;
+  ChainQuery query;
+  query.kind = CHAIN_MISSION;
+  query.afterPosition = position;
+  return ReadChainRows(
+      archive, query,
+      [](const ChainRow& row, void* context) -> int16_t {
+        auto& own = *static_cast<Counting*>(context);
+        if (own.count++ == 0) own.oldestTime = row.at;
+        return 0;
+      },
+      &counting, message);
 }
 
 ArchiveResult KeepAnchorToken(Archive& archive, AnchorToken& token, ArchiveMessage& message) {
   AnchorToken stored = token;
   stored.der = HexOf(token.der);
-  const ArchiveResult result = archive.state->backend->keepToken(archive.state->store, stored, message);
+  stored.sequence = 0;
+  char sha256[DIGEST_TEXT_SIZE] = {};
+  if (!Sha256Text(token.der, sha256)) {
+    return ArchiveFault(message, ARCHIVE_IO, "the token's SHA-256 could not be worked out");
+  }
+  ChainRow row = AnchorRow(ArchiveActor(archive), token.position, token.digest, token.tokenTime,
+                           token.authority, sha256);
+  ChainExtras extras;
+  extras.rows = &row;
+  extras.rowCount = 1;
+  extras.token = &stored;
+  const ArchiveResult result =
+      archive.state->backend->appendRows(archive.state->store, extras, message);
   token.sequence = stored.sequence;
   return result;
 }
@@ -127,10 +189,13 @@ ArchiveResult ReadAnchorTokens(Archive& archive, std::vector<AnchorToken>& token
 ArchiveResult ReadAnchorStanding(Archive& archive, int64_t recordId, AnchorStanding& standing,
                                  ArchiveMessage& message) {
   standing = AnchorStanding{};
+  int64_t position = 0;
+  char previous[DIGEST_TEXT_SIZE] = {};
+  ArchiveResult result = ReadMissionLink(archive, recordId, position, previous, message);
+  if (result == ARCHIVE_NOT_FOUND) return ARCHIVE_OK;  // not in the chain: under no token
   std::vector<AnchorToken> tokens;
-  const ArchiveResult result = ReadAnchorTokens(archive, tokens, message);
+  if (result == ARCHIVE_OK) result = ReadAnchorTokens(archive, tokens, message);
   if (result != ARCHIVE_OK) return result;
-  const int64_t position = recordId;
   for (const AnchorToken& token : tokens) {
     if (token.position < position) continue;
     if (!standing.anchored || token.tokenTime < standing.since) {

@@ -9,15 +9,22 @@
 
 #include "vandesk/archive/anchor_token.h"
 #include "vandesk/archive/archive.h"
+#include "vandesk/archive/archive_chain.h"
 
 // One position of the chain: the row there, named for messages, its digest and its time.
 struct ChainPoint {
   int64_t position = 0;  // from 1; 0 for the head of an empty archive
   int64_t time = 0;      // when the row was recorded, seconds since 1970 UTC
   std::string digest;    // the chain's digest at that position
-  std::string label;     // "record 17"
-  int64_t recordId = 0;  // the mission record at that position; 0 for a row of another kind
+  std::string label;     // "record 17", or "position 18 (audit row)" for a row of another kind
+  bool isRecord = false;  // a mission record
+  // For an anchor row: the position its token covers and the token's SHA-256.
+  int64_t anchoredPosition = 0;
+  std::string tokenSha256;
 };
+
+// "position 17 (record 12)" or "position 18 (audit row)": where a point is, for a line.
+std::string PositionText(const ChainPoint& point);
 
 // The head of the chain now; position 0 when the archive holds nothing yet.
 ArchiveResult ReadChainHead(Archive& archive, ChainPoint& head, ArchiveMessage& message);
@@ -36,8 +43,9 @@ ArchiveResult RowDigestAfter(Archive& archive, int64_t position, const std::stri
 ArchiveResult ReadRecordsAfter(Archive& archive, int64_t position, int64_t& count,
                                int64_t& oldestTime, ArchiveMessage& message);
 
-// Keeps a checked token with the next sequence number (given back in `token.sequence`; one
-// that has a number already keeps it), in one transaction; nothing is kept on a fault.
+// Keeps a checked token with the next sequence number (given back in `token.sequence`), and
+// records it in the chain as an anchor row (who anchored, what it covers, the token's SHA-256),
+// in one transaction; nothing is kept on a fault.
 ArchiveResult KeepAnchorToken(Archive& archive, AnchorToken& token, ArchiveMessage& message);
 
 // Every kept token, in the order of their sequence numbers.

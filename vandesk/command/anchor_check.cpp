@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "vandesk/anchor/time_stamp.h"
+#include "vandesk/archive/record_digest.h"
 #include "vandesk/command/anchor_taking.h"
 
 namespace {
@@ -178,21 +179,25 @@ std::string CadenceText(const AnchorToken& last) {
   return text;
 }
 
-// Rows after the last token that the cadence it was taken at should have put under one: those
-// with `everyRecords` rows or more after them, or recorded `afterMinutes` or more before the
-// newest row.
+// Records after the last token that the cadence it was taken at should have put under one:
+// those with `everyRecords` records or more after them, or recorded `afterMinutes` or more
+// before the newest record.
 void CheckCadence(const std::vector<ChainPoint>& points, const AnchorToken& last,
                   std::vector<AnchorFinding>& findings) {
-  if (points.empty() || (last.everyRecords <= 0 && last.afterMinutes <= 0)) return;
-  const ChainPoint& newest = points.back();
+  if (last.everyRecords <= 0 && last.afterMinutes <= 0) return;
+  std::vector<const ChainPoint*> records;
+  for (const ChainPoint& point : points) {
+    if (point.position > last.position && point.isRecord) records.push_back(&point);
+  }
+  if (records.empty()) return;
   const ChainPoint* first = nullptr;
   const ChainPoint* final = nullptr;
-  for (const ChainPoint& point : points) {
-    if (point.position <= last.position) continue;
-    const bool byCount =
-        last.everyRecords > 0 && newest.position - point.position >= last.everyRecords;
+  const auto count = static_cast<int64_t>(records.size());
+  for (int64_t i = 0; i < count; ++i) {
+    const ChainPoint& point = *records[static_cast<std::size_t>(i)];
+    const bool byCount = last.everyRecords > 0 && count - 1 - i >= last.everyRecords;
     const bool byTime =
-        last.afterMinutes > 0 && newest.time - point.time >= last.afterMinutes * 60;
+        last.afterMinutes > 0 && records.back()->time - point.time >= last.afterMinutes * 60;
     if (!byCount && !byTime) continue;
     if (first == nullptr) first = &point;
     final = &point;
@@ -201,6 +206,32 @@ void CheckCadence(const std::vector<ChainPoint>& points, const AnchorToken& last
   const std::string rows = first == final ? first->label : first->label + " to " + final->label;
   Problem(findings, rows + " under no token, past the cadence the archive was anchored at (" +
                         CadenceText(last) + ")");
+}
+
+// The chain's anchor rows and the kept tokens, each against the other: a token the chain
+// recorded but the archive lost, and a token kept that the chain never recorded.
+void CheckRecorded(const std::vector<ChainPoint>& points, const std::vector<AnchorToken>& tokens,
+                   std::vector<AnchorFinding>& findings) {
+  std::unordered_map<std::string, const AnchorToken*> kept;
+  for (const AnchorToken& token : tokens) {
+    char digest[DIGEST_TEXT_SIZE] = {};
+    if (Sha256Text(token.der, digest)) kept.emplace(digest, &token);
+  }
+  std::unordered_map<std::string, bool> recorded;
+  for (const ChainPoint& point : points) {
+    if (point.tokenSha256.empty()) continue;
+    recorded[point.tokenSha256] = true;
+    if (kept.count(point.tokenSha256) == 0) {
+      Problem(findings, "the token over position " + std::to_string(point.anchoredPosition) +
+                            ", recorded at " + point.label + ", is missing from the archive");
+    }
+  }
+  for (const AnchorToken& token : tokens) {
+    char digest[DIGEST_TEXT_SIZE] = {};
+    if (Sha256Text(token.der, digest) && recorded.count(digest) == 0) {
+      Problem(findings, TokenName(token) + " is not recorded in the chain (kept behind its back)");
+    }
+  }
 }
 
 }  // namespace
@@ -212,6 +243,7 @@ std::vector<AnchorFinding> CheckAnchorTokens(const AnchorCheckInput& input) {
   TokenWalk walk{input, chain, findings, 0, {}, false};
   for (const AnchorToken& token : input.tokens)
     CheckToken(walk, token);
+  CheckRecorded(input.points, input.tokens, findings);
   if (!input.tokens.empty()) CheckCadence(input.points, input.tokens.back(), findings);
   return findings;
 }
@@ -221,17 +253,16 @@ std::vector<AnchorFinding> CheckHeadKeptApart(const std::vector<ChainPoint>& poi
   std::vector<AnchorFinding> findings;
   const Chain chain = IndexChain(points);
   const ChainPoint* point = At(chain, head.position);
-  const std::string position = "position " + std::to_string(head.position);
   if (point == nullptr) {
     const int64_t end = points.empty() ? 0 : points.back().position;
-    Problem(findings, "the head kept apart (" + position + ") is no longer in the chain (it ends at " +
-                          std::to_string(end) + ")");
+    Problem(findings, "the head kept apart (position " + std::to_string(head.position) +
+                          ") is no longer in the chain (it ends at " + std::to_string(end) + ")");
   } else if (point->digest != head.digest || point->time != head.time) {
-    Problem(findings, "the head kept apart (" + position + ", " + point->label +
+    Problem(findings, "the head kept apart (" + PositionText(*point) +
                           ") no longer matches the chain: something up to it has changed");
   } else {
-    findings.push_back(AnchorFinding{false, "the head kept apart (" + position + ", " +
-                                                point->label + ") matches the chain"});
+    findings.push_back(
+        AnchorFinding{false, "the head kept apart (" + PositionText(*point) + ") matches the chain"});
   }
   return findings;
 }

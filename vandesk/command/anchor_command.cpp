@@ -7,28 +7,28 @@
 
 #include "vandesk/anchor/kept_head.h"
 #include "vandesk/archive/archive_anchors.h"
-#include "vandesk/command/anchor_permission.h"
 #include "vandesk/command/anchor_taking.h"
 #include "vandesk/command/archive_commands.h"
 #include "vandesk/command/archive_opening.h"
 #include "vandesk/command/command_failure.h"
 #include "vandesk/command/command_line.h"
 #include "vandesk/command/head_slip.h"
+#include "vandesk/command/sign_in.h"
 
 namespace {
 
-enum AnchorOption : uint8_t { OPT_TSA, OPT_TSA_CA, OPT_USER, OPT_PRINT, OPT_PDF };
+enum AnchorOption : uint8_t { OPT_TSA, OPT_TSA_CA, OPT_USER, OPT_PASSWORD_FD, OPT_PRINT, OPT_PDF };
 
 const std::vector<OptionSpec> ANCHOR_OPTIONS = {
-    {"--tsa", true}, {"--tsa-ca", true}, {"--user", true}, {"--print", false}, {"--pdf", true},
+    {"--tsa", true},         {"--tsa-ca", true}, {USER_OPTION, true},
+    {PASSWORD_FD_OPTION, true}, {"--print", false}, {"--pdf", true},
 };
 
 struct AnchorRequest {
   ArchiveLocation archive;
   bool ask = false;  // --tsa given
   AnchorAuthority authority;
-  std::string user;
-  bool userGiven = false;
+  SignInRequest signIn;
   bool print = false;
   std::string pdf;  // empty: no slip
 };
@@ -44,7 +44,7 @@ bool ReadAnchorRequest(int argc, char** argv, int first, AnchorRequest& request,
   if (!ReadArchiveLocation(parsed.operands[0], request.archive, why)) return false;
   request.ask = OptionGiven(parsed, OPT_TSA, &request.authority.url);
   const bool caGiven = OptionGiven(parsed, OPT_TSA_CA, &request.authority.caFile);
-  request.userGiven = OptionGiven(parsed, OPT_USER, &request.user);
+  if (!ReadSignInRequest(parsed, OPT_USER, OPT_PASSWORD_FD, request.signIn, why)) return false;
   request.print = OptionGiven(parsed, OPT_PRINT);
   OptionGiven(parsed, OPT_PDF, &request.pdf);
   if (request.ask && (!caGiven || request.authority.caFile.empty())) {
@@ -72,7 +72,8 @@ bool ReadAnchorRequest(int argc, char** argv, int first, AnchorRequest& request,
 
 // Asks for the token; false with one line when it could not be had or kept.
 bool Anchor(Archive& archive, const AnchorRequest& request, std::string& why) {
-  if (!MayAnchor(archive, request.user, request.userGiven, why)) return false;
+  ActingAccount acting;
+  if (!SignInToAct(archive, request.signIn, ACTION_ANCHOR, acting, why)) return false;
   AnchorToken kept;
   const AnchorTaking taken = TakeAnchor(archive, request.authority, AnchorCadence{}, kept, why);
   if (taken == TAKING_FAILED) return false;
@@ -99,7 +100,7 @@ bool WriteHead(Archive& archive, const AnchorRequest& request, std::string& why)
     why = "standard output could not take the head's line";
     return false;
   }
-  if (!request.pdf.empty() && !WriteHeadSlip(kept, head.label, ArchiveLocationText(archive),
+  if (!request.pdf.empty() && !WriteHeadSlip(kept, PositionText(head), ArchiveLocationText(archive),
                                              request.pdf, why)) {
     return false;
   }

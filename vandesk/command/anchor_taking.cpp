@@ -23,8 +23,9 @@ std::string FormatUtc(int64_t seconds, bool withSeconds) {
   return text;
 }
 
-// The chain's digests after `after` up to and including `upTo`, one after the other.
-bool ReadSpan(Archive& archive, int64_t after, int64_t upTo, std::string& span,
+// The chain's digests after `after` up to and including `upTo`, one after the other; whether
+// any row among them is other than an anchor row (something new to anchor).
+bool ReadSpan(Archive& archive, int64_t after, int64_t upTo, std::string& span, bool& fresh,
               std::string& why) {
   std::vector<ChainPoint> points;
   ArchiveMessage message{};
@@ -33,8 +34,11 @@ bool ReadSpan(Archive& archive, int64_t after, int64_t upTo, std::string& span,
     return false;
   }
   span.clear();
+  fresh = false;
   for (const ChainPoint& point : points) {
-    if (point.position > after && point.position <= upTo) span += point.digest;
+    if (point.position <= after || point.position > upTo) continue;
+    span += point.digest;
+    if (point.tokenSha256.empty()) fresh = true;
   }
   return true;
 }
@@ -56,15 +60,16 @@ AnchorTaking TakeAnchor(Archive& archive, const AnchorAuthority& authority,
     why = "the archive holds nothing to anchor yet";
     return TAKING_NOTHING_NEW;
   }
-  const int64_t before = tokens.empty() ? 0 : tokens.back().position;
-  if (!tokens.empty() && before == head.position && tokens.back().digest == head.digest) {
-    why = "the chain's head (position " + std::to_string(head.position) +
-          ") is anchored already, token " + std::to_string(tokens.back().sequence);
-    return TAKING_NOTHING_NEW;
-  }
+  const int64_t last = tokens.empty() ? 0 : tokens.back().position;
+  const int64_t before = last < head.position ? last : 0;
   AnchorToken token;
-  if (!ReadSpan(archive, before < head.position ? before : 0, head.position, token.span, why)) {
-    return TAKING_FAILED;
+  bool fresh = false;
+  if (!ReadSpan(archive, before, head.position, token.span, fresh, why)) return TAKING_FAILED;
+  // Only the anchor rows of earlier tokens since the last: the chain holds nothing new.
+  if (!tokens.empty() && !fresh) {
+    why = "the chain's head (position " + std::to_string(head.position) +
+          ") holds nothing new since token " + std::to_string(tokens.back().sequence);
+    return TAKING_NOTHING_NEW;
   }
   TimeStampAsk ask;
   ask.url = authority.url;
@@ -87,12 +92,12 @@ AnchorTaking TakeAnchor(Archive& archive, const AnchorAuthority& authority,
     return TAKING_FAILED;
   }
   kept = token;
-  why = head.label;
+  why = PositionText(head);
   return TAKING_ANCHORED;
 }
 
-std::string AnchoredLine(const AnchorToken& token, const std::string& label) {
-  return "position " + std::to_string(token.position) + " (" + label + ") anchored at " +
+std::string AnchoredLine(const AnchorToken& token, const std::string& head) {
+  return head + " anchored at " +
          FormatUtc(token.tokenTime, true) + ", token " +
          std::to_string(token.sequence);
 }

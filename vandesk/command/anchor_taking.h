@@ -32,13 +32,15 @@ enum AnchorTaking : uint8_t {
   TAKING_FAILED,        // one line in `why`; nothing kept
 };
 
-// Anchors the head now. TAKING_ANCHORED with the token kept in `kept`; TAKING_NOTHING_NEW with
-// the reason in `why`; TAKING_FAILED with one line in `why`.
+// Anchors the head now. TAKING_ANCHORED with the token kept in `kept` and the head's
+// PositionText in `why`; TAKING_NOTHING_NEW with the reason in `why`; TAKING_FAILED with one
+// line in `why`.
 AnchorTaking TakeAnchor(Archive& archive, const AnchorAuthority& authority,
                         const AnchorCadence& cadence, AnchorToken& kept, std::string& why);
 
-// "position 12 (record 12) anchored at 2027-01-05 10:00:00 UTC, token 3"
-std::string AnchoredLine(const AnchorToken& token, const std::string& label);
+// "position 12 (record 7) anchored at 2027-01-05 10:00:00 UTC, token 3", `head` from
+// PositionText.
+std::string AnchoredLine(const AnchorToken& token, const std::string& head);
 
 // "2027-01-05 10:00 UTC": a token's or a row's time as verify and show name it.
 std::string UtcMinuteText(int64_t seconds);

@@ -123,6 +123,7 @@ bool KeepReport(DownloadKeeping& keeping, const ReportToKeep& report, std::strin
     why = report.faultPrefix + why;
     return false;
   }
+  keeping.lastRecordId = record.id;
   line =
       FormatDeskLine(outputs.report, outputs.stats, keeping.shownFolder + "/" + record.report.name);
   return true;

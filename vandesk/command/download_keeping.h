@@ -15,7 +15,8 @@
 struct DownloadKeeping {
   Archive archive;
   std::string pattern;
-  std::string shownFolder;  // the archive as the user named it, for the line
+  std::string shownFolder;   // the archive as the user named it, for the line
+  int64_t lastRecordId = 0;  // the record last kept, which a re-arm's trail row concerns
 };
 
 // Opens (or makes) the archive; false with one line in `why`.

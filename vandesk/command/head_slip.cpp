@@ -44,7 +44,7 @@ bool WriteFileWhole(const std::string& path, const std::string& bytes, std::stri
 
 }  // namespace
 
-bool WriteHeadSlip(const KeptHead& head, const std::string& label, const std::string& archive,
+bool WriteHeadSlip(const KeptHead& head, const std::string& position, const std::string& archive,
                    const std::string& target, std::string& why) {
   DocumentFacts facts;
   if (!WorkOutDocumentFacts(facts, why)) return false;
@@ -52,7 +52,7 @@ bool WriteHeadSlip(const KeptHead& head, const std::string& label, const std::st
   slip.title = "Head of the archive's chain";
   slip.rows = {
       {"Archive", archive, false},
-      {"Position", std::to_string(head.position) + " (" + label + ")", false},
+      {"Position", position, false},
       {"Recorded", UtcSecondText(head.time), false},
       {"SHA-256", head.digest, true},
       {"Head line", FormatKeptHead(head), true},

@@ -15,10 +15,14 @@
 #include "vandesk/command/download_facts.h"
 #include "vandesk/command/download_keeping.h"
 #include "vandesk/command/mission_outputs.h"
+#include "vandesk/command/sign_in.h"
 
 namespace {
 
-const std::vector<OptionSpec> IMPORT_OPTIONS = {{"--name", true}};
+enum ImportOption : uint8_t { OPT_NAME, OPT_USER, OPT_PASSWORD_FD };
+
+const std::vector<OptionSpec> IMPORT_OPTIONS = {
+    {"--name", true}, {USER_OPTION, true}, {PASSWORD_FD_OPTION, true}};
 
 struct ImportedReport {
   std::string path;
@@ -59,7 +63,16 @@ int RunImportCommand(int argc, char** argv, int first) {
   }
   if (parsed.operands.size() < 2) return CommandFailure("import", "an archive and its reports");
   std::string pattern = DEFAULT_NAME_PATTERN;
-  OptionGiven(parsed, 0, &pattern);
+  OptionGiven(parsed, OPT_NAME, &pattern);
+  SignInRequest signIn;
+  if (!ReadSignInRequest(parsed, OPT_USER, OPT_PASSWORD_FD, signIn, why)) {
+    return CommandFailure("import", why);
+  }
+  for (std::size_t i = 1; i < parsed.operands.size(); ++i) {
+    if (parsed.operands[i] == "-" && signIn.passwordFd == 0) {
+      return CommandFailure("import", "a report from - and --password-fd 0 cannot share it");
+    }
+  }
   NameMessage nameMessage{};
   if (CheckNamePattern(pattern.c_str(), nameMessage) != NAME_OK) {
     return CommandFailure("import", nameMessage.text);
@@ -77,6 +90,11 @@ int RunImportCommand(int argc, char** argv, int first) {
   }
   DownloadKeeping keeping;
   if (!OpenKeeping(location, pattern, keeping, why)) return CommandFailure("import", why);
+  ActingAccount acting;
+  if (!SignInToAct(keeping.archive, signIn, ACTION_IMPORT, acting, why)) {
+    CloseKeeping(keeping);
+    return CommandFailure("import", why);
+  }
   int exitCode = 0;
   for (ImportedReport& report : reports) {
     std::string line;

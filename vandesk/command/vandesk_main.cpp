@@ -23,7 +23,8 @@ struct Command {
 constexpr Command COMMANDS[] = {
     {"watch", RunWatchCommand},     {"list", RunListCommand},     {"show", RunShowCommand},
     {"verify", RunVerifyCommand},   {"export", RunExportCommand}, {"import", RunImportCommand},
-    {"migrate", RunMigrateCommand}, {"serve", RunServeCommand},   {"anchor", RunAnchorCommand},
+    {"migrate", RunMigrateCommand}, {"serve", RunServeCommand},   {"user", RunUserCommand},
+    {"audit", RunAuditCommand},     {"anchor", RunAnchorCommand},
 };
 
 int Print(const char* text) {

@@ -9,20 +9,25 @@
 #include "vandesk/anchor/trust_anchor.h"
 #include "vandesk/archive/archive_anchors.h"
 #include "vandesk/archive/archive_verify.h"
+#include "vandesk/archive/chain_text.h"
 #include "vandesk/command/anchor_check.h"
 #include "vandesk/command/archive_commands.h"
 #include "vandesk/command/archive_opening.h"
 #include "vandesk/command/command_failure.h"
 #include "vandesk/command/command_line.h"
+#include "vandesk/command/sign_in.h"
 
 namespace {
 
-enum VerifyOption : uint8_t { OPT_TSA_CA, OPT_HEAD };
+enum VerifyOption : uint8_t { OPT_USER, OPT_PASSWORD_FD, OPT_TSA_CA, OPT_HEAD };
 
-const std::vector<OptionSpec> VERIFY_OPTIONS = {{"--tsa-ca", true}, {"--head", true}};
+const std::vector<OptionSpec> VERIFY_OPTIONS = {
+    {USER_OPTION, true}, {PASSWORD_FD_OPTION, true}, {"--tsa-ca", true}, {"--head", true}};
 
 struct VerifyRequest {
   ArchiveLocation archive;
+  SignInRequest signIn;
+  bool named = false;  // --user given: the run is recorded in the trail
   bool checkTokens = false;
   std::string caFile;
   bool checkHead = false;
@@ -37,6 +42,8 @@ bool ReadVerifyRequest(int argc, char** argv, int first, VerifyRequest& request,
     why = "one archive to verify";
     return false;
   }
+  if (!ReadSignInRequest(parsed, OPT_USER, OPT_PASSWORD_FD, request.signIn, why)) return false;
+  request.named = OptionGiven(parsed, OPT_USER);
   if (!ReadArchiveLocation(parsed.operands[0], request.archive, why)) return false;
   request.checkTokens = OptionGiven(parsed, OPT_TSA_CA, &request.caFile);
   if (request.checkTokens) {
@@ -55,15 +62,29 @@ bool ReadVerifyRequest(int argc, char** argv, int first, VerifyRequest& request,
   return true;
 }
 
+void PrintNote(const VerifyNote& note, void*) {
+  std::printf("%s\n", note.text);
+}
+
+// A run made by a named account is recorded in the trail where the archive can be written; an
+// archive that cannot be written is verified all the same.
+void RecordRun(Archive& archive, const VerifySummary& summary) {
+  ChainRow row = AuditRow(ArchiveActor(archive), "verify", 0, "",
+                          std::to_string(summary.records) + " records, " +
+                              std::to_string(summary.problems) + " problems",
+                          "");
+  ArchiveMessage message{};
+  const ArchiveResult result = AppendChainRows(archive, &row, 1, message);
+  if (result != ARCHIVE_OK && result != ARCHIVE_UNWRITABLE) {
+    std::fprintf(stderr, "vandesk verify: the run is not in the trail: %s\n", message.text);
+  }
+}
+
 bool ArchiveRowDigest(void* context, int64_t position, const std::string& previous,
                       std::string& digest) {
   ArchiveMessage message{};
   return RowDigestAfter(*static_cast<Archive*>(context), position, previous, digest, message) ==
          ARCHIVE_OK;
-}
-
-void PrintNote(const VerifyNote& note, void*) {
-  std::printf("%s\n", note.text);
 }
 
 // The anchors' findings printed; the count of problems among them, or -1 with `why` when the
@@ -91,7 +112,8 @@ int64_t VerifyAnchors(Archive& archive, const VerifyRequest& request, std::strin
     if (finding.problem) ++problems;
   }
   const std::size_t count = tokens.size();
-  const std::string counted = std::to_string(count) + (count == 1 ? " anchor token" : " anchor tokens");
+  const std::string counted =
+      std::to_string(count) + (count == 1 ? " anchor token" : " anchor tokens");
   if (request.checkTokens) {
     std::printf("%s checked against %s\n", counted.c_str(), request.caFile.c_str());
   } else if (count > 0) {
@@ -109,6 +131,12 @@ int RunVerifyCommand(int argc, char** argv, int first) {
   if (!ReadVerifyRequest(argc, argv, first, request, why)) return CommandFailure("verify", why);
   Archive archive;
   if (!OpenArchiveAt(request.archive, false, archive, why)) return CommandFailure("verify", why);
+  ActingAccount acting;
+  ExtraPasswords none;
+  if (request.named && !SignIn(archive, request.signIn, none, acting, why)) {
+    CloseArchive(archive);
+    return CommandFailure("verify", why);
+  }
   VerifySummary summary{};
   ArchiveMessage message{};
   const int16_t result =
@@ -117,9 +145,15 @@ int RunVerifyCommand(int argc, char** argv, int first) {
     CloseArchive(archive);
     return CommandFailure("verify", message.text);
   }
-  std::printf("%" PRId64 " records, %" PRId64 " files checked, %" PRId64 " leftovers removed\n",
-              summary.records, summary.files, summary.leftovers);
+  std::printf("%" PRId64 " records, %" PRId64 " files checked, %" PRId64
+              " leftovers removed, %" PRId64 " positions of the chain\n",
+              summary.records, summary.files, summary.leftovers, summary.rows);
   const int64_t anchorProblems = VerifyAnchors(archive, request, why);
+  if (anchorProblems >= 0 && request.named) {
+    VerifySummary recorded = summary;
+    recorded.problems += anchorProblems;
+    RecordRun(archive, recorded);
+  }
   const std::string shown =
       ArchiveLocationText(archive);  // a server's URI with its password masked
   CloseArchive(archive);

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "vandesk/archive/archive_anchors.h"
+#include "vandesk/archive/archive_chain.h"
 #include "vandesk/command/archive_opening.h"
 
 namespace {
@@ -19,9 +20,9 @@ int64_t Now() {
 
 }  // namespace
 
-WatchAnchoring::WatchAnchoring(const ArchiveLocation& archive, const AnchorAuthority& authority,
-                               const AnchorCadence& cadence)
-    : archive_(archive), authority_(authority), cadence_(cadence) {}
+WatchAnchoring::WatchAnchoring(const ArchiveLocation& archive, const std::string& actor,
+                               const AnchorAuthority& authority, const AnchorCadence& cadence)
+    : archive_(archive), actor_(actor), authority_(authority), cadence_(cadence) {}
 
 WatchAnchoring::~WatchAnchoring() {
   Stop();
@@ -83,7 +84,10 @@ void WatchAnchoring::Run() {
 
 void WatchAnchoring::Look(Archive& archive, bool& opened) {
   std::string why;
-  if (!opened) opened = OpenArchiveAt(archive_, false, archive, why);
+  if (!opened) {
+    opened = OpenArchiveAt(archive_, false, archive, why);
+    if (opened) SetArchiveActor(archive, actor_);
+  }
   std::vector<AnchorToken> tokens;
   UnanchoredRecords unanchored;
   ArchiveMessage message{};

@@ -17,8 +17,9 @@
 
 class WatchAnchoring {
  public:
-  WatchAnchoring(const ArchiveLocation& archive, const AnchorAuthority& authority,
-                 const AnchorCadence& cadence);
+  // `actor` is who the anchors are recorded as: the account signed in, or the system's user.
+  WatchAnchoring(const ArchiveLocation& archive, const std::string& actor,
+                 const AnchorAuthority& authority, const AnchorCadence& cadence);
   // Stops and joins the thread; a download kept just before is still anchored when due, and an
   // exchange in flight ends within its bound.
   ~WatchAnchoring();
@@ -39,6 +40,7 @@ class WatchAnchoring {
   void Say(std::string line);
 
   ArchiveLocation archive_;
+  std::string actor_;
   AnchorAuthority authority_;
   AnchorCadence cadence_;
   std::mutex mutex_;

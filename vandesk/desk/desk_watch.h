@@ -3,6 +3,8 @@
 // next. Keeping (naming, archiving, the outputs) is the caller's, through one function.
 #pragma once
 
+#include <ctime>
+
 #include <cstdint>
 #include <string>
 
@@ -19,6 +21,8 @@ inline constexpr int WATCH_TIMED_OUT = 2;
 using KeepFunction = bool (*)(void* context, const LoggerDownload& download, std::string& line,
                               std::string& why);
 
+// Told of each re-arm that completed: the logger, and the PC's time its clock was set from.
+using RearmedFunction = void (*)(void* context, const char* serial, std::time_t clockSet);
 // Called on the desk's thread while it waits between loggers, and after each logger: for work
 // beside the desk that has lines to print (PrintNotice) but must never hold up a download.
 using IdleFunction = void (*)(void* context);
@@ -31,6 +35,8 @@ struct WatchOptions {
   const MissionProfile* rearm = nullptr;  // null: no re-arm
   KeepFunction keep = nullptr;
   void* keepContext = nullptr;
+  RearmedFunction rearmed = nullptr;  // null: no one to tell
+  void* rearmedContext = nullptr;
   IdleFunction idle = nullptr;
   void* idleContext = nullptr;
 };

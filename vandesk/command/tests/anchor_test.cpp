@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "vandesk/anchor/kept_head.h"
 #include "vandesk/anchor/tests/test_authority.h"
 #include "vandesk/archive/archive.h"
+#include "vandesk/archive/archive_chain.h"
+#include "vandesk/archive/chain_text.h"
 #include "vandesk/archive/record_digest.h"
 #include "vandesk/command/tests/desk_fixture.h"
 #include "vandesk/postgres/postgres_connection.h"
@@ -171,37 +174,59 @@ class AnchorDesk : public DeskFixture, public ::testing::WithParamInterface<Anch
     return value;
   }
 
-  // The insider's consistent rewrite: one value of record `id` changed and every digest from it
-  // on worked out again, the chain's end with them, so that the chain holds together.
+  // The insider's consistent rewrite: one value of record `id` changed and the digest of every
+  // position from it on worked out again, the chain's end with them, so that the chain holds
+  // together.
   void RewriteRecord(int64_t id) {
+    std::vector<ChainRow> rows;
     std::vector<MissionRecord> records;
     Archive archive;
     ArchiveMessage message{};
     ASSERT_EQ(OpenArchive(Location().c_str(), ArchiveOptions{}, archive, message), ARCHIVE_OK)
         << message.text;
-    ExportRecords(
-        archive,
-        [](const MissionRecord& record, void* context) -> int16_t {
-          static_cast<std::vector<MissionRecord>*>(context)->push_back(record);
+    ReadChainRows(
+        archive, ChainQuery{},
+        [](const ChainRow& row, void* context) -> int16_t {
+          static_cast<std::vector<ChainRow>*>(context)->push_back(row);
           return 0;
         },
-        &records, message);
-    CloseArchive(archive);
-    ASSERT_GE(static_cast<int64_t>(records.size()), id);
-    std::string sql;
-    for (auto i = static_cast<std::size_t>(id - 1); i < records.size(); ++i) {
-      MissionRecord& record = records[i];
-      if (record.id == id) record.maximum = 7.4;
-      if (record.id > id) {
-        std::snprintf(record.previousDigest, sizeof record.previousDigest, "%s",
-                      records[i - 1].recordDigest);
+        &rows, message);
+    for (const ChainRow& row : rows) {
+      records.emplace_back();
+      if (row.kind == CHAIN_MISSION) {
+        ASSERT_EQ(ShowRecord(archive, row.recordId, records.back(), message), ARCHIVE_OK);
       }
-      ASSERT_TRUE(RecordDigest(record, record.recordDigest));
-      sql += "UPDATE missions SET maximum = " + std::string(record.id == id ? "7.4" : "maximum") +
-             ", previous_digest = '" + record.previousDigest + "', record_digest = '" +
-             record.recordDigest + "' WHERE id = " + std::to_string(record.id) + ";";
     }
-    sql += "UPDATE chain_head SET last_digest = '" + std::string(records.back().recordDigest) + "'";
+    CloseArchive(archive);
+    std::string sql;
+    bool rewriting = false;
+    std::string previous;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      ChainRow& row = rows[i];
+      MissionRecord& record = records[i];
+      const bool changed = row.kind == CHAIN_MISSION && row.recordId == id;
+      rewriting = rewriting || changed;
+      if (rewriting) {
+        if (changed) record.maximum = 7.4;
+        if (row.kind == CHAIN_MISSION) {
+          std::snprintf(record.previousDigest, sizeof record.previousDigest, "%s",
+                        previous.c_str());
+          ASSERT_TRUE(RecordDigest(record, record.recordDigest));
+          std::memcpy(row.digest, record.recordDigest, sizeof row.digest);
+          sql += "UPDATE missions SET maximum = " + std::string(changed ? "7.4" : "maximum") +
+                 ", previous_digest = '" + previous + "', record_digest = '" + row.digest +
+                 "' WHERE id = " + std::to_string(row.recordId) + ";";
+        } else {
+          std::snprintf(row.previousDigest, sizeof row.previousDigest, "%s", previous.c_str());
+          ASSERT_TRUE(ChainRowDigest(row, row.digest));
+        }
+        sql += "UPDATE chain_rows SET previous_digest = '" + previous + "', row_digest = '" +
+               row.digest + "' WHERE position = " + std::to_string(row.position) + ";";
+      }
+      previous = row.digest;
+    }
+    ASSERT_TRUE(rewriting) << "no record " << id;
+    sql += "UPDATE chain_head SET last_digest = '" + previous + "'";
     Sql(sql);
   }
 
@@ -218,12 +243,12 @@ TEST_P(AnchorDesk, AnchorsTheHeadShowsItAndVerifiesIt) {
   const ProgramRun anchored = Anchor(authority);
   ASSERT_EQ(anchored.exitCode, 0) << anchored.err;
   EXPECT_TRUE(OneLine(anchored.out)) << anchored.out;
-  EXPECT_TRUE(Holds(anchored.out, "position 3 (record 3) anchored at ")) << anchored.out;
+  EXPECT_TRUE(Holds(anchored.out, "position 6 (audit row) anchored at ")) << anchored.out;
   EXPECT_TRUE(Holds(anchored.out, ", token 1")) << anchored.out;
   // The head is under a token already: nothing is asked, nothing kept.
   const ProgramRun again = Anchor(authority);
   EXPECT_EQ(again.exitCode, 0) << again.err;
-  EXPECT_TRUE(Holds(again.out, "anchored already, token 1")) << again.out;
+  EXPECT_TRUE(Holds(again.out, "holds nothing new since token 1")) << again.out;
   EXPECT_EQ(authority.Requests(), 1);
   EXPECT_EQ(Tokens(), 1);
 
@@ -252,7 +277,7 @@ TEST_P(AnchorDesk, AHeadKeptApartIsPrintedAsALineAndASlipAndCheckedBack) {
   KeptHead head;
   std::string why;
   ASSERT_EQ(ParseKeptHead(line, head, why), ANCHOR_OK) << why;
-  EXPECT_EQ(head.position, 2);
+  EXPECT_EQ(head.position, 4) << "two records, each with its trail row";
 
   const ProgramRun slip = Desk({"anchor", Location(), "--pdf", bench.dir() + "/head.pdf"});
   ASSERT_EQ(slip.exitCode, 0) << slip.err;
@@ -263,12 +288,12 @@ TEST_P(AnchorDesk, AHeadKeptApartIsPrintedAsALineAndASlipAndCheckedBack) {
   Import(1);  // the chain goes on: the head kept apart is still in it
   const ProgramRun holds = Verify({"--head", line});
   EXPECT_EQ(holds.exitCode, 0) << holds.out << holds.err;
-  EXPECT_TRUE(Holds(holds.out, "the head kept apart (position 2, record 2) matches the chain"));
+  EXPECT_TRUE(Holds(holds.out, "the head kept apart (position 4 (audit row)) matches the chain"));
   RewriteRecord(1);
   EXPECT_EQ(Verify().exitCode, 0) << "the chain alone cannot see a consistent rewrite";
   const ProgramRun broken = Verify({"--head", line});
   EXPECT_EQ(broken.exitCode, 1);
-  EXPECT_TRUE(Holds(broken.out, "the head kept apart (position 2, record 2) no longer matches"))
+  EXPECT_TRUE(Holds(broken.out, "the head kept apart (position 4 (audit row)) no longer matches"))
       << broken.out;
 }
 
@@ -314,7 +339,7 @@ TEST_P(AnchorDesk, TheInsidersFurtherMovesAreNamed) {
        "token 1 is missing from the sequence"},
       {"token moved",
        [](AnchorDesk& d) { d.Sql("UPDATE anchor_tokens SET position = 2 WHERE sequence = 1"); },
-       "token 1 was moved: it covers position 3, not position 2"},
+       "token 1 was moved: it covers position 6, not position 2"},
       {"broken signature",
        [](AnchorDesk& d) {
          const std::string kept = Unhex(d.Value("SELECT token FROM anchor_tokens WHERE sequence = 2"));
@@ -404,7 +429,7 @@ TEST_P(AnchorDesk, WatchAnchorsAtItsCadenceAndGoesOnWhenTheAuthorityFails) {
     EXPECT_EQ(Value("SELECT count(*) FROM missions"), "1");
     EXPECT_EQ(Tokens(), c.anchors ? 1 : 0);
     const std::string says =
-        c.anchors ? "vandesk: position 1 (record 1) anchored at " : "vandesk: anchor failed: ";
+        c.anchors ? "vandesk: position 2 (audit row) anchored at " : "vandesk: anchor failed: ";
     EXPECT_TRUE(Holds(run.err, says)) << run.err;
     EXPECT_EQ(Occurrences(run.err, "anchor"), 1u) << "one line: " << run.err;
     if (!c.anchors) {
