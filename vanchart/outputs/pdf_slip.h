@@ -15,9 +15,9 @@ struct SlipRow {
 struct PdfSlip {
   std::string title;
   std::vector<SlipRow> rows;
-  std::string note;     // a paragraph under the rows; empty for none
-  std::string madeBy;   // the PDF's creator, "vandesk 1.03"
-  std::string madeAt;   // the PDF's date as ISO 8601 ("2027-01-05T10:00:00+00:00")
+  std::string note;    // a paragraph under the rows; empty for none
+  std::string madeBy;  // the PDF's creator, "vandesk 1.03"
+  std::string madeAt;  // the PDF's date as ISO 8601 ("2027-01-05T10:00:00+00:00")
 };
 
 // True with the PDF's bytes; false with a one-line reason.

@@ -7,10 +7,10 @@
 #include <string>
 
 struct AnchorToken {
-  int64_t sequence = 0;  // 1, 2, ... in the order kept; given by the archive
-  int64_t position = 0;  // the chain's head it covers
-  int64_t headTime = 0;  // when that head row was recorded, seconds since 1970 UTC
-  std::string digest;    // the chain's digest at that position, 64 lower-case hexadecimal digits
+  int64_t sequence = 0;   // 1, 2, ... in the order kept; given by the archive
+  int64_t position = 0;   // the chain's head it covers
+  int64_t headTime = 0;   // when that head row was recorded, seconds since 1970 UTC
+  std::string digest;     // the chain's digest at that position, 64 lower-case hexadecimal digits
   int64_t tokenTime = 0;  // when the authority signed it, seconds since 1970 UTC
   std::string serial;     // the token's serial number, upper-case hexadecimal
   std::string authority;  // the signer's subject, as the token was checked

@@ -13,10 +13,10 @@
 
 // One position of the chain: the row there, named for messages, its digest and its time.
 struct ChainPoint {
-  int64_t position = 0;  // from 1; 0 for the head of an empty archive
-  int64_t time = 0;      // when the row was recorded, seconds since 1970 UTC
-  std::string digest;    // the chain's digest at that position
-  std::string label;     // "record 17", or "position 18 (audit row)" for a row of another kind
+  int64_t position = 0;   // from 1; 0 for the head of an empty archive
+  int64_t time = 0;       // when the row was recorded, seconds since 1970 UTC
+  std::string digest;     // the chain's digest at that position
+  std::string label;      // "record 17", or "position 18 (audit row)" for a row of another kind
   bool isRecord = false;  // a mission record
   // For an anchor row: the position its token covers and the token's SHA-256.
   int64_t anchoredPosition = 0;

@@ -14,7 +14,7 @@ struct MigrateSummary {
   int64_t files;
   int64_t rows;      // the chain's other rows: accounts' states, the trail, signatures ...
   int64_t accounts;  // the accounts' present state
-  int64_t tokens;  // anchor tokens, carried with their sequence numbers
+  int64_t tokens;    // anchor tokens, carried with their sequence numbers
 };
 
 // Copies `source` (a folder's archive, checked first: a damaged one is refused) into `target`

@@ -160,11 +160,8 @@ ChainRow AnchorRow(const std::string& account, int64_t position, const std::stri
                    const std::string& tokenSha256) {
   ChainRow row;
   row.kind = CHAIN_ANCHOR;
-  row.fields = {{"account", account},
-                {"position", std::to_string(position)},
-                {"digest", digest},
-                {"token_time", std::to_string(tokenTime)},
-                {"authority", authority},
-                {"token_sha256", tokenSha256}};
+  row.fields = {{"account", account},     {"position", std::to_string(position)},
+                {"digest", digest},       {"token_time", std::to_string(tokenTime)},
+                {"authority", authority}, {"token_sha256", tokenSha256}};
   return row;
 }

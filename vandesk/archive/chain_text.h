@@ -36,5 +36,4 @@ ChainRow AccountStateRow(const std::string& name, const std::string& fullName, u
 // covers, the token's time, the authority that signed it and the token's own SHA-256, by which
 // verify finds the token the row records.
 ChainRow AnchorRow(const std::string& account, int64_t position, const std::string& digest,
-                   int64_t tokenTime, const std::string& authority,
-                   const std::string& tokenSha256);
+                   int64_t tokenTime, const std::string& authority, const std::string& tokenSha256);

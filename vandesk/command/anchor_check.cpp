@@ -82,8 +82,7 @@ int NameChangedRows(TokenWalk& walk, const AnchorToken& token, const std::string
     std::string now;
     const std::string kept = SpanDigest(token, position);
     if (point == nullptr ||
-        !walk.input.rowDigest(walk.input.rowDigestContext, position, before, now) ||
-        now != kept) {
+        !walk.input.rowDigest(walk.input.rowDigestContext, position, before, now) || now != kept) {
       const std::string row =
           point != nullptr ? point->label : "position " + std::to_string(position);
       Problem(walk.findings, row + " changed after it was anchored at " + when + ", token " +
@@ -108,8 +107,9 @@ void NameMismatch(TokenWalk& walk, const AnchorToken& token, const std::string& 
     return;
   }
   if (token.digest != covered && !SpanHolds(token, covered)) {
-    Problem(walk.findings, name + " covers another digest than the one kept beside it (and than "
-                                  "the chain's at position " +
+    Problem(walk.findings, name +
+                               " covers another digest than the one kept beside it (and than "
+                               "the chain's at position " +
                                std::to_string(token.position) + ")");
     return;
   }
@@ -261,8 +261,8 @@ std::vector<AnchorFinding> CheckHeadKeptApart(const std::vector<ChainPoint>& poi
     Problem(findings, "the head kept apart (" + PositionText(*point) +
                           ") no longer matches the chain: something up to it has changed");
   } else {
-    findings.push_back(
-        AnchorFinding{false, "the head kept apart (" + PositionText(*point) + ") matches the chain"});
+    findings.push_back(AnchorFinding{
+        false, "the head kept apart (" + PositionText(*point) + ") matches the chain"});
   }
   return findings;
 }

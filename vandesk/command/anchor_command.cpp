@@ -20,8 +20,8 @@ namespace {
 enum AnchorOption : uint8_t { OPT_TSA, OPT_TSA_CA, OPT_USER, OPT_PASSWORD_FD, OPT_PRINT, OPT_PDF };
 
 const std::vector<OptionSpec> ANCHOR_OPTIONS = {
-    {"--tsa", true},         {"--tsa-ca", true}, {USER_OPTION, true},
-    {PASSWORD_FD_OPTION, true}, {"--print", false}, {"--pdf", true},
+    {"--tsa", true},    {"--tsa-ca", true}, {USER_OPTION, true}, {PASSWORD_FD_OPTION, true},
+    {"--print", false}, {"--pdf", true},
 };
 
 struct AnchorRequest {
@@ -33,8 +33,7 @@ struct AnchorRequest {
   std::string pdf;  // empty: no slip
 };
 
-bool ReadAnchorRequest(int argc, char** argv, int first, AnchorRequest& request,
-                       std::string& why) {
+bool ReadAnchorRequest(int argc, char** argv, int first, AnchorRequest& request, std::string& why) {
   ParsedCommand parsed;
   if (!ParseCommandLine(argc, argv, first, ANCHOR_OPTIONS, parsed, why)) return false;
   if (parsed.operands.size() != 1) {
@@ -100,8 +99,8 @@ bool WriteHead(Archive& archive, const AnchorRequest& request, std::string& why)
     why = "standard output could not take the head's line";
     return false;
   }
-  if (!request.pdf.empty() && !WriteHeadSlip(kept, PositionText(head), ArchiveLocationText(archive),
-                                             request.pdf, why)) {
+  if (!request.pdf.empty() &&
+      !WriteHeadSlip(kept, PositionText(head), ArchiveLocationText(archive), request.pdf, why)) {
     return false;
   }
   return true;

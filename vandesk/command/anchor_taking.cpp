@@ -97,8 +97,7 @@ AnchorTaking TakeAnchor(Archive& archive, const AnchorAuthority& authority,
 }
 
 std::string AnchoredLine(const AnchorToken& token, const std::string& head) {
-  return head + " anchored at " +
-         FormatUtc(token.tokenTime, true) + ", token " +
+  return head + " anchored at " + FormatUtc(token.tokenTime, true) + ", token " +
          std::to_string(token.sequence);
 }
 

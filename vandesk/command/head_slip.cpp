@@ -22,8 +22,7 @@ std::string UtcSecondText(int64_t seconds) {
 }
 
 bool WriteBytes(std::FILE* out, const std::string& bytes) {
-  return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() &&
-         std::fflush(out) == 0;
+  return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
 }
 
 // To a temporary file beside `path`, synced, then renamed over it.

@@ -6,7 +6,7 @@
 
 #include "vandesk/anchor/kept_head.h"
 
-// Writes the slip to `target` (`position` as PositionText gives it) (a file, written whole then named, or - for standard output);
-// false with one line in `why`.
+// Writes the slip to `target` (`position` as PositionText gives it) (a file, written whole then
+// named, or - for standard output); false with one line in `why`.
 bool WriteHeadSlip(const KeptHead& head, const std::string& position, const std::string& archive,
                    const std::string& target, std::string& why);

@@ -128,8 +128,7 @@ std::size_t NameWidth() {
 std::string RecordLine(const std::string& name, const std::string& value) {
   const std::string label = name + ":";
   const std::size_t column = NameWidth() + 2;
-  return label + std::string(column > label.size() ? column - label.size() : 1, ' ') + value +
-         "\n";
+  return label + std::string(column > label.size() ? column - label.size() : 1, ' ') + value + "\n";
 }
 
 std::string RecordInFull(const MissionRecord& record) {

@@ -52,7 +52,8 @@ int RunShowCommand(int argc, char** argv, int first) {
     return CommandFailure("show", "no record " + std::to_string(id) + " in " + shown);
   }
   if (result != ARCHIVE_OK) return CommandFailure("show", message.text);
-  const std::string text = RecordInFull(record) + RecordLine("anchored", AnchorStandingText(standing));
+  const std::string text =
+      RecordInFull(record) + RecordLine("anchored", AnchorStandingText(standing));
   if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
     return CommandFailure("show", "standard output could not take the record");
   }

@@ -34,8 +34,7 @@ struct VerifyRequest {
   KeptHead head;
 };
 
-bool ReadVerifyRequest(int argc, char** argv, int first, VerifyRequest& request,
-                       std::string& why) {
+bool ReadVerifyRequest(int argc, char** argv, int first, VerifyRequest& request, std::string& why) {
   ParsedCommand parsed;
   if (!ParseCommandLine(argc, argv, first, VERIFY_OPTIONS, parsed, why)) return false;
   if (parsed.operands.size() != 1) {

@@ -93,8 +93,7 @@ void WatchAnchoring::Look(Archive& archive, bool& opened) {
   ArchiveMessage message{};
   bool read = opened && ReadAnchorTokens(archive, tokens, message) == ARCHIVE_OK;
   read = read && ReadRecordsAfter(archive, tokens.empty() ? 0 : tokens.back().position,
-                                  unanchored.count, unanchored.oldestTime,
-                                  message) == ARCHIVE_OK;
+                                  unanchored.count, unanchored.oldestTime, message) == ARCHIVE_OK;
   if (opened && !read) why = message.text;
   AnchorTaking taken = TAKING_NOTHING_NEW;
   AnchorToken kept;

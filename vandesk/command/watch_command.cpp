@@ -46,10 +46,10 @@ enum WatchOption : uint8_t {
 };
 
 const std::vector<OptionSpec> WATCH_OPTIONS = {
-    {"--name", true},         {"--rearm", true},         {"--once", false},
-    {"--timeout", true},      {"--fahrenheit", false},   {"--dump", false},
-    {USER_OPTION, true},      {PASSWORD_FD_OPTION, true}, {"--tsa", true},
-    {"--tsa-ca", true},       {"--anchor-every", true},  {"--anchor-after", true},
+    {"--name", true},    {"--rearm", true},          {"--once", false},
+    {"--timeout", true}, {"--fahrenheit", false},    {"--dump", false},
+    {USER_OPTION, true}, {PASSWORD_FD_OPTION, true}, {"--tsa", true},
+    {"--tsa-ca", true},  {"--anchor-every", true},   {"--anchor-after", true},
 };
 
 // The most a cadence may name: a million records, or a year of minutes.

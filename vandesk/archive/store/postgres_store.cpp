@@ -293,12 +293,10 @@ PostgresOutcome ChainRows(PostgresConnection& c, const ChainExtras& extras, cons
 }
 
 std::vector<PostgresParam> TokenParams(const AnchorToken& token) {
-  return {IntParam(token.sequence),     IntParam(token.position),
-          IntParam(token.headTime),     TextParam(token.digest),
-          IntParam(token.tokenTime),    TextParam(token.serial),
-          TextParam(token.authority),   IntParam(token.everyRecords),
-          IntParam(token.afterMinutes), TextParam(token.span),
-          TextParam(token.der)};
+  return {IntParam(token.sequence),   IntParam(token.position),     IntParam(token.headTime),
+          TextParam(token.digest),    IntParam(token.tokenTime),    TextParam(token.serial),
+          TextParam(token.authority), IntParam(token.everyRecords), IntParam(token.afterMinutes),
+          TextParam(token.span),      TextParam(token.der)};
 }
 
 // The token inserted under the next sequence number, or under its own when `numbered`, inside
@@ -682,10 +680,10 @@ ArchiveResult PgReadTokens(StoreHandle* store, std::vector<AnchorToken>& tokens,
 }
 
 constexpr StoreBackend POSTGRES_BACKEND = {
-    "postgresql", PgOpen,       PgClose,    PgAppend,  PgNameTaken,      PgList,
-    PgGet,        PgWalk,       PgHead,     1,         PgAppendDownload, PgFindDownload,
-    PgReadFile,   PgAppendRows, PgReadRows, PgReadEnd, PgMissionLink,    PgReadAccounts,
-    PgKeepToken,  PgReadTokens,
+    "postgresql",     PgOpen,         PgClose,        PgAppend,     PgNameTaken,
+    PgList,           PgGet,          PgWalk,         PgHead,       1,
+    PgAppendDownload, PgFindDownload, PgReadFile,     PgAppendRows, PgReadRows,
+    PgReadEnd,        PgMissionLink,  PgReadAccounts, PgKeepToken,  PgReadTokens,
 };
 
 }  // namespace

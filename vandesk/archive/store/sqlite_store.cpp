@@ -365,14 +365,16 @@ int ChainRows(const ChainExtras& extras, int64_t at, int32_t zoneOffset, ChainHe
 
 std::string ColumnString(sqlite3_stmt* stmt, int index) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
-  return text == nullptr ? std::string()
-                         : std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, index)));
+  return text == nullptr
+             ? std::string()
+             : std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, index)));
 }
 
 int BindToken(sqlite3_stmt* stmt, const AnchorToken& token) {
   const int64_t numbers[] = {token.sequence, token.position, token.headTime};
   int code = SQLITE_OK;
-  for (int i = 0; code == SQLITE_OK && i < 3; ++i) code = sqlite3_bind_int64(stmt, i + 1, numbers[i]);
+  for (int i = 0; code == SQLITE_OK && i < 3; ++i)
+    code = sqlite3_bind_int64(stmt, i + 1, numbers[i]);
   if (code == SQLITE_OK) code = BindText(stmt, 4, token.digest.c_str());
   if (code == SQLITE_OK) code = sqlite3_bind_int64(stmt, 5, token.tokenTime);
   if (code == SQLITE_OK) code = BindText(stmt, 6, token.serial.c_str());

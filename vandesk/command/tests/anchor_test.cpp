@@ -335,14 +335,16 @@ TEST_P(AnchorDesk, TheInsidersFurtherMovesAreNamed) {
     const char* named;
   };
   const Case cases[] = {
-      {"token deleted", [](AnchorDesk& d) { d.Sql("DELETE FROM anchor_tokens WHERE sequence = 1"); },
+      {"token deleted",
+       [](AnchorDesk& d) { d.Sql("DELETE FROM anchor_tokens WHERE sequence = 1"); },
        "token 1 is missing from the sequence"},
       {"token moved",
        [](AnchorDesk& d) { d.Sql("UPDATE anchor_tokens SET position = 2 WHERE sequence = 1"); },
        "token 1 was moved: it covers position 6, not position 2"},
       {"broken signature",
        [](AnchorDesk& d) {
-         const std::string kept = Unhex(d.Value("SELECT token FROM anchor_tokens WHERE sequence = 2"));
+         const std::string kept =
+             Unhex(d.Value("SELECT token FROM anchor_tokens WHERE sequence = 2"));
          d.Sql("UPDATE anchor_tokens SET token = '" + Hex(WithBrokenSignature(kept)) +
                "' WHERE sequence = 2");
        },
@@ -350,8 +352,8 @@ TEST_P(AnchorDesk, TheInsidersFurtherMovesAreNamed) {
       {"token over another digest",
        [](AnchorDesk& d) {
          TestAuthority authority(Trusted(), AUTHORITY_GOOD);
-         d.Sql("UPDATE anchor_tokens SET token = '" + Hex(authority.TokenFor(std::string(64, 'c'))) +
-               "' WHERE sequence = 2");
+         d.Sql("UPDATE anchor_tokens SET token = '" +
+               Hex(authority.TokenFor(std::string(64, 'c'))) + "' WHERE sequence = 2");
        },
        "token 2 covers another digest than the one kept beside it"},
       {"the rewrite anchored again by the insider's own authority",
@@ -394,8 +396,8 @@ TEST_P(AnchorDesk, AnAuthorityThatFailsCostsOneLineAndNothingIsKept) {
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     TestAuthority authority(Trusted(), c.mode);
-    const ProgramRun run = DeskRefuses(
-        {"anchor", Location(), "--tsa", authority.Url(), "--tsa-ca", Trusted().caFile});
+    const ProgramRun run =
+        DeskRefuses({"anchor", Location(), "--tsa", authority.Url(), "--tsa-ca", Trusted().caFile});
     EXPECT_TRUE(Holds(run.err, "vandesk anchor: ")) << run.err;
     EXPECT_TRUE(Holds(run.err, c.says)) << run.err;
     EXPECT_EQ(Tokens(), 0);
@@ -446,8 +448,9 @@ TEST_P(AnchorDesk, WatchAnchorsAtItsCadenceAndGoesOnWhenTheAuthorityFails) {
   Import(2);
   const ProgramRun checked = VerifyTokens();
   EXPECT_EQ(checked.exitCode, 1);
-  EXPECT_TRUE(Holds(checked.out, "record 2 under no token, past the cadence the archive was "
-                                 "anchored at (every record)\n"))
+  EXPECT_TRUE(Holds(checked.out,
+                    "record 2 under no token, past the cadence the archive was "
+                    "anchored at (every record)\n"))
       << checked.out;
 }
 
