@@ -36,13 +36,13 @@ std::string BackendName(const ::testing::TestParamInfo<AnchorBackend>& info) {
 
 // The authority the desk trusts, and an insider's own; their keys made once.
 const AuthorityKeys& Trusted() {
-  static const AuthorityKeys keys = MakeAuthorityKeys("Trusted");
-  return keys;
+  static const AuthorityKeys KEYS = MakeAuthorityKeys("Trusted");
+  return KEYS;
 }
 
 const AuthorityKeys& Insider() {
-  static const AuthorityKeys keys = MakeAuthorityKeys("Insider");
-  return keys;
+  static const AuthorityKeys KEYS = MakeAuthorityKeys("Insider");
+  return KEYS;
 }
 
 bool Holds(const std::string& text, const std::string& part) {
@@ -232,6 +232,7 @@ class AnchorDesk : public DeskFixture, public ::testing::WithParamInterface<Anch
 
   int64_t Tokens() { return std::stoll(Value("SELECT count(*) FROM anchor_tokens")); }
 
+ private:
   testsupport::ServerDatabase server_;
   std::string report_;
   int copies_ = 0;
