@@ -176,6 +176,32 @@ TEST_P(StoreChain, AnArchiveFromBeforeTheChainKeepsItsRecordsAndDigests) {
   EXPECT_TRUE(Verify(t).findings.empty()) << Verify(t).lines[0];
 }
 
+TEST_P(StoreChain, ADownloadsOwnRowsFollowItInItsTransaction) {
+  SampleFiles files;
+  MissionRecord record = SampleRecord();
+  ChainRow verdict;
+  verdict.kind = CHAIN_VERDICT;
+  verdict.recordId = CHAIN_THIS_RECORD;
+  verdict.fields = {{"kind", "within limits"}};
+  ASSERT_EQ(ArchiveDownloadWithRows(t.archive, "", SAMPLE_NAME, files.files, 3, record, {verdict},
+                                    t.message),
+            ARCHIVE_OK)
+      << t.message.text;
+  ChainQuery query;
+  query.recordId = record.id;
+  const std::vector<ChainRow> rows = ReadAll(t, query);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].kind, CHAIN_MISSION);
+  EXPECT_EQ(ChainFieldValue(rows[1], "event"), "download recorded");
+  EXPECT_EQ(rows[2].kind, CHAIN_VERDICT);
+  EXPECT_EQ(rows[2].recordId, RECORDS + 1);
+  EXPECT_TRUE(Verify(t).findings.empty()) << Verify(t).lines[0];
+  // A mission record is archived as a download, never as a row.
+  ChainRow mission;
+  mission.kind = CHAIN_MISSION;
+  EXPECT_EQ(AppendChainRows(t.archive, &mission, 1, t.message), ARCHIVE_BAD_RECORD);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StoreChain, EVERY_BACKEND);
 
 }  // namespace
