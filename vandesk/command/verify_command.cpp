@@ -86,6 +86,14 @@ bool ArchiveRowDigest(void* context, int64_t position, const std::string& previo
          ARCHIVE_OK;
 }
 
+std::size_t AnchorRows(const std::vector<ChainPoint>& points) {
+  std::size_t rows = 0;
+  for (const ChainPoint& point : points) {
+    if (!point.tokenSha256.empty()) ++rows;
+  }
+  return rows;
+}
+
 // The anchors' findings printed; the count of problems among them, or -1 with `why` when the
 // archive could not be read.
 int64_t VerifyAnchors(Archive& archive, const VerifyRequest& request, std::string& why) {
@@ -115,9 +123,11 @@ int64_t VerifyAnchors(Archive& archive, const VerifyRequest& request, std::strin
       std::to_string(count) + (count == 1 ? " anchor token" : " anchor tokens");
   if (request.checkTokens) {
     std::printf("%s checked against %s\n", counted.c_str(), request.caFile.c_str());
-  } else if (count > 0) {
-    std::printf("%s not checked (--tsa-ca FILE checks them against a trust anchor)\n",
-                counted.c_str());
+  } else if (count > 0 || AnchorRows(points) > 0) {
+    std::printf(
+        "%s not checked (--tsa-ca FILE checks them against a trust anchor; the chain "
+        "records %zu)\n",
+        counted.c_str(), AnchorRows(points));
   }
   return problems;
 }
