@@ -489,6 +489,10 @@ TEST_P(AnchorDesk, RefusesBadOptionsWithOneLine) {
       {"watch", Location(), "--tsa", "http://127.0.0.1:9/", "--anchor-after", "5"},
       {"watch", Location(), "--tsa", "http://127.0.0.1:9/", "--tsa-ca", ca, "--anchor-every", "0"},
       {"watch", Location(), "--tsa", "http://127.0.0.1:9/", "--tsa-ca", ca, "--anchor-after", "x"},
+      {"watch", Location(), "--tsa", "http://user:pw@127.0.0.1:9/", "--tsa-ca", ca,
+       "--anchor-every", "1"},
+      {"watch", Location(), "--tsa", "http://127.0.0.1:9/", "--tsa-ca", bench.dir(),
+       "--anchor-every", "1"},
       {"verify", Location(), "--head", "vandesk-head position=1"},
       {"verify", Location(), "--tsa-ca", bench.dir() + "/no-such.pem"},
   };
