@@ -472,6 +472,46 @@ TEST_P(AnchorDesk, MigrateCarriesTheTokensAndTheyVerifyOnTheServer) {
   EXPECT_TRUE(Holds(VerifyTokens().out, "record 2 changed after it was anchored at "));
 }
 
+// Where the archive has accounts, anchoring is asked of the table of who may do what (an
+// operator's or an admin's action), and the anchor row records who anchored.
+TEST_P(AnchorDesk, WithAccountsAnAnchorNeedsAnAccountThatMayAnchor) {
+  Import(1);
+  const auto as = [&](std::vector<std::string> args, const std::string& passwords) {
+    args.insert(args.end(), {"--password-fd", "0"});
+    return bench.Run(VANDESK, args, passwords);
+  };
+  const std::string admin = "Admin-pass-0001\n";
+  ASSERT_EQ(
+      as({"user", "add", Location(), "ada", "--full-name", "Ada Admin", "--role", "admin"}, admin)
+          .exitCode,
+      0);
+  ASSERT_EQ(as({"user", "add", Location(), "rita", "--full-name", "Rita Reviewer", "--role",
+                "reviewer", "--user", "ada"},
+               admin + "Reviewer-pass-05\n")
+                .exitCode,
+            0);
+  TestAuthority authority(Trusted(), AUTHORITY_GOOD);
+  const std::vector<std::string> anchor = {"anchor",        Location(), "--tsa",
+                                           authority.Url(), "--tsa-ca", Trusted().caFile};
+  const ProgramRun nobody = DeskRefuses(anchor);
+  EXPECT_TRUE(Holds(nobody.err, "the archive has accounts: name yours with --user")) << nobody.err;
+  std::vector<std::string> asRita = anchor;
+  asRita.insert(asRita.end(), {"--user", "rita"});
+  const ProgramRun reviewer =
+      as(asRita, "Reviewer-pass-05\nReviewer-new-0006\nReviewer-new-0006\n");
+  EXPECT_EQ(reviewer.exitCode, 1);
+  EXPECT_TRUE(Holds(reviewer.err, "anchor needs the operator or admin role")) << reviewer.err;
+  EXPECT_EQ(authority.Requests(), 0);
+  EXPECT_EQ(Tokens(), 0);
+  std::vector<std::string> asAda = anchor;
+  asAda.insert(asAda.end(), {"--user", "ada"});
+  const ProgramRun run = as(asAda, admin);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Tokens(), 1);
+  EXPECT_TRUE(Holds(Value("SELECT fields FROM chain_rows WHERE kind = 'anchor'"), "account=ada"));
+  EXPECT_EQ(VerifyTokens().exitCode, 0);
+}
+
 TEST_P(AnchorDesk, RefusesBadOptionsWithOneLine) {
   Import(1);
   const std::string ca = Trusted().caFile;
