@@ -155,6 +155,15 @@ ChainRow AccountStateRow(const std::string& name, const std::string& fullName, u
   return row;
 }
 
+ChainRow StoredAccountRow(const StoredAccount& stored) {
+  const Account& account = stored.account;
+  ChainRow row = AccountStateRow(account.name, account.fullName, account.roles, account.enabled);
+  char digest[DIGEST_TEXT_SIZE] = {};
+  Sha256Text(stored.passwordHash, digest);
+  row.fields.push_back({"password_digest", digest});
+  return row;
+}
+
 ChainRow AnchorRow(const std::string& account, int64_t position, const std::string& digest,
                    int64_t tokenTime, const std::string& authority,
                    const std::string& tokenSha256) {

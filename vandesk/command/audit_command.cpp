@@ -114,7 +114,7 @@ int16_t WriteRow(const ChainRow& row, void* context) {
     const std::string before = ChainFieldValue(row, "old");
     const std::string after = ChainFieldValue(row, "new");
     if (!before.empty()) line += "  " + OneLine(before) + " ->";
-    if (!after.empty()) line += "  " + OneLine(after);
+    if (!after.empty()) line += (before.empty() ? "  " : " ") + OneLine(after);
     const std::string reason = ChainFieldValue(row, "reason");
     if (!reason.empty()) line += "  reason: " + OneLine(reason);
     const std::string details = Details(row);

@@ -55,8 +55,7 @@ void AddRows(TestArchive& t) {
   StoredAccount admin;
   admin.account = Account{"ada", "Ada Admin", ROLE_ADMIN, true, false, 0, 0};
   admin.passwordHash = "$argon2id$made-up";
-  ChainRow rows[] = {AccountStateRow("ada", "Ada Admin", ROLE_ADMIN, true),
-                     AuditRow("ada", "account added", 0, "", "ada", "")};
+  ChainRow rows[] = {StoredAccountRow(admin), AuditRow("ada", "account added", 0, "", "ada", "")};
   ASSERT_EQ(CommitAccountChange(t.archive, &admin, 1, rows, 2, t.message), ARCHIVE_OK)
       << t.message.text;
   ChainRow note = AuditRow("ada", "reference change", 2, "", "shipment=S-1", "typo\nfixed");
@@ -131,6 +130,9 @@ TEST_P(StoreChain, VerifyNamesARowChangedDeletedOrMovedAndAnAccountGone) {
        "account ada is missing (the chain recorded it at position 4)"},
       {"the account given another role", "UPDATE accounts SET roles = 15", FINDING_ACCOUNT_CHANGED,
        "account ada differs from its state the chain recorded at position 4"},
+      {"the account given another password hash",
+       "UPDATE accounts SET password_hash = '$argon2id$the-insider'", FINDING_ACCOUNT_CHANGED,
+       "account ada has a password the chain did not record (its state at position 4)"},
   };
   AddRows(t);
   for (const Case& c : cases) {
