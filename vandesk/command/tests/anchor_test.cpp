@@ -339,6 +339,10 @@ TEST_P(AnchorDesk, TheInsidersFurtherMovesAreNamed) {
       {"token deleted",
        [](AnchorDesk& d) { d.Sql("DELETE FROM anchor_tokens WHERE sequence = 1"); },
        "token 1 is missing from the sequence"},
+      {"the last token deleted",
+       [](AnchorDesk& d) { d.Sql("DELETE FROM anchor_tokens WHERE sequence = 2"); },
+       "the token over position 9, recorded at position 10 (anchor row), is missing from the "
+       "archive"},
       {"token moved",
        [](AnchorDesk& d) { d.Sql("UPDATE anchor_tokens SET position = 2 WHERE sequence = 1"); },
        "token 1 was moved: it covers position 6, not position 2"},
