@@ -2,6 +2,7 @@
 #include "vandesk/archive/archive_anchors.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "vandesk/archive/chain_text.h"
