@@ -114,7 +114,9 @@ int RunAnchorCommand(int argc, char** argv, int first) {
   std::string why;
   if (!ReadAnchorRequest(argc, argv, first, request, why)) return CommandFailure("anchor", why);
   Archive archive;
-  if (!OpenArchiveAt(request.archive, false, archive, why)) return CommandFailure("anchor", why);
+  // Writing the head out only reads the archive; an anchor is kept in it, which must be there.
+  const ArchiveUse use = request.ask ? ARCHIVE_TO_CHANGE : ARCHIVE_TO_READ;
+  if (!OpenArchiveAt(request.archive, use, archive, why)) return CommandFailure("anchor", why);
   const bool done = (!request.ask || Anchor(archive, request, why)) &&
                     ((!request.print && request.pdf.empty()) || WriteHead(archive, request, why));
   CloseArchive(archive);

@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "vandesk/base/backoff.h"
 #include "vandesk/command/desk_line.h"
 #include "vandesk/command/download_facts.h"
 #include "vandesk/command/mission_outputs.h"
+#include "vandesk/command/record_output.h"
 #include "vandesk/desk/desk_display.h"
 #include "vandesk/desk/desk_stop.h"
 #include "vandesk/naming/archive_name.h"
@@ -86,7 +89,7 @@ bool ArchiveOnce(Archive& archive, const std::string& name, const DownloadFile (
 bool OpenKeeping(const ArchiveLocation& location, const std::string& pattern,
                  DownloadKeeping& keeping, std::string& why, int32_t busyTimeoutMs) {
   keeping.pattern = pattern;
-  if (!OpenArchiveAt(location, true, keeping.archive, why, busyTimeoutMs)) return false;
+  if (!OpenArchiveAt(location, ARCHIVE_TO_WRITE, keeping.archive, why, busyTimeoutMs)) return false;
   // A folder as the user named it; a server's URI as the archive shows it, its password masked.
   keeping.shownFolder =
       location.kind == ARCHIVE_DIRECTORY ? location.text : ArchiveLocationText(keeping.archive);
@@ -124,8 +127,10 @@ bool KeepReport(DownloadKeeping& keeping, const ReportToKeep& report, std::strin
     return false;
   }
   keeping.lastRecordId = record.id;
-  line =
-      FormatDeskLine(outputs.report, outputs.stats, keeping.shownFolder + "/" + record.report.name);
+  std::vector<std::string> facts;
+  if (record.sameMissionAs != 0) facts.push_back(SameMissionText(record));
+  line = FormatDeskLine(outputs.report, outputs.stats,
+                        keeping.shownFolder + "/" + record.report.name, facts);
   return true;
 }
 

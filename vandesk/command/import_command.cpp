@@ -33,12 +33,16 @@ struct ImportedReport {
 
 bool ReadImport(const std::string& path, ImportedReport& report, std::string& why) {
   report.path = path;
-  int descriptor = -1;
+  // "-" is standard input, a pipe as often as a file; anything named must be a regular file,
+  // so that a FIFO or a device is refused instead of waited on.
   std::string error;
-  if (path != "-") descriptor = OpenRegularFileForReading(path.c_str(), error);
-  if (path != "-" && descriptor < 0) error = "cannot read " + path + ": " + error;
-  if (path == "-" || descriptor < 0 || !ReadReportInput(descriptor, path, report.text, error)) {
-    why = path == "-" ? "- : import reads named files only" : error;
+  const int descriptor = path == "-" ? 0 : OpenRegularFileForReading(path.c_str(), error);
+  if (descriptor < 0) {
+    why = "cannot read " + path + ": " + error;
+    return false;
+  }
+  if (!ReadReportInput(descriptor, path == "-" ? "standard input" : path, report.text, error)) {
+    why = error;
     return false;
   }
   if (!ReadMissionReport(report.text, report.outputs, why)) {

@@ -108,7 +108,7 @@ int RunListCommand(int argc, char** argv, int first) {
                  : isatty(STDOUT_FILENO) == 1    ? FORM_TABLE
                                                  : FORM_TABBED;
   Archive archive;
-  if (!OpenArchiveAt(location, false, archive, why)) return CommandFailure("list", why);
+  if (!OpenArchiveAt(location, ARCHIVE_TO_READ, archive, why)) return CommandFailure("list", why);
   ArchiveMessage message{};
   bool written = PrintHead(listing);
   int16_t result = ARCHIVE_OK;

@@ -21,8 +21,11 @@ bool PrintTabbedRow(std::FILE* out, const std::vector<std::string>& row);
 // The record as one JSON object of every column (no line break).
 std::string RecordJson(const MissionRecord& record);
 
-// "name: value" a line for every column, the values aligned.
+// "name: value" a line for every column, the values aligned; then, for a mission recorded
+// before, "same mission as record N".
 std::string RecordInFull(const MissionRecord& record);
 
 // One more line in RecordInFull's form: "name:" and the value at the same column.
 std::string RecordLine(const std::string& name, const std::string& value);
+// "same mission as record N", for a record whose mission an earlier one holds.
+std::string SameMissionText(const MissionRecord& record);

@@ -8,9 +8,10 @@
 
 namespace {
 
-enum ServeOption : uint8_t { OPT_LISTEN, OPT_TOKEN_FILE };
+enum ServeOption : uint8_t { OPT_LISTEN, OPT_TOKEN_FILE, OPT_UNIT };
 
-const std::vector<OptionSpec> SERVE_OPTIONS = {{"--listen", true}, {"--token-file", true}};
+const std::vector<OptionSpec> SERVE_OPTIONS = {
+    {"--listen", true}, {"--token-file", true}, {"--unit", true}};
 
 }  // namespace
 
@@ -29,6 +30,14 @@ bool ReadServeRequest(int argc, char** argv, int first, ServeOptions& options, s
   options.archive = parsed.operands[0];
   OptionGiven(parsed, OPT_LISTEN, &options.listen);
   OptionGiven(parsed, OPT_TOKEN_FILE, &options.tokenFile);
+  std::string unit;
+  if (OptionGiven(parsed, OPT_UNIT, &unit)) {
+    if (unit != "C" && unit != "F") {
+      why = "--unit must be C or F, not '" + unit + "'";
+      return false;
+    }
+    options.unit = unit[0];
+  }
   return true;
 }
 

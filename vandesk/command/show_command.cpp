@@ -1,8 +1,9 @@
-// vandesk show: one record in full.
+// vandesk show: one record in full, as people read it or (--json) with its exact values.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "vandesk/archive/archive.h"
 #include "vandesk/archive/archive_anchors.h"
@@ -13,6 +14,8 @@
 #include "vandesk/command/record_output.h"
 
 namespace {
+
+const std::vector<OptionSpec> SHOW_OPTIONS = {{"--json", false}};
 
 bool ReadId(const std::string& text, int64_t& id) {
   errno = 0;
@@ -28,7 +31,9 @@ bool ReadId(const std::string& text, int64_t& id) {
 int RunShowCommand(int argc, char** argv, int first) {
   ParsedCommand parsed;
   std::string why;
-  if (!ParseCommandLine(argc, argv, first, {}, parsed, why)) return CommandFailure("show", why);
+  if (!ParseCommandLine(argc, argv, first, SHOW_OPTIONS, parsed, why)) {
+    return CommandFailure("show", why);
+  }
   if (parsed.operands.size() != 2) return CommandFailure("show", "an archive and one record ID");
   int64_t id = 0;
   if (!ReadId(parsed.operands[1], id)) {
@@ -37,7 +42,7 @@ int RunShowCommand(int argc, char** argv, int first) {
   ArchiveLocation location{};
   Archive archive;
   if (!ReadArchiveLocation(parsed.operands[0], location, why) ||
-      !OpenArchiveAt(location, false, archive, why)) {
+      !OpenArchiveAt(location, ARCHIVE_TO_READ, archive, why)) {
     return CommandFailure("show", why);
   }
   MissionRecord record{};
@@ -52,9 +57,11 @@ int RunShowCommand(int argc, char** argv, int first) {
     return CommandFailure("show", "no record " + std::to_string(id) + " in " + shown);
   }
   if (result != ARCHIVE_OK) return CommandFailure("show", message.text);
-  const std::string text =
-      RecordInFull(record) + RecordLine("anchored", AnchorStandingText(standing));
-  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+  const std::string shownRecord =
+      OptionGiven(parsed, 0)
+          ? RecordJson(record) + "\n"
+          : RecordInFull(record) + RecordLine("anchored", AnchorStandingText(standing));
+  if (std::fputs(shownRecord.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
     return CommandFailure("show", "standard output could not take the record");
   }
   return 0;

@@ -10,6 +10,7 @@
 #include "vandesk/archive/archive_anchors.h"
 #include "vandesk/archive/archive_verify.h"
 #include "vandesk/archive/chain_text.h"
+#include "vandesk/archive/record_check.h"
 #include "vandesk/command/anchor_check.h"
 #include "vandesk/command/archive_commands.h"
 #include "vandesk/command/archive_opening.h"
@@ -139,7 +140,9 @@ int RunVerifyCommand(int argc, char** argv, int first) {
   std::string why;
   if (!ReadVerifyRequest(argc, argv, first, request, why)) return CommandFailure("verify", why);
   Archive archive;
-  if (!OpenArchiveAt(request.archive, false, archive, why)) return CommandFailure("verify", why);
+  if (!OpenArchiveAt(request.archive, ARCHIVE_TO_CHECK, archive, why)) {
+    return CommandFailure("verify", why);
+  }
   ActingAccount acting;
   ExtraPasswords none;
   if (request.named && !SignIn(archive, request.signIn, none, acting, why)) {
@@ -156,7 +159,9 @@ int RunVerifyCommand(int argc, char** argv, int first) {
   }
   std::printf("%" PRId64 " records, %" PRId64 " files checked, %" PRId64
               " leftovers removed, %" PRId64 " positions of the chain\n",
-              summary.records, summary.files, summary.leftovers, summary.rows);
+              summary.records, summary.files, summary.leftoversRemoved, summary.rows);
+  // What was checked, in the words the web view gives a record; problems are named above.
+  if (summary.problems == 0) std::printf("%s\n", IntegrityWords(INTEGRITY_FILES_UNCHANGED));
   const int64_t anchorProblems = VerifyAnchors(archive, request, why);
   if (anchorProblems >= 0 && request.named) {
     VerifySummary recorded = summary;

@@ -95,7 +95,7 @@ void WatchAnchoring::Run() {
 void WatchAnchoring::Look(Archive& archive, bool& opened) {
   std::string why;
   if (!opened) {
-    opened = OpenArchiveAt(archive_, false, archive, why);
+    opened = OpenArchiveAt(archive_, ARCHIVE_TO_CHANGE, archive, why);
     if (opened) SetArchiveActor(archive, actor_);
   }
   std::vector<AnchorToken> tokens;

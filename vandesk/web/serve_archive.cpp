@@ -80,11 +80,13 @@ int ServeSource(const ServeOptions& options, WebSource& source, std::FILE* out, 
     return 1;
   }
   std::mutex logLock;
-  WebServer server(source, address, *gate, options.limits,
-                   [err, &logLock](const std::string& line) {
-                     std::lock_guard<std::mutex> lock(logLock);
-                     std::fprintf(err, "vandesk serve: %s\n", line.c_str());
-                   });
+  WebServer server(
+      source, address, *gate, options.limits,
+      [err, &logLock](const std::string& line) {
+        std::lock_guard<std::mutex> lock(logLock);
+        std::fprintf(err, "vandesk serve: %s\n", line.c_str());
+      },
+      options.unit);
   if (!server.Bind(address.port, error)) {
     std::fprintf(err, "vandesk serve: %s\n", error.c_str());
     return 1;

@@ -12,6 +12,7 @@ struct ServeOptions {
   std::string archive;                  // the archive to show
   std::string listen = DEFAULT_LISTEN;  // ADDRESS:PORT
   std::string tokenFile;                // required beyond loopback
+  char unit = 'C';                      // of the tables' and the logger chart's temperatures
   ServerLimits limits;
 };
 

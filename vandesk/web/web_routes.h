@@ -15,6 +15,8 @@ struct RouteContext {
   AccessGate* gate = nullptr;
   // On loopback without a token: answer only requests whose Host names loopback.
   bool loopbackHostsOnly = true;
+  // The unit of every temperature in the tables and the logger chart: 'C' or 'F'.
+  char unit = 'C';
   // Told one line for each request the archive could not answer; may be empty.
   std::function<void(const std::string&)> log;
 };

@@ -9,8 +9,10 @@
 #include <utility>
 
 WebServer::WebServer(WebSource& source, const ListenAddress& address, AccessGate& gate,
-                     const ServerLimits& limits, std::function<void(const std::string&)> log)
+                     const ServerLimits& limits, std::function<void(const std::string&)> log,
+                     char unit)
     : address_(address), server_(limits) {
+  context_.unit = unit;
   context_.source = &source;
   context_.gate = &gate;
   context_.loopbackHostsOnly = address.loopback;

@@ -16,9 +16,10 @@
 
 class WebServer {
  public:
-  // `source`, `gate` and `log` must outlive the server.
+  // `source`, `gate` and `log` must outlive the server; `unit` is the pages' temperature unit.
   WebServer(WebSource& source, const ListenAddress& address, AccessGate& gate,
-            const ServerLimits& limits, std::function<void(const std::string&)> log = {});
+            const ServerLimits& limits, std::function<void(const std::string&)> log = {},
+            char unit = 'C');
   WebServer(const WebServer&) = delete;
   WebServer& operator=(const WebServer&) = delete;
 

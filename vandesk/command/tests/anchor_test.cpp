@@ -68,6 +68,17 @@ std::string Unhex(const std::string& text) {
   return bytes;
 }
 
+// The report with its "Current PC Time" line `minute` minutes past ten (the desk's clock then).
+std::string AtPcMinute(std::string text, int minute) {
+  const std::string prefix = "\nCurrent PC Time: ";
+  const std::size_t at = text.find(prefix);
+  if (at == std::string::npos) return text;
+  const std::size_t end = text.find('\n', at + 1);
+  char line[64];
+  std::snprintf(line, sizeof line, "01/05/2027  10:%02d:00", minute % 60);
+  return text.replace(at + prefix.size(), end - at - prefix.size(), line);
+}
+
 std::size_t Occurrences(const std::string& text, const std::string& part) {
   std::size_t count = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
@@ -110,10 +121,11 @@ class AnchorDesk : public DeskFixture, public ::testing::WithParamInterface<Anch
       report_ = bench.dir() + "/fetched.txt";
     }
     std::vector<std::string> args = {"import", where.empty() ? Location() : where};
+    const std::string text = ReadFile(report_);
     for (int i = 0; i < count; ++i) {
-      const std::string copy = bench.dir() + "/copy" + std::to_string(copies_++) + ".txt";
-      std::filesystem::copy_file(report_, copy);
-      args.push_back(copy);
+      // Each copy read at a later PC time, so that each is a download of its own.
+      const int minute = copies_++;
+      args.push_back(WriteText("copy" + std::to_string(minute) + ".txt", AtPcMinute(text, minute)));
     }
     const ProgramRun run = Desk(args);
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -324,8 +336,8 @@ TEST_P(AnchorDesk, AConsistentRewriteIsNamedByTheTokenOverIt) {
     EXPECT_TRUE(Holds(checked.out, c.named)) << checked.out;
     const std::string token = c.record == 2 ? ", token 1\n" : ", token 2\n";
     EXPECT_TRUE(Holds(checked.out, token)) << checked.out;
-    // Only the changed record is named, once.
-    EXPECT_EQ(Lines(checked.out), 3u) << checked.out;
+    // Only the changed record is named, once, between the counts and the tokens checked.
+    EXPECT_EQ(Lines(checked.out), 4u) << checked.out;
     EXPECT_TRUE(Holds(checked.err, ": 1 problem")) << checked.err;
   }
 }

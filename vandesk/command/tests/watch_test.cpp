@@ -117,6 +117,9 @@ TEST_F(Watch, EndsOnSigintAndSigtermWithTheirExitCodes) {
 
 TEST_F(Watch, RefusesBadInputWithOneLineAndTouchesNothing) {
   const std::string badProfile = WriteText("bad.profile", "unit = C\nsample-rate = 0\n");
+  const std::string invertedProfile =
+      WriteText("inverted.profile",
+                "start-delay = 0\nsample-rate = 10\nroll-over = no\nhigh = 5\nlow = 25\n");
   const std::vector<std::vector<std::string>> cases = {
       {},
       {"frobnicate", ArchivePath()},
@@ -133,6 +136,7 @@ TEST_F(Watch, RefusesBadInputWithOneLineAndTouchesNothing) {
       {"watch", ArchivePath(), "--name", "{colour}"},
       {"watch", ArchivePath(), "--name", "{serial"},
       {"watch", ArchivePath(), "--rearm", badProfile},
+      {"watch", ArchivePath(), "--rearm", invertedProfile},
       {"watch", ArchivePath(), "--rearm", bench.dir() + "/missing.profile"},
       {"watch", ArchivePath(), "--rearm", bench.dir()},
   };
