@@ -163,3 +163,14 @@ ChainRow StoredAccountRow(const StoredAccount& stored) {
   row.fields.push_back({"password_digest", digest});
   return row;
 }
+
+ChainRow AnchorRow(const std::string& account, int64_t position, const std::string& digest,
+                   int64_t tokenTime, const std::string& authority,
+                   const std::string& tokenSha256) {
+  ChainRow row;
+  row.kind = CHAIN_ANCHOR;
+  row.fields = {{"account", account},     {"position", std::to_string(position)},
+                {"digest", digest},       {"token_time", std::to_string(tokenTime)},
+                {"authority", authority}, {"token_sha256", tokenSha256}};
+  return row;
+}

@@ -12,3 +12,5 @@ int RunImportCommand(int argc, char** argv, int first);
 int RunMigrateCommand(int argc, char** argv, int first);
 int RunUserCommand(int argc, char** argv, int first);
 int RunAuditCommand(int argc, char** argv, int first);
+// anchor: the chain's head anchored with a trusted time-stamp, or written out to keep apart.
+int RunAnchorCommand(int argc, char** argv, int first);

@@ -25,5 +25,7 @@ std::string RecordJson(const MissionRecord& record);
 // before, "same mission as record N".
 std::string RecordInFull(const MissionRecord& record);
 
+// One more line in RecordInFull's form: "name:" and the value at the same column.
+std::string RecordLine(const std::string& name, const std::string& value);
 // "same mission as record N", for a record whose mission an earlier one holds.
 std::string SameMissionText(const MissionRecord& record);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "vandesk/archive/archive.h"
+#include "vandesk/archive/archive_anchors.h"
 #include "vandesk/archive/mission_review.h"
 #include "vandesk/command/archive_commands.h"
 #include "vandesk/command/archive_opening.h"
@@ -54,6 +55,8 @@ int RunShowCommand(int argc, char** argv, int first) {
   ArchiveMessage message{};
   ArchiveResult result = ShowRecord(archive, id, record, message);
   if (result == ARCHIVE_OK) result = ReadMissionState(archive, id, state, message);
+  AnchorStanding standing;
+  if (result == ARCHIVE_OK) result = ReadAnchorStanding(archive, id, standing, message);
   const std::string shown =
       ArchiveLocationText(archive);  // a server's URI with its password masked
   CloseArchive(archive);
@@ -63,7 +66,9 @@ int RunShowCommand(int argc, char** argv, int first) {
   if (result != ARCHIVE_OK) return CommandFailure("show", message.text);
   const std::string text = OptionGiven(parsed, 0)
                                ? ShownJson(record, state)
-                               : RecordInFull(record) + MissionStateInFull(state);
+                               : RecordInFull(record) +
+                                     RecordLine("anchored", AnchorStandingText(standing)) +
+                                     MissionStateInFull(state);
   if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
     return CommandFailure("show", "standard output could not take the record");
   }

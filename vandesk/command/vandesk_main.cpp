@@ -35,6 +35,7 @@ constexpr Command COMMANDS[] = {
     {"reference", RunReferenceCommand},
     {"sign", RunSignCommand},
     {"certificate", RunCertificateCommand},
+    {"anchor", RunAnchorCommand},
 };
 
 int Print(const char* text) {
