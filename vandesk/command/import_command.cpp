@@ -12,7 +12,6 @@
 #include "vandesk/command/archive_commands.h"
 #include "vandesk/command/command_failure.h"
 #include "vandesk/command/command_line.h"
-#include "vandesk/command/desk_line.h"
 #include "vandesk/command/download_facts.h"
 #include "vandesk/command/download_keeping.h"
 #include "vandesk/command/mission_outputs.h"
@@ -50,39 +49,6 @@ bool ReadImport(const std::string& path, ImportedReport& report, std::string& wh
   return true;
 }
 
-// Archives one report read; its line in `line`.
-bool ArchiveImport(DownloadKeeping& keeping, ImportedReport& report, std::string& line,
-                   std::string& why) {
-  MissionOutputs& outputs = report.outputs;
-  const NameFields fields = DownloadNameFields(outputs.report, outputs.stats, report.downloadedAt);
-  char name[RECORD_NAME_SIZE];
-  NameMessage nameMessage{};
-  if (ExpandNamePattern(keeping.pattern.c_str(), fields, name, sizeof name, nameMessage) !=
-      NAME_OK) {
-    why = report.path + ": " + nameMessage.text;
-    return false;
-  }
-  const std::string shown = name;
-  const std::size_t slash = shown.rfind('/');
-  const std::string reportName =
-      (slash == std::string::npos ? shown : shown.substr(slash + 1)) + FILE_EXTENSIONS[0];
-  if (!RenderMissionDocuments(reportName, outputs, why)) return false;
-  MissionRecord record = DownloadRecord(outputs.report, outputs.stats, report.downloadedAt);
-  record.imported = 1;
-  const DownloadFile files[] = {
-      {FILE_REPORT, report.text.data(), report.text.size()},
-      {FILE_PDF, outputs.pdf.data(), outputs.pdf.size()},
-      {FILE_JSON, outputs.json.data(), outputs.json.size()},
-  };
-  if (!ArchiveOnce(keeping.archive, name, files, record, why)) {
-    why = report.path + ": " + why;
-    return false;
-  }
-  line =
-      FormatDeskLine(outputs.report, outputs.stats, keeping.shownFolder + "/" + record.report.name);
-  return true;
-}
-
 }  // namespace
 
 int RunImportCommand(int argc, char** argv, int first) {
@@ -114,7 +80,9 @@ int RunImportCommand(int argc, char** argv, int first) {
   int exitCode = 0;
   for (ImportedReport& report : reports) {
     std::string line;
-    if (!ArchiveImport(keeping, report, line, why)) {
+    const ReportToKeep toKeep{report.text, report.outputs, report.downloadedAt,
+                              true,        false,          report.path + ": "};
+    if (!KeepReport(keeping, toKeep, line, why)) {
       exitCode = CommandFailure("import", why);
       break;
     }

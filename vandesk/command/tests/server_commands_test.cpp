@@ -46,7 +46,7 @@ class ServerDesk : public ServerDeskFixture {
                       "') THEN CREATE ROLE " + role + " LOGIN PASSWORD '" + kPassword +
                       "'; END IF; END $$; ALTER DATABASE " + server.name + " OWNER TO " + role,
                   error),
-              PostgresOutcome::kOk)
+              POSTGRES_OK)
         << error;
     return testsupport::ServerUri(server, role, password, server.name);
   }
@@ -173,6 +173,23 @@ TEST_F(Migrate, RefusesADamagedFolderAndMovesNothing) {
   const ProgramRun list = Desk({"list", server.uri, "--csv"});
   EXPECT_EQ(list.exitCode, 0) << list.err;
   EXPECT_EQ(Lines(list.out), 1u) << list.out;  // the header only
+}
+
+TEST_F(Migrate, RefusesAFolderReachedThroughALink) {
+  FolderOfThree();
+  const std::vector<std::string> pdfs = ArchiveFiles(".pdf");
+  ASSERT_FALSE(pdfs.empty());
+  // The logger's folder moved out and a link to it left in its place: the files are the same
+  // bytes, but the archive reads nothing through a link.
+  const std::string logger = pdfs[0].substr(0, pdfs[0].find('/'));
+  const std::string moved = bench.dir() + "/moved";
+  std::filesystem::rename(archive() + "/" + logger, moved);
+  std::filesystem::create_directory_symlink(moved, archive() + "/" + logger);
+  const ProgramRun moving = Desk({"migrate", archive(), server.uri});
+  EXPECT_EQ(moving.exitCode, 1);
+  ASSERT_TRUE(OneLine(moving.err)) << moving.err;
+  EXPECT_TRUE(Holds(moving.err, "fails verify")) << moving.err;
+  EXPECT_EQ(Lines(Desk({"list", server.uri, "--csv"}).out), 1u);  // the header only
 }
 
 TEST_F(Migrate, RefusesOperandsTheWrongWayRound) {
