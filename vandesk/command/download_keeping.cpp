@@ -125,6 +125,7 @@ bool KeepReport(DownloadKeeping& keeping, const ReportToKeep& report, std::strin
   }
   line =
       FormatDeskLine(outputs.report, outputs.stats, keeping.shownFolder + "/" + record.report.name);
+  NotifyDownload(keeping.notice, keeping.shownFolder, record, outputs);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "vandesk/archive/archive.h"
 #include "vandesk/command/archive_location.h"
 #include "vandesk/command/archive_opening.h"
+#include "vandesk/command/download_notice.h"
 #include "vandesk/command/mission_outputs.h"
 #include "vandesk/desk/logger_download.h"
 
@@ -16,6 +17,7 @@ struct DownloadKeeping {
   Archive archive;
   std::string pattern;
   std::string shownFolder;  // the archive as the user named it, for the line
+  NoticeSettings notice;    // the program told of a download a person must hear of
 };
 
 // Opens (or makes) the archive; false with one line in `why`.

@@ -14,6 +14,7 @@
 #include "vandesk/command/command_failure.h"
 #include "vandesk/command/command_line.h"
 #include "vandesk/command/download_keeping.h"
+#include "vandesk/command/download_notice.h"
 #include "vandesk/desk/desk_stop.h"
 #include "vandesk/desk/desk_watch.h"
 #include "vandesk/naming/file_name_pattern.h"
@@ -21,11 +22,19 @@
 
 namespace {
 
-enum WatchOption { OPT_NAME, OPT_REARM, OPT_ONCE, OPT_TIMEOUT, OPT_FAHRENHEIT, OPT_DUMP };
+enum WatchOption {
+  OPT_NAME,
+  OPT_REARM,
+  OPT_ONCE,
+  OPT_TIMEOUT,
+  OPT_FAHRENHEIT,
+  OPT_DUMP,
+  OPT_NOTIFY
+};
 
 const std::vector<OptionSpec> WATCH_OPTIONS = {
-    {"--name", true},    {"--rearm", true},       {"--once", false},
-    {"--timeout", true}, {"--fahrenheit", false}, {"--dump", false},
+    {"--name", true},        {"--rearm", true}, {"--once", false},  {"--timeout", true},
+    {"--fahrenheit", false}, {"--dump", false}, {"--notify", true},
 };
 
 // The longest wait a timeout may name: a year.
@@ -49,6 +58,7 @@ struct WatchRequest {
   bool rearm = false;
   MissionProfile profile{};
   WatchOptions options;
+  NoticeSettings notice;
 };
 
 bool ReadWatchRequest(int argc, char** argv, int first, WatchRequest& request, std::string& why) {
@@ -77,6 +87,11 @@ bool ReadWatchRequest(int argc, char** argv, int first, WatchRequest& request, s
       return false;
     }
     request.rearm = true;
+  }
+  if (OptionGiven(parsed, OPT_NOTIFY, &request.notice.program) &&
+      !CheckNoticeProgram(request.notice.program, why)) {
+    why = "--notify " + why;
+    return false;
   }
   request.options.once = OptionGiven(parsed, OPT_ONCE);
   request.options.fahrenheit = OptionGiven(parsed, OPT_FAHRENHEIT) ? 1 : 0;
@@ -109,6 +124,7 @@ int RunWatchCommand(int argc, char** argv, int first) {
   if (!OpenKeeping(request.archive, request.pattern, keeping, why)) {
     return CommandFailure("watch", why);
   }
+  keeping.notice = request.notice;
   request.options.keep = KeepDownload;
   request.options.keepContext = &keeping;
   if (request.rearm) request.options.rearm = &request.profile;
