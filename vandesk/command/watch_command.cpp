@@ -22,7 +22,7 @@
 
 namespace {
 
-enum WatchOption {
+enum WatchOption : uint8_t {
   OPT_NAME,
   OPT_REARM,
   OPT_ONCE,
@@ -94,8 +94,8 @@ bool ReadWatchRequest(int argc, char** argv, int first, WatchRequest& request, s
     return false;
   }
   request.options.once = OptionGiven(parsed, OPT_ONCE);
-  request.options.fahrenheit = OptionGiven(parsed, OPT_FAHRENHEIT) ? 1 : 0;
-  request.options.debugDump = OptionGiven(parsed, OPT_DUMP) ? 1 : 0;
+  request.options.fahrenheit = OptionGiven(parsed, OPT_FAHRENHEIT);
+  request.options.debugDump = OptionGiven(parsed, OPT_DUMP);
   return true;
 }
 
