@@ -40,7 +40,7 @@ TEST_F(NoticeWatch, TheProgramReadsTheArchivedJsonWithTheRecordAndItsEvents) {
   const std::string program =
       Program("notice", "cat > " + got + ".json\nprintf '%s|%s' \"$#\" \"$VANDESK_EVENT\" > " +
                             got + ".env\n");
-  const ProgramRun run = Desk({"watch", archive(), "--once", "--notify", program});
+  const ProgramRun run = Desk({"watch", ArchivePath(), "--once", "--notify", program});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   ASSERT_TRUE(OneLine(run.out)) << run.out;
@@ -52,7 +52,7 @@ TEST_F(NoticeWatch, TheProgramReadsTheArchivedJsonWithTheRecordAndItsEvents) {
   nlohmann::json notice = nlohmann::json::parse(text, nullptr, false);
   ASSERT_TRUE(notice.is_object()) << text.substr(0, 200);
   const nlohmann::json record = notice["record"];
-  EXPECT_EQ(record["archive"], archive());
+  EXPECT_EQ(record["archive"], ArchivePath());
   EXPECT_EQ(record["id"], 1);
   EXPECT_EQ(record["serial"], SAMPLE_SERIAL);
   EXPECT_EQ(record["verdict"], "incomplete");
@@ -65,7 +65,7 @@ TEST_F(NoticeWatch, TheProgramReadsTheArchivedJsonWithTheRecordAndItsEvents) {
   notice.erase("record");
   const std::vector<std::string> documents = ArchiveFiles(".json");
   ASSERT_EQ(documents.size(), 1u);
-  EXPECT_EQ(notice, nlohmann::json::parse(ReadFile(archive() + "/" + documents[0])));
+  EXPECT_EQ(notice, nlohmann::json::parse(ReadFile(ArchivePath() + "/" + documents[0])));
 }
 
 TEST_F(NoticeWatch, AFailingProgramCostsOneLineAndTheNextLoggerIsDownloaded) {
@@ -83,29 +83,29 @@ TEST_F(NoticeWatch, AFailingProgramCostsOneLineAndTheNextLoggerIsDownloaded) {
   };
   int round = 0;
   for (const auto& c : cases) {
-    const std::string folder = archive() + std::to_string(++round);
+    const std::string folder = ArchivePath() + std::to_string(++round);
     DeskProcess desk({VANDESK, "watch", folder, "--notify", c.program}, Env());
-    ASSERT_TRUE(desk.WaitForLines(1, 60)) << c.what << ": " << desk.err();
+    ASSERT_TRUE(desk.WaitForLines(1, 60)) << c.what << ": " << desk.Err();
     Sim({"remove"});
     Sim({"insert", other});
-    ASSERT_TRUE(desk.WaitForLines(2, 60)) << c.what << ": " << desk.err();
+    ASSERT_TRUE(desk.WaitForLines(2, 60)) << c.what << ": " << desk.Err();
     desk.Signal(SIGTERM);
-    EXPECT_EQ(desk.Finish(), 143) << desk.err();
+    EXPECT_EQ(desk.Finish(), 143) << desk.Err();
     Sim({"remove"});
     Sim({"insert", SAMPLE_SERIAL});
 
     const std::string prefix = "vandesk: notice for record ";
     std::size_t failures = 0;
-    for (std::size_t at = desk.err().find(prefix); at != std::string::npos;
-         at = desk.err().find(prefix, at + 1)) {
+    for (std::size_t at = desk.Err().find(prefix); at != std::string::npos;
+         at = desk.Err().find(prefix, at + 1)) {
       ++failures;
-      const std::string line = desk.err().substr(at, desk.err().find('\n', at) - at);
+      const std::string line = desk.Err().substr(at, desk.Err().find('\n', at) - at);
       EXPECT_NE(line.find(") not given: " + c.program + c.why), std::string::npos)
           << c.what << ": " << line;
     }
     EXPECT_EQ(failures, c.why == ": No such file or directory" ? 1u : 2u)
-        << c.what << ": " << desk.err();
-    EXPECT_NE(desk.out().find("\n" + other + "  "), std::string::npos) << desk.out();
+        << c.what << ": " << desk.Err();
+    EXPECT_NE(desk.Out().find("\n" + other + "  "), std::string::npos) << desk.Out();
     const ProgramRun verify = Desk({"verify", folder});
     EXPECT_EQ(verify.exitCode, 0) << c.what << ": " << verify.out << verify.err;
     EXPECT_EQ(ListedNames(Desk({"list", folder, "--csv"}).out).size(), 2u) << c.what;
@@ -123,9 +123,9 @@ TEST_F(NoticeWatch, RefusesAProgramThatCannotBeOne) {
       {plain, ": is not an executable file"},
   };
   for (const auto& c : cases) {
-    const ProgramRun run = DeskRefuses({"watch", archive(), "--once", "--notify", c.program});
+    const ProgramRun run = DeskRefuses({"watch", ArchivePath(), "--once", "--notify", c.program});
     EXPECT_EQ(run.err, "vandesk watch: --notify " + c.program + c.why + "\n");
-    EXPECT_FALSE(std::filesystem::exists(archive())) << c.program;
+    EXPECT_FALSE(std::filesystem::exists(ArchivePath())) << c.program;
   }
 }
 
