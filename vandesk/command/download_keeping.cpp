@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <utility>
 
 #include "vandesk/base/backoff.h"
 #include "vandesk/command/desk_line.h"
@@ -125,7 +126,8 @@ bool KeepReport(DownloadKeeping& keeping, const ReportToKeep& report, std::strin
   }
   line =
       FormatDeskLine(outputs.report, outputs.stats, keeping.shownFolder + "/" + record.report.name);
-  NotifyDownload(keeping.notice, keeping.shownFolder, record, outputs);
+  keeping.kept = record;
+  keeping.keptOutputs = std::move(outputs);
   return true;
 }
 
@@ -141,4 +143,10 @@ bool KeepDownload(void* context, const LoggerDownload& download, std::string& li
   // record has committed.
   const ReportToKeep report{download.report, outputs, download.pcTime, false, true, ""};
   return KeepReport(keeping, report, line, why);
+}
+
+bool AfterKeepingDownload(void* context, const LoggerDownload&, std::string&) {
+  DownloadKeeping& keeping = *static_cast<DownloadKeeping*>(context);
+  NotifyDownload(keeping.notice, keeping.shownFolder, keeping.kept, keeping.keptOutputs);
+  return true;
 }

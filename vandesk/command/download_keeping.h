@@ -18,6 +18,9 @@ struct DownloadKeeping {
   std::string pattern;
   std::string shownFolder;  // the archive as the user named it, for the line
   NoticeSettings notice;    // the program told of a download a person must hear of
+  // The download kept last, for what follows it once its line is out.
+  MissionRecord kept{};
+  MissionOutputs keptOutputs;
 };
 
 // Opens (or makes) the archive; false with one line in `why`.
@@ -29,6 +32,10 @@ void CloseKeeping(DownloadKeeping& keeping);
 // The desk's KeepDownload: `context` is a DownloadKeeping.
 bool KeepDownload(void* context, const LoggerDownload& download, std::string& line,
                   std::string& why);
+
+// The desk's AfterKeepFunction: the notice of the download kept last, if one is due; whether the
+// logger may be re-armed. `context` is a DownloadKeeping.
+bool AfterKeepingDownload(void* context, const LoggerDownload& download, std::string& why);
 
 // Archives a download's three files and record under a key of its own, asked again while a
 // server's answer is lost, so that it is recorded once however the connection fares: a few

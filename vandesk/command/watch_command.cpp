@@ -126,6 +126,7 @@ int RunWatchCommand(int argc, char** argv, int first) {
   }
   keeping.notice = request.notice;
   request.options.keep = KeepDownload;
+  request.options.afterKeep = AfterKeepingDownload;
   request.options.keepContext = &keeping;
   if (request.rearm) request.options.rearm = &request.profile;
   const int exitCode = RunWatch(request.options);

@@ -213,7 +213,17 @@ bool TakeLogger(Watch& watch) {
     return false;
   }
   watch.exitCode = WATCH_OK;
-  if (options.rearm != nullptr && !Rearm(watch, download.serial)) watch.exitCode = WATCH_FAILED;
+  bool mayRearm = true;
+  if (options.afterKeep != nullptr && !options.afterKeep(options.keepContext, download, why)) {
+    mayRearm = false;
+    if (options.rearm != nullptr) {
+      PrintNotice("%s: not re-armed: %s", download.serial, why.c_str());
+      watch.exitCode = WATCH_FAILED;
+    }
+  }
+  if (options.rearm != nullptr && mayRearm && !Rearm(watch, download.serial)) {
+    watch.exitCode = WATCH_FAILED;
+  }
   if (CaughtSignal() != 0) {
     watch.exitCode = SignalExit();
     return false;

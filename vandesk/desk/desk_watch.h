@@ -19,6 +19,11 @@ inline constexpr int WATCH_TIMED_OUT = 2;
 using KeepFunction = bool (*)(void* context, const LoggerDownload& download, std::string& line,
                               std::string& why);
 
+// Called once a kept download's line is printed and before any re-arm: what follows a download
+// (telling a person of it), and whether the logger may be re-armed now. False with one line in
+// `why` leaves it un-re-armed; its download stays kept.
+using AfterKeepFunction = bool (*)(void* context, const LoggerDownload& download, std::string& why);
+
 struct WatchOptions {
   bool fahrenheit = false;                // vanfetch's /F
   bool debugDump = false;                 // vanfetch's /D
@@ -27,6 +32,7 @@ struct WatchOptions {
   const MissionProfile* rearm = nullptr;  // null: no re-arm
   KeepFunction keep = nullptr;
   void* keepContext = nullptr;
+  AfterKeepFunction afterKeep = nullptr;  // given keepContext; null: none
 };
 
 // Runs the desk until --once is done, a wait times out, a signal arrives, the user quits (q or

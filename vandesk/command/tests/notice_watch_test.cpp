@@ -89,6 +89,8 @@ TEST_F(NoticeWatch, AFailingProgramCostsOneLineAndTheNextLoggerIsDownloaded) {
     Sim({"remove"});
     Sim({"insert", other});
     ASSERT_TRUE(desk.WaitForLines(2, 60)) << c.what << ": " << desk.Err();
+    // The notice follows the line: its failure is awaited before the desk is stopped.
+    ASSERT_TRUE(desk.WaitFor("notice for record 2 (", 60, true)) << c.what << ": " << desk.Err();
     desk.Signal(SIGTERM);
     EXPECT_EQ(desk.Finish(), 143) << desk.Err();
     Sim({"remove"});
