@@ -21,9 +21,17 @@ struct Command {
 };
 
 constexpr Command COMMANDS[] = {
-    {"watch", RunWatchCommand},     {"list", RunListCommand},     {"show", RunShowCommand},
-    {"verify", RunVerifyCommand},   {"export", RunExportCommand}, {"import", RunImportCommand},
-    {"migrate", RunMigrateCommand}, {"serve", RunServeCommand},
+    {"watch", RunWatchCommand},
+    {"list", RunListCommand},
+    {"show", RunShowCommand},
+    {"verify", RunVerifyCommand},
+    {"export", RunExportCommand},
+    {"import", RunImportCommand},
+    {"migrate", RunMigrateCommand},
+    {"serve", RunServeCommand},
+    {"backup", RunBackupCommand},
+    {"restore", RunRestoreCommand},
+    {"restore-check", RunRestoreCheckCommand},
 };
 
 int Print(const char* text) {
