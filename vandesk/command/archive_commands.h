@@ -11,5 +11,7 @@ int RunExportCommand(int argc, char** argv, int first);
 int RunImportCommand(int argc, char** argv, int first);
 int RunMigrateCommand(int argc, char** argv, int first);
 int RunBackupCommand(int argc, char** argv, int first);
+int RunProductCommand(int argc, char** argv, int first);
+int RunLoggerCommand(int argc, char** argv, int first);
 int RunRestoreCommand(int argc, char** argv, int first);
 int RunRestoreCheckCommand(int argc, char** argv, int first);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <utility>
+#include <vector>
 
 #include "vandesk/base/backoff.h"
 #include "vandesk/command/desk_line.h"
@@ -124,8 +125,11 @@ bool KeepReport(DownloadKeeping& keeping, const ReportToKeep& report, std::strin
     why = report.faultPrefix + why;
     return false;
   }
-  line =
-      FormatDeskLine(outputs.report, outputs.stats, keeping.shownFolder + "/" + record.report.name);
+  std::vector<std::string> facts;
+  JudgeKept(keeping.archive, record, outputs, keeping.warehouse, facts);
+  line = WithFacts(
+      FormatDeskLine(outputs.report, outputs.stats, keeping.shownFolder + "/" + record.report.name),
+      facts);
   keeping.kept = record;
   keeping.keptOutputs = std::move(outputs);
   return true;
@@ -145,8 +149,11 @@ bool KeepDownload(void* context, const LoggerDownload& download, std::string& li
   return KeepReport(keeping, report, line, why);
 }
 
-bool AfterKeepingDownload(void* context, const LoggerDownload&, std::string&) {
+bool AfterKeepingDownload(void* context, const LoggerDownload&, std::string& why) {
   DownloadKeeping& keeping = *static_cast<DownloadKeeping*>(context);
-  NotifyDownload(keeping.notice, keeping.shownFolder, keeping.kept, keeping.keptOutputs);
-  return true;
+  const WarehouseKeeping& warehouse = keeping.warehouse;
+  NotifyDownload(keeping.notice, keeping.shownFolder, keeping.kept, keeping.keptOutputs,
+                 warehouse.judged ? &warehouse.verdict : nullptr, warehouse.verdictText,
+                 warehouse.overdue);
+  return !keeping.rearming || MayRearmKept(keeping.archive, keeping.kept, keeping.warehouse, why);
 }

@@ -11,13 +11,16 @@
 #include "vandesk/command/archive_opening.h"
 #include "vandesk/command/download_notice.h"
 #include "vandesk/command/mission_outputs.h"
+#include "vandesk/command/warehouse_keeping.h"
 #include "vandesk/desk/logger_download.h"
 
 struct DownloadKeeping {
   Archive archive;
   std::string pattern;
-  std::string shownFolder;  // the archive as the user named it, for the line
-  NoticeSettings notice;    // the program told of a download a person must hear of
+  std::string shownFolder;     // the archive as the user named it, for the line
+  NoticeSettings notice;       // the program told of a download a person must hear of
+  WarehouseKeeping warehouse;  // the product, the calibration's state, the overdue re-arm
+  bool rearming = false;       // the desk re-arms what it keeps
   // The download kept last, for what follows it once its line is out.
   MissionRecord kept{};
   MissionOutputs keptOutputs;

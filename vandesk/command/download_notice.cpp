@@ -89,17 +89,18 @@ bool SendNotice(const NoticeSettings& settings, const std::string& events,
 }
 
 void NotifyDownload(const NoticeSettings& settings, const std::string& archive,
-                    const MissionRecord& record, const MissionOutputs& outputs) {
+                    const MissionRecord& record, const MissionOutputs& outputs,
+                    const ProductVerdict* product, const std::string& productText, bool overdue) {
   if (settings.program.empty()) return;
   const MissionVerdict verdict = JudgeMission(outputs.report, outputs.stats);
   const std::string events =
-      NoticeEventList(DownloadNoticeEvents(verdict, nullptr, outputs.stats, false));
+      NoticeEventList(DownloadNoticeEvents(verdict, product, outputs.stats, overdue));
   if (events.empty()) return;
   NoticeRecord about;
   about.archive = archive;
   about.id = record.id;
   about.serial = record.serial;
-  std::tie(about.verdictKind, about.verdictText) = NoticeVerdict(verdict, nullptr, "");
+  std::tie(about.verdictKind, about.verdictText) = NoticeVerdict(verdict, product, productText);
   std::string document;
   std::string why;
   if (!NoticeDocument(outputs.json, about, events, document, why) ||

@@ -58,5 +58,8 @@ bool SendNotice(const NoticeSettings& settings, const std::string& events,
 
 // The whole of it for a download kept under `record`: its events, and when there are any, the
 // notice made and sent; a failure is one line on standard error. The desk goes on either way.
+// `product` (with its verdict's text) when the download was judged against one; `overdue` when
+// its logger is past its calibration's due date.
 void NotifyDownload(const NoticeSettings& settings, const std::string& archive,
-                    const MissionRecord& record, const MissionOutputs& outputs);
+                    const MissionRecord& record, const MissionOutputs& outputs,
+                    const ProductVerdict* product, const std::string& productText, bool overdue);

@@ -18,7 +18,9 @@
 
 namespace {
 
-const std::vector<OptionSpec> IMPORT_OPTIONS = {{"--name", true}};
+enum ImportOption : uint8_t { OPT_NAME, OPT_PRODUCT };
+
+const std::vector<OptionSpec> IMPORT_OPTIONS = {{"--name", true}, {"--product", true}};
 
 struct ImportedReport {
   std::string path;
@@ -59,7 +61,9 @@ int RunImportCommand(int argc, char** argv, int first) {
   }
   if (parsed.operands.size() < 2) return CommandFailure("import", "an archive and its reports");
   std::string pattern = DEFAULT_NAME_PATTERN;
-  OptionGiven(parsed, 0, &pattern);
+  OptionGiven(parsed, OPT_NAME, &pattern);
+  std::string product;
+  OptionGiven(parsed, OPT_PRODUCT, &product);
   NameMessage nameMessage{};
   if (CheckNamePattern(pattern.c_str(), nameMessage) != NAME_OK) {
     return CommandFailure("import", nameMessage.text);
@@ -77,6 +81,10 @@ int RunImportCommand(int argc, char** argv, int first) {
   }
   DownloadKeeping keeping;
   if (!OpenKeeping(location, pattern, keeping, why)) return CommandFailure("import", why);
+  if (!product.empty() && !ChooseProduct(keeping.archive, product, keeping.warehouse, why)) {
+    CloseKeeping(keeping);
+    return CommandFailure("import", why);
+  }
   int exitCode = 0;
   for (ImportedReport& report : reports) {
     std::string line;

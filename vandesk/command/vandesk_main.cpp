@@ -32,6 +32,8 @@ constexpr Command COMMANDS[] = {
     {"backup", RunBackupCommand},
     {"restore", RunRestoreCommand},
     {"restore-check", RunRestoreCheckCommand},
+    {"product", RunProductCommand},
+    {"logger", RunLoggerCommand},
 };
 
 int Print(const char* text) {

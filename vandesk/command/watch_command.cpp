@@ -10,14 +10,18 @@
 #include "driver/driver_gate.h"
 #include "platform/console.h"
 #include "platform/resident.h"
+#include "vandesk/archive/archive_chain.h"
+#include "vandesk/base/logger_serial.h"
 #include "vandesk/command/archive_location.h"
 #include "vandesk/command/command_failure.h"
 #include "vandesk/command/command_line.h"
 #include "vandesk/command/download_keeping.h"
 #include "vandesk/command/download_notice.h"
+#include "vandesk/command/warehouse_keeping.h"
 #include "vandesk/desk/desk_stop.h"
 #include "vandesk/desk/desk_watch.h"
 #include "vandesk/naming/file_name_pattern.h"
+#include "vandesk/people/people_limits.h"
 #include "vandesk/profile/mission_profile.h"
 
 namespace {
@@ -29,13 +33,43 @@ enum WatchOption : uint8_t {
   OPT_TIMEOUT,
   OPT_FAHRENHEIT,
   OPT_DUMP,
-  OPT_NOTIFY
+  OPT_NOTIFY,
+  OPT_PRODUCT,
+  OPT_ALLOW_OVERDUE,
+  OPT_REASON
 };
 
 const std::vector<OptionSpec> WATCH_OPTIONS = {
-    {"--name", true},        {"--rearm", true}, {"--once", false},  {"--timeout", true},
-    {"--fahrenheit", false}, {"--dump", false}, {"--notify", true},
+    {"--name", true},          {"--rearm", true},  {"--once", false},  {"--timeout", true},
+    {"--fahrenheit", false},   {"--dump", false},  {"--notify", true}, {"--product", true},
+    {"--allow-overdue", true}, {"--reason", true},
 };
+
+// Each --allow-overdue SERIAL followed by its --reason TEXT.
+bool ReadAllowances(const ParsedCommand& parsed, std::vector<OverdueAllowance>& allowances,
+                    std::string& why) {
+  const std::vector<ParsedOption>& options = parsed.options;
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    if (options[i].index == OPT_REASON && (i == 0 || options[i - 1].index != OPT_ALLOW_OVERDUE)) {
+      why = "--reason belongs after --allow-overdue SERIAL";
+      return false;
+    }
+    if (options[i].index != OPT_ALLOW_OVERDUE) continue;
+    char serial[LOGGER_SERIAL_SIZE];
+    if (!ReadLoggerSerial(options[i].value, serial)) {
+      why = "--allow-overdue '" + options[i].value + "': not a serial of 16 hexadecimal digits";
+      return false;
+    }
+    if (i + 1 >= options.size() || options[i + 1].index != OPT_REASON ||
+        options[i + 1].value.empty()) {
+      why = std::string("--allow-overdue ") + serial + " needs its --reason TEXT after it";
+      return false;
+    }
+    if (!CheckComment(options[i + 1].value, "reason", why)) return false;
+    allowances.push_back({serial, options[i + 1].value});
+  }
+  return true;
+}
 
 // The longest wait a timeout may name: a year.
 constexpr double TIMEOUT_MAX = 366.0 * 24 * 3600;
@@ -59,6 +93,8 @@ struct WatchRequest {
   MissionProfile profile{};
   WatchOptions options;
   NoticeSettings notice;
+  std::string product;  // empty: none
+  std::vector<OverdueAllowance> allowOverdue;
 };
 
 bool ReadWatchRequest(int argc, char** argv, int first, WatchRequest& request, std::string& why) {
@@ -93,6 +129,12 @@ bool ReadWatchRequest(int argc, char** argv, int first, WatchRequest& request, s
     why = "--notify " + why;
     return false;
   }
+  OptionGiven(parsed, OPT_PRODUCT, &request.product);
+  if (!ReadAllowances(parsed, request.allowOverdue, why)) return false;
+  if (!request.allowOverdue.empty() && !request.rearm) {
+    why = "--allow-overdue is for a watch that re-arms (--rearm PROFILE)";
+    return false;
+  }
   request.options.once = OptionGiven(parsed, OPT_ONCE);
   request.options.fahrenheit = OptionGiven(parsed, OPT_FAHRENHEIT);
   request.options.debugDump = OptionGiven(parsed, OPT_DUMP);
@@ -125,6 +167,14 @@ int RunWatchCommand(int argc, char** argv, int first) {
     return CommandFailure("watch", why);
   }
   keeping.notice = request.notice;
+  keeping.rearming = request.rearm;
+  keeping.warehouse.allowOverdue = request.allowOverdue;
+  keeping.warehouse.actor = ArchiveActor(keeping.archive);
+  if (!request.product.empty() &&
+      !ChooseProduct(keeping.archive, request.product, keeping.warehouse, why)) {
+    CloseKeeping(keeping);
+    return CommandFailure("watch", why);
+  }
   request.options.keep = KeepDownload;
   request.options.afterKeep = AfterKeepingDownload;
   request.options.keepContext = &keeping;
