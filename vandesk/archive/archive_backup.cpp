@@ -17,6 +17,7 @@
 
 #include "vandesk/archive/archive_verify.h"
 #include "vandesk/archive/durable_files.h"
+#include "vandesk/archive/fleet_rows.h"
 #include "vandesk/archive/record_digest.h"
 #include "vandesk/archive/store/sqlite_store.h"
 
@@ -166,8 +167,8 @@ ArchiveResult CopyFile(Archive& from, int toFd, const NamedFile& file, ArchiveMe
   if (result == ARCHIVE_OK) {
     result = LinkNoReplace(toFd, temp.name, file.name.c_str(), message);
     if (result == ARCHIVE_NAME_TAKEN) {
-      result = ArchiveFault(message, ARCHIVE_BAD_RECORD, "%s is named by two records",
-                            file.name.c_str());
+      // Two calibrations of one day with one certificate share its file.
+      result = ARCHIVE_OK;
     }
   }
   RemoveTemp(toFd, temp);
@@ -184,6 +185,12 @@ ArchiveResult CopyFiles(const std::string& fromFolder, PartialFolder& partial,
   ArchiveResult result = OpenArchive(partial.Path().c_str(), readOnly, copy, message);
   Collected collected{summary, {}};
   if (result == ARCHIVE_OK) result = ExportRecords(copy, CollectFiles, &collected, message);
+  // The certificates the calibrations name, kept like a download's files.
+  std::vector<CalibrationFacts> calibrations;
+  if (result == ARCHIVE_OK) result = ReadCalibrations(copy, "", calibrations, message);
+  for (const CalibrationFacts& calibration : calibrations) {
+    collected.files.push_back({calibration.certificateName, calibration.certificateSha256});
+  }
   CloseArchive(copy);
   const std::vector<NamedFile>& files = collected.files;
   if (result != ARCHIVE_OK) return result;

@@ -54,10 +54,16 @@ class Backup : public DeskFixture {
 };
 
 TEST_F(Backup, BacksUpChecksAndRestoresTheSameArchive) {
+  // A calibration's certificate is carried like a download's files.
+  const std::string certificate = WriteText("cert.txt", "Calibration certificate 2026-117\n");
+  ASSERT_EQ(Desk({"logger", "calibration", ArchivePath(), SAMPLE_SERIAL, "--certificate",
+                  certificate, "--calibrated", "2026-01-10", "--due", "2027-01-10"})
+                .exitCode,
+            0);
   const std::string copy = Folder("backup");
   ProgramRun run = Desk({"backup", ArchivePath(), copy});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "backed up " + ArchivePath() + " into " + copy + ": 2 records, 6 files\n");
+  EXPECT_EQ(run.out, "backed up " + ArchivePath() + " into " + copy + ": 2 records, 7 files\n");
   EXPECT_EQ(run.err, "");
 
   const std::map<std::string, std::string> before = Tree(copy);
@@ -70,8 +76,10 @@ TEST_F(Backup, BacksUpChecksAndRestoresTheSameArchive) {
   for (const std::string& target : {Folder("restored"), Folder("empty")}) {
     run = Desk({"restore", copy, target});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "restored " + copy + " into " + target + ": 2 records, 6 files\n");
+    EXPECT_EQ(run.out, "restored " + copy + " into " + target + ": 2 records, 7 files\n");
     EXPECT_EQ(Exported(target), Exported(ArchivePath())) << target;
+    const ProgramRun show = Desk({"logger", "show", target, SAMPLE_SERIAL});
+    EXPECT_NE(show.out.find("calibration: due 2027-01-10"), std::string::npos) << show.out;
     run = Desk({"verify", target});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     // A restored archive is an archive like any other: the desk goes on archiving into it.
