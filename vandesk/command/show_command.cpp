@@ -10,6 +10,7 @@
 #include "vandesk/command/command_failure.h"
 #include "vandesk/command/command_line.h"
 #include "vandesk/command/record_output.h"
+#include "vandesk/command/warehouse_keeping.h"
 
 namespace {
 
@@ -44,12 +45,18 @@ int RunShowCommand(int argc, char** argv, int first) {
   const int16_t result = ShowRecord(archive, id, record, message);
   const std::string shown =
       ArchiveLocationText(archive);  // a server's URI with its password masked
+  std::string warehouse;
+  const bool warehouseRead =
+      result != ARCHIVE_OK || WarehouseLines(archive, record, warehouse, why);
   CloseArchive(archive);
+  if (!warehouseRead) return CommandFailure("show", why);
   if (result == ARCHIVE_NOT_FOUND) {
     return CommandFailure("show", "no record " + std::to_string(id) + " in " + shown);
   }
   if (result != ARCHIVE_OK) return CommandFailure("show", message.text);
-  if (std::fputs(RecordInFull(record).c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+  std::string text = RecordInFull(record);
+  if (!warehouse.empty() && !text.empty() && text.back() != '\n') text += '\n';
+  if (std::fputs((text + warehouse).c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
     return CommandFailure("show", "standard output could not take the record");
   }
   return 0;

@@ -80,3 +80,40 @@ std::string WithFacts(const std::string& line, const std::vector<std::string>& f
   if (last == std::string::npos) return line + joined;
   return line.substr(0, last) + joined + line.substr(last);
 }
+
+bool WarehouseLines(Archive& archive, const MissionRecord& record, std::string& lines,
+                    std::string& why) {
+  ProductUse use;
+  bool found = false;
+  std::vector<CalibrationFacts> calibrations;
+  ArchiveMessage message{};
+  if (FindProductUse(archive, record.id, use, found, message) != ARCHIVE_OK ||
+      ReadCalibrations(archive, record.serial, calibrations, message) != ARCHIVE_OK) {
+    why = message.text;
+    return false;
+  }
+  lines.clear();
+  if (found) {
+    lines += "product: " + use.product.name + " version " + std::to_string(use.product.version) +
+             " sha256 " + use.product.sha256 + "\n";
+    lines += "product verdict: " + use.verdictText + "\n";
+  }
+  // The latest calibration recorded before the record, in the chain's order.
+  int64_t position = 0;
+  char previous[DIGEST_TEXT_SIZE];
+  if (ReadMissionLink(archive, record.id, position, previous, message) != ARCHIVE_OK) {
+    why = message.text;
+    return false;
+  }
+  const CalibrationFacts* before = nullptr;
+  for (const CalibrationFacts& calibration : calibrations) {
+    if (calibration.position < position) before = &calibration;
+  }
+  CalendarDate due;
+  if (before != nullptr && ParseCalendarDate(before->due, due)) {
+    const bool overdue =
+        CalibrationOverdue(due, LocalDateOf(record.downloadedAt, record.zoneOffset));
+    lines += "calibration: due " + before->due + (overdue ? ": overdue" : "") + "\n";
+  }
+  return true;
+}

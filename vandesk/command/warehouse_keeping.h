@@ -50,3 +50,10 @@ bool MayRearmKept(Archive& archive, const MissionRecord& record, WarehouseKeepin
 
 // `line` with `facts` put before its last field (the file's name), each after two blanks.
 std::string WithFacts(const std::string& line, const std::vector<std::string>& facts);
+
+// What `show` adds for a record: the product it was judged against with that verdict, and the
+// logger's calibration as it stood at the download (the latest recorded before it, and whether
+// the download came after its due date), as "name: value" lines; empty when there is neither.
+// False with one line in `why`.
+bool WarehouseLines(Archive& archive, const MissionRecord& record, std::string& lines,
+                    std::string& why);

@@ -95,6 +95,15 @@ TEST_F(FleetCommands, ImportAndWatchJudgeAgainstTheProduct) {
   run = Succeeds({"watch", ArchivePath(), "--once", "--product", "chilled"});
   EXPECT_NE(run.out.find("  chilled: product limits passed: time above"), std::string::npos)
       << run.out;
+  // The record keeps the product's version and the verdict it gave.
+  for (const char* id : {"2", "3"}) {
+    const ProgramRun show = Succeeds({"show", ArchivePath(), id});
+    EXPECT_NE(show.out.find("\nproduct: chilled version 1 sha256 "), std::string::npos) << show.out;
+    EXPECT_NE(show.out.find("\nproduct verdict: product limits passed: time above; "),
+              std::string::npos)
+        << show.out;
+  }
+  EXPECT_EQ(Succeeds({"show", ArchivePath(), "1"}).out.find("product"), std::string::npos);
   EXPECT_EQ(Desk({"verify", ArchivePath()}).exitCode, 0);
 }
 
@@ -188,6 +197,9 @@ TEST_F(FleetCommands, AnOverdueLoggerIsNamedAndNotReArmedUnlessAllowed) {
   EXPECT_EQ(Memory("0", "0x1800"), memory) << "re-armed all the same";
   EXPECT_EQ(ListedNames(Succeeds({"list", ArchivePath(), "--csv"}).out).size(), 2u)
       << "the download is archived all the same";
+  EXPECT_NE(
+      Succeeds({"show", ArchivePath(), "2"}).out.find("\ncalibration: due 2026-11-30: overdue\n"),
+      std::string::npos);
 
   run = Succeeds({"watch", ArchivePath(), "--once", "--rearm", profile, "--allow-overdue",
                   SAMPLE_SERIAL, "--reason", "the replacement is not back from the lab"});
