@@ -1,5 +1,6 @@
 // The commands that read or add records of an archive: list, show, verify, export, import, and
-// migrate, which moves a folder's archive onto a server; backup, restore and restore-check.
+// migrate, which moves a folder's archive onto a server; user, the accounts; audit, the trail;
+// backup, restore and restore-check; product and logger, the warehouse's facts.
 // Each takes argv[first] as its first argument after the command's name and gives the exit
 // code: 0, or 1 after one line on standard error (verify: after naming each problem).
 #pragma once
@@ -15,3 +16,5 @@ int RunProductCommand(int argc, char** argv, int first);
 int RunLoggerCommand(int argc, char** argv, int first);
 int RunRestoreCommand(int argc, char** argv, int first);
 int RunRestoreCheckCommand(int argc, char** argv, int first);
+int RunUserCommand(int argc, char** argv, int first);
+int RunAuditCommand(int argc, char** argv, int first);

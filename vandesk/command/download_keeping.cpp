@@ -125,6 +125,7 @@ bool KeepReport(DownloadKeeping& keeping, const ReportToKeep& report, std::strin
     why = report.faultPrefix + why;
     return false;
   }
+  keeping.lastRecordId = record.id;
   std::vector<std::string> facts;
   JudgeKept(keeping.archive, record, outputs, keeping.warehouse, facts);
   line = WithFacts(

@@ -24,6 +24,7 @@ struct DownloadKeeping {
   // The download kept last, for what follows it once its line is out.
   MissionRecord kept{};
   MissionOutputs keptOutputs;
+  int64_t lastRecordId = 0;  // the record last kept, which a re-arm's trail row concerns
 };
 
 // Opens (or makes) the archive; false with one line in `why`.

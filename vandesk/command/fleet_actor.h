@@ -1,6 +1,6 @@
 // Who acts in the commands that keep the warehouse's facts (products, calibrations, backups):
-// the account named with --user where the archive has accounts, the operating system's user
-// where it has none, and the one table of who may do what asked before anything is written.
+// signed in as every command that acts signs in, and the one table of who may do what asked
+// before anything is written.
 #pragma once
 
 #include <string>
@@ -8,11 +8,11 @@
 
 #include "vandesk/archive/archive.h"
 #include "vandesk/command/command_line.h"
-#include "vandesk/people/permissions.h"
+#include "vandesk/command/sign_in.h"
 
 // The options every such command takes, first in its table: --user NAME, --password-fd N.
-inline const std::vector<OptionSpec> FLEET_ACTOR_OPTIONS = {{"--user", true},
-                                                            {"--password-fd", true}};
+inline const std::vector<OptionSpec> FLEET_ACTOR_OPTIONS = {{USER_OPTION, true},
+                                                            {PASSWORD_FD_OPTION, true}};
 
 struct FleetActor {
   std::string name;  // the account, or the operating system's user

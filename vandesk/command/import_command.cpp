@@ -15,12 +15,14 @@
 #include "vandesk/command/download_facts.h"
 #include "vandesk/command/download_keeping.h"
 #include "vandesk/command/mission_outputs.h"
+#include "vandesk/command/sign_in.h"
 
 namespace {
 
-enum ImportOption : uint8_t { OPT_NAME, OPT_PRODUCT };
+enum ImportOption : uint8_t { OPT_NAME, OPT_USER, OPT_PASSWORD_FD, OPT_PRODUCT };
 
-const std::vector<OptionSpec> IMPORT_OPTIONS = {{"--name", true}, {"--product", true}};
+const std::vector<OptionSpec> IMPORT_OPTIONS = {
+    {"--name", true}, {USER_OPTION, true}, {PASSWORD_FD_OPTION, true}, {"--product", true}};
 
 struct ImportedReport {
   std::string path;
@@ -64,6 +66,15 @@ int RunImportCommand(int argc, char** argv, int first) {
   OptionGiven(parsed, OPT_NAME, &pattern);
   std::string product;
   OptionGiven(parsed, OPT_PRODUCT, &product);
+  SignInRequest signIn;
+  if (!ReadSignInRequest(parsed, OPT_USER, OPT_PASSWORD_FD, signIn, why)) {
+    return CommandFailure("import", why);
+  }
+  for (std::size_t i = 1; i < parsed.operands.size(); ++i) {
+    if (parsed.operands[i] == "-" && signIn.passwordFd == 0) {
+      return CommandFailure("import", "a report from - and --password-fd 0 cannot share it");
+    }
+  }
   NameMessage nameMessage{};
   if (CheckNamePattern(pattern.c_str(), nameMessage) != NAME_OK) {
     return CommandFailure("import", nameMessage.text);
@@ -81,7 +92,9 @@ int RunImportCommand(int argc, char** argv, int first) {
   }
   DownloadKeeping keeping;
   if (!OpenKeeping(location, pattern, keeping, why)) return CommandFailure("import", why);
-  if (!product.empty() && !ChooseProduct(keeping.archive, product, keeping.warehouse, why)) {
+  ActingAccount acting;
+  if (!SignInToAct(keeping.archive, signIn, ACTION_IMPORT, acting, why) ||
+      (!product.empty() && !ChooseProduct(keeping.archive, product, keeping.warehouse, why))) {
     CloseKeeping(keeping);
     return CommandFailure("import", why);
   }

@@ -29,6 +29,8 @@ constexpr Command COMMANDS[] = {
     {"import", RunImportCommand},
     {"migrate", RunMigrateCommand},
     {"serve", RunServeCommand},
+    {"user", RunUserCommand},
+    {"audit", RunAuditCommand},
     {"backup", RunBackupCommand},
     {"restore", RunRestoreCommand},
     {"restore-check", RunRestoreCheckCommand},

@@ -5,18 +5,23 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "driver/driver_gate.h"
 #include "platform/console.h"
 #include "platform/resident.h"
 #include "vandesk/archive/archive_chain.h"
+#include "vandesk/archive/chain_text.h"
+#include "vandesk/archive/record_digest.h"
 #include "vandesk/base/logger_serial.h"
+#include "vandesk/base/regular_file.h"
 #include "vandesk/command/archive_location.h"
 #include "vandesk/command/command_failure.h"
 #include "vandesk/command/command_line.h"
 #include "vandesk/command/download_keeping.h"
 #include "vandesk/command/download_notice.h"
+#include "vandesk/command/sign_in.h"
 #include "vandesk/command/warehouse_keeping.h"
 #include "vandesk/desk/desk_stop.h"
 #include "vandesk/desk/desk_watch.h"
@@ -33,6 +38,8 @@ enum WatchOption : uint8_t {
   OPT_TIMEOUT,
   OPT_FAHRENHEIT,
   OPT_DUMP,
+  OPT_USER,
+  OPT_PASSWORD_FD,
   OPT_NOTIFY,
   OPT_PRODUCT,
   OPT_ALLOW_OVERDUE,
@@ -40,9 +47,10 @@ enum WatchOption : uint8_t {
 };
 
 const std::vector<OptionSpec> WATCH_OPTIONS = {
-    {"--name", true},          {"--rearm", true},  {"--once", false},  {"--timeout", true},
-    {"--fahrenheit", false},   {"--dump", false},  {"--notify", true}, {"--product", true},
-    {"--allow-overdue", true}, {"--reason", true},
+    {"--name", true},    {"--rearm", true},          {"--once", false},
+    {"--timeout", true}, {"--fahrenheit", false},    {"--dump", false},
+    {USER_OPTION, true}, {PASSWORD_FD_OPTION, true}, {"--notify", true},
+    {"--product", true}, {"--allow-overdue", true},  {"--reason", true},
 };
 
 // Each --allow-overdue SERIAL followed by its --reason TEXT.
@@ -91,11 +99,17 @@ struct WatchRequest {
   std::string pattern = DEFAULT_NAME_PATTERN;
   bool rearm = false;
   MissionProfile profile{};
+  std::string profilePath;
+  std::string profileText;  // the profile's bytes, for the trail
   WatchOptions options;
   NoticeSettings notice;
   std::string product;  // empty: none
   std::vector<OverdueAllowance> allowOverdue;
+  SignInRequest signIn;
 };
+
+// The profile's bytes as read for the trail: no profile is larger than this.
+constexpr std::size_t PROFILE_TEXT_MAX = 64 * 1024;
 
 bool ReadWatchRequest(int argc, char** argv, int first, WatchRequest& request, std::string& why) {
   ParsedCommand parsed;
@@ -122,6 +136,11 @@ bool ReadWatchRequest(int argc, char** argv, int first, WatchRequest& request, s
       why = profileMessage.text;
       return false;
     }
+    if (!ReadRegularFile(value.c_str(), PROFILE_TEXT_MAX, request.profileText, why)) {
+      why = value + ": " + why;
+      return false;
+    }
+    request.profilePath = value;
     request.rearm = true;
   }
   if (OptionGiven(parsed, OPT_NOTIFY, &request.notice.program) &&
@@ -135,6 +154,7 @@ bool ReadWatchRequest(int argc, char** argv, int first, WatchRequest& request, s
     why = "--allow-overdue is for a watch that re-arms (--rearm PROFILE)";
     return false;
   }
+  if (!ReadSignInRequest(parsed, OPT_USER, OPT_PASSWORD_FD, request.signIn, why)) return false;
   request.options.once = OptionGiven(parsed, OPT_ONCE);
   request.options.fahrenheit = OptionGiven(parsed, OPT_FAHRENHEIT);
   request.options.debugDump = OptionGiven(parsed, OPT_DUMP);
@@ -149,6 +169,51 @@ bool StartBench() {
     return false;
   }
   return true;
+}
+
+// What the trail of a re-arm needs: the archive, who acts, and the profile as read.
+struct RearmTrail {
+  DownloadKeeping& keeping;
+  const WatchRequest& request;
+};
+
+// The settings a profile writes, in words: "unit C, start delay 10 min, ...".
+std::string SettingsText(const MissionProfile& profile) {
+  const char* unit = profile.fahrenheit ? "F" : "C";
+  return std::string("unit ") + unit + ", start delay " + std::to_string(profile.startDelay) +
+         " min, sample rate " + std::to_string(profile.sampleRate) + " min, roll-over " +
+         (profile.rollOverEnabled ? "yes" : "no") + ", low " +
+         std::to_string(profile.lowThreshold) + " " + unit + ", high " +
+         std::to_string(profile.highThreshold) + " " + unit;
+}
+
+std::string UtcText(std::time_t when) {
+  struct tm utc {};
+  gmtime_r(&when, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+// A re-arm recorded: the profile's file name, SHA-256 and text, the settings written and the
+// clock set. A fault is a notice: the logger is re-armed already.
+void RecordRearm(void* context, const char* serial, std::time_t clockSet) {
+  const RearmTrail& trail = *static_cast<const RearmTrail*>(context);
+  const WatchRequest& request = trail.request;
+  ChainRow row = AuditRow(ArchiveActor(trail.keeping.archive), "re-arm", trail.keeping.lastRecordId,
+                          "", SettingsText(request.profile), "");
+  char digest[DIGEST_TEXT_SIZE] = {};
+  Sha256Text(request.profileText, digest);
+  row.fields.push_back({"serial", serial});
+  row.fields.push_back({"clock_set", UtcText(clockSet)});
+  row.fields.push_back({"profile_file", request.profilePath});
+  row.fields.push_back({"profile_sha256", digest});
+  row.fields.push_back({"profile_text", request.profileText});
+  ArchiveMessage message{};
+  if (AppendChainRows(trail.keeping.archive, &row, 1, message) != ARCHIVE_OK) {
+    std::fprintf(stderr, "vandesk watch: %s: the re-arm is not in the trail: %s\n", serial,
+                 message.text);
+  }
 }
 
 }  // namespace
@@ -166,6 +231,18 @@ int RunWatchCommand(int argc, char** argv, int first) {
   if (!OpenKeeping(request.archive, request.pattern, keeping, why)) {
     return CommandFailure("watch", why);
   }
+  // Who acts, asked once at the start; every download and re-arm is recorded as theirs.
+  ActingAccount acting;
+  if (!SignInToAct(keeping.archive, request.signIn, ACTION_DOWNLOAD, acting, why)) {
+    CloseKeeping(keeping);
+    return CommandFailure("watch", why);
+  }
+  ActionRequest rearming;
+  rearming.action = ACTION_REARM;
+  if (request.rearm && !Permitted(acting, rearming, why)) {
+    CloseKeeping(keeping);
+    return CommandFailure("watch", why);
+  }
   keeping.notice = request.notice;
   keeping.rearming = request.rearm;
   keeping.warehouse.allowOverdue = request.allowOverdue;
@@ -178,7 +255,12 @@ int RunWatchCommand(int argc, char** argv, int first) {
   request.options.keep = KeepDownload;
   request.options.afterKeep = AfterKeepingDownload;
   request.options.keepContext = &keeping;
-  if (request.rearm) request.options.rearm = &request.profile;
+  RearmTrail trail{keeping, request};
+  if (request.rearm) {
+    request.options.rearm = &request.profile;
+    request.options.rearmed = RecordRearm;
+    request.options.rearmedContext = &trail;
+  }
   const int exitCode = RunWatch(request.options);
   CloseKeeping(keeping);
   return exitCode;

@@ -3,6 +3,8 @@
 // next. Keeping (naming, archiving, the outputs) is the caller's, through one function.
 #pragma once
 
+#include <ctime>
+
 #include <cstdint>
 #include <string>
 
@@ -23,6 +25,8 @@ using KeepFunction = bool (*)(void* context, const LoggerDownload& download, std
 // (telling a person of it), and whether the logger may be re-armed now. False with one line in
 // `why` leaves it un-re-armed; its download stays kept.
 using AfterKeepFunction = bool (*)(void* context, const LoggerDownload& download, std::string& why);
+// Told of each re-arm that completed: the logger, and the PC's time its clock was set from.
+using RearmedFunction = void (*)(void* context, const char* serial, std::time_t clockSet);
 
 struct WatchOptions {
   bool fahrenheit = false;                // vanfetch's /F
@@ -33,6 +37,8 @@ struct WatchOptions {
   KeepFunction keep = nullptr;
   void* keepContext = nullptr;
   AfterKeepFunction afterKeep = nullptr;  // given keepContext; null: none
+  RearmedFunction rearmed = nullptr;      // null: no one to tell
+  void* rearmedContext = nullptr;
 };
 
 // Runs the desk until --once is done, a wait times out, a signal arrives, the user quits (q or
