@@ -2,22 +2,24 @@
 // put back into an empty one, and a backup checked without writing to it.
 #include <cinttypes>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "vandesk/archive/archive_backup.h"
 #include "vandesk/archive/archive_verify.h"
+#include "vandesk/archive/chain_text.h"
 #include "vandesk/command/archive_commands.h"
 #include "vandesk/command/archive_opening.h"
 #include "vandesk/command/command_failure.h"
 #include "vandesk/command/command_line.h"
+#include "vandesk/command/fleet_actor.h"
 
 namespace {
 
-// The two operands of backup and restore: from where, to where.
-bool ReadTwoFolders(int argc, char** argv, int first, const char* what, std::string& from,
-                    std::string& to, std::string& why) {
-  ParsedCommand parsed;
-  if (!ParseCommandLine(argc, argv, first, {}, parsed, why)) return false;
+// The two operands of backup and restore: from where, to where; who acts in `parsed`.
+bool ReadTwoFolders(int argc, char** argv, int first, const char* what, ParsedCommand& parsed,
+                    std::string& from, std::string& to, std::string& why) {
+  if (!ParseCommandLine(argc, argv, first, FLEET_ACTOR_OPTIONS, parsed, why)) return false;
   if (parsed.operands.size() != 2 || parsed.operands[0].empty() || parsed.operands[1].empty()) {
     why = what;
     return false;
@@ -34,6 +36,22 @@ int Summary(const char* doing, const std::string& from, const std::string& to,
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+std::string Counted(const std::string& folder, const BackupSummary& summary) {
+  return folder + ": " + std::to_string(summary.records) + " records, " +
+         std::to_string(summary.files) + " files";
+}
+
+// Empties the folder a refused restore filled, or removes it when the restore made it.
+void TakeBack(const std::string& folder, bool existed) {
+  std::error_code ignored;
+  if (!existed) {
+    std::filesystem::remove_all(folder, ignored);
+    return;
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+    std::filesystem::remove_all(entry.path(), ignored);
+}
+
 void PrintNote(const VerifyNote& note, void*) {
   std::printf("%s\n", note.text);
 }
@@ -41,11 +59,12 @@ void PrintNote(const VerifyNote& note, void*) {
 }  // namespace
 
 int RunBackupCommand(int argc, char** argv, int first) {
+  ParsedCommand parsed;
   std::string from;
   std::string to;
   std::string why;
-  if (!ReadTwoFolders(argc, argv, first, "an archive and a new folder for its backup", from, to,
-                      why)) {
+  if (!ReadTwoFolders(argc, argv, first, "an archive and a new folder for its backup", parsed, from,
+                      to, why)) {
     return CommandFailure("backup", why);
   }
   ArchiveLocation location{};
@@ -53,20 +72,31 @@ int RunBackupCommand(int argc, char** argv, int first) {
   if (!ReadArchiveLocation(from, location, why) || !OpenArchiveAt(location, false, archive, why)) {
     return CommandFailure("backup", why);
   }
+  FleetActor actor;
+  if (!SignInFor(archive, parsed, ACTION_BACKUP, actor, why)) {
+    CloseArchive(archive);
+    return CommandFailure("backup", why);
+  }
   BackupSummary summary;
   ArchiveMessage message{};
-  const ArchiveResult result = BackupArchive(archive, to.c_str(), summary, message);
+  ArchiveResult result = BackupArchive(archive, to.c_str(), summary, message);
+  if (result == ARCHIVE_OK) {
+    // The backup in the source's own trail: what was copied, where to.
+    ChainRow row = AuditRow(actor.name, "backup", 0, "", Counted(to, summary), "");
+    result = AppendChainRows(archive, &row, 1, message);
+  }
   CloseArchive(archive);
   if (result != ARCHIVE_OK) return CommandFailure("backup", message.text);
   return Summary("backed up", from, to, summary);
 }
 
 int RunRestoreCommand(int argc, char** argv, int first) {
+  ParsedCommand parsed;
   std::string from;
   std::string to;
   std::string why;
-  if (!ReadTwoFolders(argc, argv, first, "a backup and an empty folder for the archive", from, to,
-                      why)) {
+  if (!ReadTwoFolders(argc, argv, first, "a backup and an empty folder for the archive", parsed,
+                      from, to, why)) {
     return CommandFailure("restore", why);
   }
   ArchiveLocation location{};
@@ -76,10 +106,27 @@ int RunRestoreCommand(int argc, char** argv, int first) {
                           "a backup is restored into a folder; a server archive "
                           "is then made from it by migrate");
   }
+  const bool existed = std::filesystem::exists(to);
   BackupSummary summary;
   ArchiveMessage message{};
   if (RestoreArchive(from.c_str(), to.c_str(), summary, message) != ARCHIVE_OK) {
     return CommandFailure("restore", message.text);
+  }
+  // The restored archive's own accounts decide who may restore it, and its trail records it;
+  // a restore refused takes back what it put there.
+  Archive archive;
+  FleetActor actor;
+  bool recorded = OpenArchiveAt(location, false, archive, why) &&
+                  SignInFor(archive, parsed, ACTION_RESTORE, actor, why);
+  if (recorded) {
+    ChainRow row = AuditRow(actor.name, "restore", 0, from, Counted(to, summary), "");
+    recorded = AppendChainRows(archive, &row, 1, message) == ARCHIVE_OK;
+    if (!recorded) why = message.text;
+  }
+  CloseArchive(archive);
+  if (!recorded) {
+    TakeBack(to, existed);
+    return CommandFailure("restore", why);
   }
   return Summary("restored", from, to, summary);
 }
