@@ -243,10 +243,20 @@ int RunWatchCommand(int argc, char** argv, int first) {
     CloseKeeping(keeping);
     return CommandFailure("watch", why);
   }
+  // Each allowance to re-arm an overdue logger is asked of the table with its reason.
+  for (const OverdueAllowance& allowance : request.allowOverdue) {
+    ActionRequest overdue;
+    overdue.action = ACTION_REARM_OVERDUE;
+    overdue.text = allowance.reason;
+    if (!Permitted(acting, overdue, why)) {
+      CloseKeeping(keeping);
+      return CommandFailure("watch", why);
+    }
+  }
   keeping.notice = request.notice;
   keeping.rearming = request.rearm;
   keeping.warehouse.allowOverdue = request.allowOverdue;
-  keeping.warehouse.actor = ArchiveActor(keeping.archive);
+  keeping.warehouse.actor = acting.actor;
   if (!request.product.empty() &&
       !ChooseProduct(keeping.archive, request.product, keeping.warehouse, why)) {
     CloseKeeping(keeping);
