@@ -1,6 +1,7 @@
 // Gathering the loggers' facts from the records and the chain, and printing them.
 #include "vandesk/command/fleet_facts.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -12,6 +13,8 @@ namespace {
 
 struct Gathering {
   std::map<std::string, FleetLogger> loggers;
+  std::map<int64_t, std::string> serialOf;  // each record's logger
+  std::map<std::string, int64_t> lastRecord;
   bool keepDownloads = false;
 };
 
@@ -26,7 +29,9 @@ int16_t TakeRecord(const MissionRecord& record, void* context) {
   Gathering& gathering = *static_cast<Gathering*>(context);
   FleetLogger& logger = LoggerOf(gathering, record.serial);
   const std::string when = FormatReadableMoment(record.downloadedAt, record.zoneOffset);
+  gathering.serialOf[record.id] = record.serial;
   if (!logger.facts.downloaded) {
+    gathering.lastRecord[record.serial] = record.id;
     logger.facts.downloaded = true;
     logger.facts.lastDownloadAt = record.downloadedAt;
     logger.lastDownload = when;
@@ -34,6 +39,22 @@ int16_t TakeRecord(const MissionRecord& record, void* context) {
   if (gathering.keepDownloads) {
     logger.downloads.push_back({record.id, when, record.samples, record.report.name});
   }
+  return 0;
+}
+
+// A re-arm's trail row concerns the record kept just before it: the logger went out after that
+// download, and is out still when that download is its last.
+int16_t TakeRearm(const ChainRow& row, void* context) {
+  Gathering& gathering = *static_cast<Gathering*>(context);
+  const auto serial = gathering.serialOf.find(row.recordId);
+  if (serial == gathering.serialOf.end()) return 0;
+  FleetLogger& logger = gathering.loggers[serial->second];
+  if (gathering.lastRecord[serial->second] != row.recordId) return 0;
+  logger.facts.rearmed = true;
+  logger.facts.lastRearmAt = row.at;
+  logger.facts.rearmZone = row.zoneOffset;
+  // Out at once: the re-arm follows its download, whatever the two clocks say.
+  logger.facts.lastDownloadAt = std::min(logger.facts.lastDownloadAt, row.at);
   return 0;
 }
 
@@ -73,7 +94,12 @@ bool ReadFleetOverview(Archive& archive, const std::string& serial, int32_t over
   std::snprintf(filter.serial, sizeof filter.serial, "%s", serial.c_str());
   ArchiveMessage message{};
   std::vector<CalibrationFacts> calibrations;
+  ChainQuery rearms;
+  rearms.kind = CHAIN_AUDIT;
+  rearms.field = "event";
+  rearms.fieldValue = "re-arm";
   if (ListRecords(archive, filter, TakeRecord, &gathering, message) != ARCHIVE_OK ||
+      ReadChainRows(archive, rearms, TakeRearm, &gathering, message) != ARCHIVE_OK ||
       ReadCalibrations(archive, serial, calibrations, message) != ARCHIVE_OK) {
     why = message.text;
     return false;

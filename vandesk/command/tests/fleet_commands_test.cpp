@@ -209,6 +209,13 @@ TEST_F(FleetCommands, AnOverdueLoggerIsNamedAndNotReArmedUnlessAllowed) {
   EXPECT_EQ(row["serial"], SAMPLE_SERIAL);
   EXPECT_EQ(row["calibration"], "overdue");
   EXPECT_EQ(row["calibrationDue"], "2026-11-30");
+  // Re-armed after its last download: out with a shipment until it is downloaded again.
+  EXPECT_EQ(row["state"], "sent out");
+  EXPECT_EQ(row["whereabouts"].get<std::string>().rfind("sent out on ", 0), 0u) << row;
+  Succeeds({"watch", ArchivePath(), "--once"});
+  EXPECT_EQ(
+      nlohmann::json::parse(Succeeds({"logger", "list", ArchivePath(), "--json"}).out)["state"],
+      "in the archive");
 
   // An allowance without its reason, or for a watch that does not re-arm, is refused.
   for (const std::vector<std::string>& args :
