@@ -147,8 +147,8 @@ int Show(const ParsedCommand& parsed) {
   }
   std::printf("downloads:\n");
   for (const FleetDownload& d : logger.downloads) {
-    std::printf("  %" PRId64 "  %s  %d samples  %s\n", d.id, d.when.c_str(), d.samples,
-                d.file.c_str());
+    std::printf("  %" PRId64 "  %s  %d sample%s  %s\n", d.id, d.when.c_str(), d.samples,
+                d.samples == 1 ? "" : "s", d.file.c_str());
   }
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
