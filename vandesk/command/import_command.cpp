@@ -15,14 +15,18 @@
 #include "vandesk/command/download_facts.h"
 #include "vandesk/command/download_keeping.h"
 #include "vandesk/command/mission_outputs.h"
+#include "vandesk/command/reference_options.h"
 #include "vandesk/command/sign_in.h"
 
 namespace {
 
-enum ImportOption : uint8_t { OPT_NAME, OPT_USER, OPT_PASSWORD_FD, OPT_PRODUCT };
+enum ImportOption : uint8_t { OPT_NAME, OPT_USER, OPT_PASSWORD_FD, OPT_REFERENCE, OPT_PRODUCT };
 
-const std::vector<OptionSpec> IMPORT_OPTIONS = {
-    {"--name", true}, {USER_OPTION, true}, {PASSWORD_FD_OPTION, true}, {"--product", true}};
+const std::vector<OptionSpec> IMPORT_OPTIONS = {{"--name", true},
+                                                {USER_OPTION, true},
+                                                {PASSWORD_FD_OPTION, true},
+                                                {"--reference", true},
+                                                {"--product", true}};
 
 struct ImportedReport {
   std::string path;
@@ -79,6 +83,10 @@ int RunImportCommand(int argc, char** argv, int first) {
   if (CheckNamePattern(pattern.c_str(), nameMessage) != NAME_OK) {
     return CommandFailure("import", nameMessage.text);
   }
+  std::vector<MissionReference> references;
+  if (!ReadReferenceOptions(parsed, OPT_REFERENCE, references, why)) {
+    return CommandFailure("import", why);
+  }
   ArchiveLocation location{};
   if (!ReadArchiveLocation(parsed.operands[0], location, why)) {
     return CommandFailure("import", why);
@@ -98,16 +106,17 @@ int RunImportCommand(int argc, char** argv, int first) {
     CloseKeeping(keeping);
     return CommandFailure("import", why);
   }
+  keeping.references = references;
   int exitCode = 0;
   for (ImportedReport& report : reports) {
-    std::string line;
+    KeptDownload kept;
     const ReportToKeep toKeep{report.text, report.outputs, report.downloadedAt,
                               true,        false,          report.path + ": "};
-    if (!KeepReport(keeping, toKeep, line, why)) {
+    if (!KeepReport(keeping, toKeep, kept, why)) {
       exitCode = CommandFailure("import", why);
       break;
     }
-    std::printf("%s\n", line.c_str());
+    std::printf("%s\n", KeptLine(kept, nullptr).c_str());
   }
   CloseKeeping(keeping);
   if (std::fflush(stdout) != 0) return 1;

@@ -7,6 +7,7 @@
 #include "vandesk/command/archive_commands.h"
 #include "vandesk/command/argument_passwords.h"
 #include "vandesk/command/command_failure.h"
+#include "vandesk/command/mission_commands.h"
 #include "vandesk/command/serve_command.h"
 #include "vandesk/command/usage_text.h"
 #include "vandesk/command/watch_command.h"
@@ -31,6 +32,9 @@ constexpr Command COMMANDS[] = {
     {"serve", RunServeCommand},
     {"user", RunUserCommand},
     {"audit", RunAuditCommand},
+    {"reference", RunReferenceCommand},
+    {"sign", RunSignCommand},
+    {"certificate", RunCertificateCommand},
     {"backup", RunBackupCommand},
     {"restore", RunRestoreCommand},
     {"restore-check", RunRestoreCheckCommand},

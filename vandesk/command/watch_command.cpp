@@ -21,6 +21,7 @@
 #include "vandesk/command/command_line.h"
 #include "vandesk/command/download_keeping.h"
 #include "vandesk/command/download_notice.h"
+#include "vandesk/command/reference_options.h"
 #include "vandesk/command/sign_in.h"
 #include "vandesk/command/warehouse_keeping.h"
 #include "vandesk/desk/desk_stop.h"
@@ -40,6 +41,8 @@ enum WatchOption : uint8_t {
   OPT_DUMP,
   OPT_USER,
   OPT_PASSWORD_FD,
+  OPT_REFERENCE,
+  OPT_JSON,
   OPT_NOTIFY,
   OPT_PRODUCT,
   OPT_ALLOW_OVERDUE,
@@ -47,10 +50,10 @@ enum WatchOption : uint8_t {
 };
 
 const std::vector<OptionSpec> WATCH_OPTIONS = {
-    {"--name", true},    {"--rearm", true},          {"--once", false},
-    {"--timeout", true}, {"--fahrenheit", false},    {"--dump", false},
-    {USER_OPTION, true}, {PASSWORD_FD_OPTION, true}, {"--notify", true},
-    {"--product", true}, {"--allow-overdue", true},  {"--reason", true},
+    {"--name", true},          {"--rearm", true},  {"--once", false},   {"--timeout", true},
+    {"--fahrenheit", false},   {"--dump", false},  {USER_OPTION, true}, {PASSWORD_FD_OPTION, true},
+    {"--reference", true},     {"--json", false},  {"--notify", true},  {"--product", true},
+    {"--allow-overdue", true}, {"--reason", true},
 };
 
 // Each --allow-overdue SERIAL followed by its --reason TEXT.
@@ -99,6 +102,8 @@ struct WatchRequest {
   std::string pattern = DEFAULT_NAME_PATTERN;
   bool rearm = false;
   MissionProfile profile{};
+  std::vector<MissionReference> references;
+  bool json = false;
   std::string profilePath;
   std::string profileText;  // the profile's bytes, for the trail
   WatchOptions options;
@@ -156,6 +161,13 @@ bool ReadWatchRequest(int argc, char** argv, int first, WatchRequest& request, s
   }
   if (!ReadSignInRequest(parsed, OPT_USER, OPT_PASSWORD_FD, request.signIn, why)) return false;
   request.options.once = OptionGiven(parsed, OPT_ONCE);
+  if (!ReadReferenceOptions(parsed, OPT_REFERENCE, request.references, why)) return false;
+  // A reference names one shipment's logger: never every logger of a day's watch.
+  if (!request.references.empty() && !request.options.once) {
+    why = "--reference needs --once: it belongs to one logger";
+    return false;
+  }
+  request.json = OptionGiven(parsed, OPT_JSON);
   request.options.fahrenheit = OptionGiven(parsed, OPT_FAHRENHEIT);
   request.options.debugDump = OptionGiven(parsed, OPT_DUMP);
   return true;
@@ -231,6 +243,8 @@ int RunWatchCommand(int argc, char** argv, int first) {
   if (!OpenKeeping(request.archive, request.pattern, keeping, why)) {
     return CommandFailure("watch", why);
   }
+  keeping.references = request.references;
+  keeping.json = request.json;
   // Who acts, asked once at the start; every download and re-arm is recorded as theirs.
   ActingAccount acting;
   if (!SignInToAct(keeping.archive, request.signIn, ACTION_DOWNLOAD, acting, why)) {
@@ -254,7 +268,6 @@ int RunWatchCommand(int argc, char** argv, int first) {
     }
   }
   keeping.notice = request.notice;
-  keeping.rearming = request.rearm;
   keeping.warehouse.allowOverdue = request.allowOverdue;
   keeping.warehouse.actor = acting.actor;
   if (!request.product.empty() &&
@@ -263,7 +276,9 @@ int RunWatchCommand(int argc, char** argv, int first) {
     return CommandFailure("watch", why);
   }
   request.options.keep = KeepDownload;
-  request.options.afterKeep = AfterKeepingDownload;
+  request.options.line = KeptDownloadLine;
+  request.options.mayRearm = MayRearmKeptDownload;
+  request.options.afterLine = NotifyKeptDownload;
   request.options.keepContext = &keeping;
   RearmTrail trail{keeping, request};
   if (request.rearm) {

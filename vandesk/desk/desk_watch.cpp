@@ -209,29 +209,29 @@ bool TakeLogger(Watch& watch) {
   }
   KeepInHand(watch, download.serial);
   ShowStatus("archiving %s", download.serial);
-  std::string line;
   std::string why;
-  if (!options.keep(options.keepContext, download, line, why)) {
+  if (!options.keep(options.keepContext, download, why)) {
     PrintNotice("%s: not archived: %s; the logger is left as it is", download.serial, why.c_str());
     watch.exitCode = WATCH_FAILED;
     return false;
   }
+  watch.exitCode = WATCH_OK;
+  bool mayRearm = options.rearm != nullptr;
+  if (mayRearm && options.mayRearm != nullptr &&
+      !options.mayRearm(options.keepContext, download, why)) {
+    PrintNotice("%s: not re-armed: %s", download.serial, why.c_str());
+    watch.exitCode = WATCH_FAILED;
+    mayRearm = false;
+  }
+  // The line comes after the re-arm, so that it can say how the logger was started again.
+  const bool rearmed = mayRearm && Rearm(watch, download.serial);
+  if (mayRearm && !rearmed) watch.exitCode = WATCH_FAILED;
+  const std::string line = options.line(options.keepContext, rearmed ? options.rearm : nullptr);
   if (!PrintDeskLine(line.c_str())) {
     watch.exitCode = WATCH_FAILED;
     return false;
   }
-  watch.exitCode = WATCH_OK;
-  bool mayRearm = true;
-  if (options.afterKeep != nullptr && !options.afterKeep(options.keepContext, download, why)) {
-    mayRearm = false;
-    if (options.rearm != nullptr) {
-      PrintNotice("%s: not re-armed: %s", download.serial, why.c_str());
-      watch.exitCode = WATCH_FAILED;
-    }
-  }
-  if (options.rearm != nullptr && mayRearm && !Rearm(watch, download.serial)) {
-    watch.exitCode = WATCH_FAILED;
-  }
+  if (options.afterLine != nullptr) options.afterLine(options.keepContext, download);
   if (CaughtSignal() != 0) {
     watch.exitCode = SignalExit();
     return false;

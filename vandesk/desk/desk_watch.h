@@ -1,11 +1,11 @@
-// The returns desk's loop: wait for a logger in the reader, download it, have it kept, print
-// its line, optionally re-arm it, then wait until it has left the reader before taking the
-// next. Keeping (naming, archiving, the outputs) is the caller's, through one function.
+// The returns desk's loop: wait for a logger in the reader, download it, have it kept,
+// optionally re-arm it, print its line, then wait until it has left the reader before taking
+// the next. Keeping (naming, archiving, the outputs) and the line are the caller's, through
+// two functions.
 #pragma once
 
-#include <ctime>
-
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "vandesk/desk/logger_download.h"
@@ -16,15 +16,20 @@ inline constexpr int WATCH_OK = 0;
 inline constexpr int WATCH_FAILED = 1;
 inline constexpr int WATCH_TIMED_OUT = 2;
 
-// Keeps `download`: true with the desk's line for it in `line` once it is safely kept (files
-// synced, record committed); false with one line in `why` when nothing of it was kept.
-using KeepFunction = bool (*)(void* context, const LoggerDownload& download, std::string& line,
-                              std::string& why);
+// Keeps `download`: true once it is safely kept (files synced, record committed); false with
+// one line in `why` when nothing of it was kept.
+using KeepFunction = bool (*)(void* context, const LoggerDownload& download, std::string& why);
 
-// Called once a kept download's line is printed and before any re-arm: what follows a download
-// (telling a person of it), and whether the logger may be re-armed now. False with one line in
-// `why` leaves it un-re-armed; its download stays kept.
-using AfterKeepFunction = bool (*)(void* context, const LoggerDownload& download, std::string& why);
+// The line printed for the download kept last, once its re-arm is over: `rearmed` is the
+// profile the logger was started with, null when it was not re-armed.
+using LineFunction = std::string (*)(void* context, const MissionProfile* rearmed);
+
+// Asked before a kept logger is re-armed: false with one line in `why` leaves it un-re-armed
+// (its download stays kept, and the watch's exit code says it failed).
+using MayRearmFunction = bool (*)(void* context, const LoggerDownload& download, std::string& why);
+
+// Called once the line is printed: what follows a download (telling a person of it).
+using AfterLineFunction = void (*)(void* context, const LoggerDownload& download);
 // Told of each re-arm that completed: the logger, and the PC's time its clock was set from.
 using RearmedFunction = void (*)(void* context, const char* serial, std::time_t clockSet);
 
@@ -35,8 +40,10 @@ struct WatchOptions {
   double timeoutSeconds = 0;              // a wait longer than this gives up; 0: wait for ever
   const MissionProfile* rearm = nullptr;  // null: no re-arm
   KeepFunction keep = nullptr;
-  void* keepContext = nullptr;
-  AfterKeepFunction afterKeep = nullptr;  // given keepContext; null: none
+  LineFunction line = nullptr;
+  void* keepContext = nullptr;            // handed to keep, line, mayRearm and afterLine
+  MayRearmFunction mayRearm = nullptr;    // null: every kept logger may be re-armed
+  AfterLineFunction afterLine = nullptr;  // null: nothing follows the line
   RearmedFunction rearmed = nullptr;      // null: no one to tell
   void* rearmedContext = nullptr;
 };

@@ -21,7 +21,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 DeskProcess::DeskProcess(const std::vector<std::string>& argv,
-                         const std::vector<std::string>& env) {
+                         const std::vector<std::string>& env, const std::string& inputPath) {
   signal(SIGPIPE, SIG_IGN);
   int out[2];
   int err[2];
@@ -31,7 +31,7 @@ DeskProcess::DeskProcess(const std::vector<std::string>& argv,
     close(out[1]);
     return;
   }
-  const int input = open("/dev/null", O_RDONLY);
+  const int input = open(inputPath.c_str(), O_RDONLY);
   testsupport::Launch launch;
   launch.input = input;
   launch.output = out[1];
