@@ -4,6 +4,7 @@
 #include "vandesk/anchor/time_stamp.h"
 
 #include <openssl/err.h>
+#include <openssl/obj_mac.h>
 
 #include "vandesk/anchor/authority_exchange.h"
 #include "vandesk/anchor/authority_url.h"
@@ -27,6 +28,17 @@ TsResponseHandle ReadResponse(const std::string& reply) {
   ERR_clear_error();
   if (response && cursor != start + reply.size()) response.reset();
   return response;
+}
+
+// The token's statement decoded from `der`, read whole.
+TsInfoHandle ReadTokenInfo(std::string_view der) {
+  const auto* start = reinterpret_cast<const unsigned char*>(der.data());
+  const unsigned char* cursor = start;
+  const Pkcs7Handle kept(d2i_PKCS7(nullptr, &cursor, static_cast<long>(der.size())));
+  TsInfoHandle info(kept && cursor == start + der.size() ? PKCS7_to_TS_TST_INFO(kept.get())
+                                                         : nullptr);
+  ERR_clear_error();
+  return info;
 }
 
 }  // namespace
@@ -99,4 +111,24 @@ AnchorResult CheckKeptTimeStamp(std::string_view der, std::string_view digest,
   check.digest = &bytes;
   check.chainAtTokenTime = true;
   return CheckToken(check, anchors.get(), token, why);
+}
+
+AnchorResult ReadTokenDigest(std::string_view der, std::string& digest, std::string& why) {
+  digest.clear();
+  const TsInfoHandle info = ReadTokenInfo(der);
+  if (!info) return Fault(why, ANCHOR_NOT_TIME_STAMP, "the kept bytes are not a time-stamp token");
+  TS_MSG_IMPRINT* imprint = TS_TST_INFO_get_msg_imprint(info.get());
+  const ASN1_OBJECT* algorithm = nullptr;
+  X509_ALGOR_get0(&algorithm, nullptr, nullptr, TS_MSG_IMPRINT_get_algo(imprint));
+  const ASN1_OCTET_STRING* bytes = TS_MSG_IMPRINT_get_msg(imprint);
+  if (OBJ_obj2nid(algorithm) != NID_sha256 || ASN1_STRING_length(bytes) != SHA256_SIZE) {
+    return Fault(why, ANCHOR_NOT_TIME_STAMP, "the time-stamp token covers no SHA-256 digest");
+  }
+  static constexpr char DIGITS[] = "0123456789abcdef";
+  const unsigned char* data = ASN1_STRING_get0_data(bytes);
+  for (std::size_t i = 0; i < SHA256_SIZE; ++i) {
+    digest += DIGITS[data[i] >> 4];
+    digest += DIGITS[data[i] & 0x0F];
+  }
+  return ANCHOR_OK;
 }

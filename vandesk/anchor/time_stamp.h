@@ -44,3 +44,8 @@ AnchorResult RequestTimeStamp(const TimeStampAsk& ask, TimeStampToken& token, st
 // with `token` filled; otherwise one line in `why` and `token` left empty.
 AnchorResult CheckKeptTimeStamp(std::string_view der, std::string_view digest,
                                 const std::string& caFile, TimeStampToken& token, std::string& why);
+
+// The digest a kept token says it covers (SHA-256 as 64 lower-case hexadecimal digits), read
+// without any check of who signed it: only for naming where a token that failed its check
+// points. ANCHOR_NOT_TIME_STAMP with `why` for bytes that are no token or another imprint.
+AnchorResult ReadTokenDigest(std::string_view der, std::string& digest, std::string& why);

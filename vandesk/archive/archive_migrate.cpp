@@ -126,6 +126,19 @@ ArchiveResult MoveRecord(Migration& migration, int64_t id) {
   return ARCHIVE_OK;
 }
 
+// The tokens after the records, each under its own sequence number, so that a gap stays a gap.
+ArchiveResult MoveTokens(Migration& migration) {
+  std::vector<AnchorToken> tokens;
+  ArchiveResult result = migration.source.state->backend->readTokens(migration.source.state->store,
+                                                                     tokens, migration.message);
+  for (std::size_t i = 0; result == ARCHIVE_OK && i < tokens.size(); ++i) {
+    result = migration.target.state->backend->keepToken(migration.target.state->store, tokens[i],
+                                                        migration.message);
+    if (result == ARCHIVE_OK) ++migration.summary.tokens;
+  }
+  return result;
+}
+
 // The rows of other kinds gathered since the last record, onto the server in one transaction
 // with their times as they were; each must land at its position with its digest.
 ArchiveResult MoveRows(Migration& migration) {
@@ -194,6 +207,7 @@ ArchiveResult MigrateArchive(Archive& source, Archive& target, MigrateSummary& s
   if (result == ARCHIVE_OK) result = migration.result;
   if (result == ARCHIVE_OK) result = MoveRows(migration);
   if (result == ARCHIVE_OK) result = MoveAccounts(migration);
+  if (result == ARCHIVE_OK) result = MoveTokens(migration);
   if (result != ARCHIVE_OK && summary.records + summary.rows > 0) {
     const std::string why = message.text;
     ArchiveFault(message, result,

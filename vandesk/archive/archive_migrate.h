@@ -1,7 +1,8 @@
 // Moving a folder's archive onto a server: the whole chain in its order, every record with its
 // files read from the folder into the server's database and every other row as it is, then the
-// accounts, so that the server's chain is the folder's, position for position (the same ids,
-// names, files, times and digests). The folder's records and files are only read.
+// accounts and the anchor tokens, so that the server's chain is the folder's, position for
+// position (the same ids, names, files, times and digests). The folder's records and files are
+// only read.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@ struct MigrateSummary {
   int64_t files;
   int64_t rows;      // the chain's other rows: accounts' states, the trail, signatures ...
   int64_t accounts;  // the accounts' present state
+  int64_t tokens;    // anchor tokens, carried with their sequence numbers
 };
 
 // Copies `source` (a folder's archive, checked first: a damaged one is refused) into `target`

@@ -155,3 +155,14 @@ ChainRow AccountStateRow(const std::string& name, const std::string& fullName, u
                 {"enabled", enabled ? "yes" : "no"}};
   return row;
 }
+
+ChainRow AnchorRow(const std::string& account, int64_t position, const std::string& digest,
+                   int64_t tokenTime, const std::string& authority,
+                   const std::string& tokenSha256) {
+  ChainRow row;
+  row.kind = CHAIN_ANCHOR;
+  row.fields = {{"account", account},     {"position", std::to_string(position)},
+                {"digest", digest},       {"token_time", std::to_string(tokenTime)},
+                {"authority", authority}, {"token_sha256", tokenSha256}};
+  return row;
+}

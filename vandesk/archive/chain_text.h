@@ -31,3 +31,9 @@ ChainRow AuditRow(const std::string& account, const std::string& event, int64_t 
 // room names them) and whether it is enabled. Never its password or hash.
 ChainRow AccountStateRow(const std::string& name, const std::string& fullName, uint8_t roles,
                          bool enabled);
+
+// A trusted time-stamp kept over an earlier head: who anchored, the position and digest it
+// covers, the token's time, the authority that signed it and the token's own SHA-256, by which
+// verify finds the token the row records.
+ChainRow AnchorRow(const std::string& account, int64_t position, const std::string& digest,
+                   int64_t tokenTime, const std::string& authority, const std::string& tokenSha256);

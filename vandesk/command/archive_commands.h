@@ -18,3 +18,5 @@ int RunRestoreCommand(int argc, char** argv, int first);
 int RunRestoreCheckCommand(int argc, char** argv, int first);
 int RunUserCommand(int argc, char** argv, int first);
 int RunAuditCommand(int argc, char** argv, int first);
+// anchor: the chain's head anchored with a trusted time-stamp, or written out to keep apart.
+int RunAnchorCommand(int argc, char** argv, int first);

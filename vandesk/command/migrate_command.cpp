@@ -76,7 +76,12 @@ int RunMigrateCommand(int argc, char** argv, int first) {
   CloseArchive(to);
   CloseArchive(from);
   if (result != ARCHIVE_OK) return CommandFailure("migrate", message.text);
-  std::printf("%" PRId64 " records, %" PRId64 " files moved to %s\n", summary.records,
-              summary.files, shown.c_str());
+  if (summary.tokens > 0) {
+    std::printf("%" PRId64 " records, %" PRId64 " files, %" PRId64 " anchor tokens moved to %s\n",
+                summary.records, summary.files, summary.tokens, shown.c_str());
+  } else {
+    std::printf("%" PRId64 " records, %" PRId64 " files moved to %s\n", summary.records,
+                summary.files, shown.c_str());
+  }
   return std::fflush(stdout) != 0 ? 1 : 0;
 }

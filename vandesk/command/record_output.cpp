@@ -113,10 +113,26 @@ std::string RecordJson(const MissionRecord& record) {
   return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-std::string RecordInFull(const MissionRecord& record) {
+namespace {
+
+// The longest column name: where RecordInFull's values begin, two blanks after it.
+std::size_t NameWidth() {
   std::size_t width = 0;
   for (int i = 0; i < RECORD_COLUMN_COUNT; ++i)
     width = std::max(width, std::strlen(RECORD_COLUMNS[i].name));
+  return width;
+}
+
+}  // namespace
+
+std::string RecordLine(const std::string& name, const std::string& value) {
+  const std::string label = name + ":";
+  const std::size_t column = NameWidth() + 2;
+  return label + std::string(column > label.size() ? column - label.size() : 1, ' ') + value + "\n";
+}
+
+std::string RecordInFull(const MissionRecord& record) {
+  const std::size_t width = NameWidth();
   std::string text;
   for (int i = 0; i < RECORD_COLUMN_COUNT; ++i) {
     const RecordColumn& column = RECORD_COLUMNS[i];

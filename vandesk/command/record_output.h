@@ -23,3 +23,6 @@ std::string RecordJson(const MissionRecord& record);
 
 // "name: value" a line for every column, the values aligned.
 std::string RecordInFull(const MissionRecord& record);
+
+// One more line in RecordInFull's form: "name:" and the value at the same column.
+std::string RecordLine(const std::string& name, const std::string& value);

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "vandesk/archive/archive.h"
+#include "vandesk/archive/archive_anchors.h"
 #include "vandesk/archive/mission_review.h"
 #include "vandesk/command/archive_commands.h"
 #include "vandesk/command/archive_opening.h"
@@ -53,6 +54,8 @@ int RunShowCommand(int argc, char** argv, int first) {
   ArchiveMessage message{};
   ArchiveResult result = ShowRecord(archive, id, record, message);
   if (result == ARCHIVE_OK) result = ReadMissionState(archive, id, state, message);
+  AnchorStanding standing;
+  if (result == ARCHIVE_OK) result = ReadAnchorStanding(archive, id, standing, message);
   const std::string shown =
       ArchiveLocationText(archive);  // a server's URI with its password masked
   std::string warehouse;
@@ -64,8 +67,11 @@ int RunShowCommand(int argc, char** argv, int first) {
     return CommandFailure("show", "no record " + std::to_string(id) + " in " + shown);
   }
   if (result != ARCHIVE_OK) return CommandFailure("show", message.text);
-  std::string text = OptionGiven(parsed, 0) ? ShownJson(record, state)
-                                            : RecordInFull(record) + MissionStateInFull(state);
+  std::string text = OptionGiven(parsed, 0)
+                         ? ShownJson(record, state)
+                         : RecordInFull(record) +
+                               RecordLine("anchored", AnchorStandingText(standing)) +
+                               MissionStateInFull(state);
   if (!OptionGiven(parsed, 0)) {
     if (!warehouse.empty() && !text.empty() && text.back() != '\n') text += '\n';
     text += warehouse;

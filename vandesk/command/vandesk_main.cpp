@@ -40,6 +40,7 @@ constexpr Command COMMANDS[] = {
     {"restore-check", RunRestoreCheckCommand},
     {"product", RunProductCommand},
     {"logger", RunLoggerCommand},
+    {"anchor", RunAnchorCommand},
 };
 
 int Print(const char* text) {

@@ -1,11 +1,16 @@
-// vandesk verify: every record, file and link of the chain checked; each finding named.
+// vandesk verify: every record, file and link of the chain checked; each finding named. With
+// --tsa-ca, every anchor token checked against that trust anchor too; with --head, a head kept
+// apart checked against the chain.
 #include <cinttypes>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "vandesk/anchor/trust_anchor.h"
+#include "vandesk/archive/archive_anchors.h"
 #include "vandesk/archive/archive_verify.h"
 #include "vandesk/archive/chain_text.h"
+#include "vandesk/command/anchor_check.h"
 #include "vandesk/command/archive_commands.h"
 #include "vandesk/command/archive_opening.h"
 #include "vandesk/command/command_failure.h"
@@ -13,6 +18,48 @@
 #include "vandesk/command/sign_in.h"
 
 namespace {
+
+enum VerifyOption : uint8_t { OPT_USER, OPT_PASSWORD_FD, OPT_TSA_CA, OPT_HEAD };
+
+const std::vector<OptionSpec> VERIFY_OPTIONS = {
+    {USER_OPTION, true}, {PASSWORD_FD_OPTION, true}, {"--tsa-ca", true}, {"--head", true}};
+
+struct VerifyRequest {
+  ArchiveLocation archive;
+  SignInRequest signIn;
+  bool named = false;  // --user given: the run is recorded in the trail
+  bool checkTokens = false;
+  std::string caFile;
+  bool checkHead = false;
+  KeptHead head;
+};
+
+bool ReadVerifyRequest(int argc, char** argv, int first, VerifyRequest& request, std::string& why) {
+  ParsedCommand parsed;
+  if (!ParseCommandLine(argc, argv, first, VERIFY_OPTIONS, parsed, why)) return false;
+  if (parsed.operands.size() != 1) {
+    why = "one archive to verify";
+    return false;
+  }
+  if (!ReadSignInRequest(parsed, OPT_USER, OPT_PASSWORD_FD, request.signIn, why)) return false;
+  request.named = OptionGiven(parsed, OPT_USER);
+  if (!ReadArchiveLocation(parsed.operands[0], request.archive, why)) return false;
+  request.checkTokens = OptionGiven(parsed, OPT_TSA_CA, &request.caFile);
+  if (request.checkTokens) {
+    X509StoreHandle anchors;
+    if (LoadTrustAnchors(request.caFile, anchors, why) != ANCHOR_OK) {
+      why = "--tsa-ca: " + why;
+      return false;
+    }
+  }
+  std::string line;
+  request.checkHead = OptionGiven(parsed, OPT_HEAD, &line);
+  if (request.checkHead && ParseKeptHead(line, request.head, why) != ANCHOR_OK) {
+    why = "--head: " + why;
+    return false;
+  }
+  return true;
+}
 
 void PrintNote(const VerifyNote& note, void*) {
   std::printf("%s\n", note.text);
@@ -32,28 +79,60 @@ void RecordRun(Archive& archive, const VerifySummary& summary) {
   }
 }
 
+bool ArchiveRowDigest(void* context, int64_t position, const std::string& previous,
+                      std::string& digest) {
+  ArchiveMessage message{};
+  return RowDigestAfter(*static_cast<Archive*>(context), position, previous, digest, message) ==
+         ARCHIVE_OK;
+}
+
+// The anchors' findings printed; the count of problems among them, or -1 with `why` when the
+// archive could not be read.
+int64_t VerifyAnchors(Archive& archive, const VerifyRequest& request, std::string& why) {
+  std::vector<ChainPoint> points;
+  std::vector<AnchorToken> tokens;
+  ArchiveMessage message{};
+  if (ReadChainPoints(archive, points, message) != ARCHIVE_OK ||
+      ReadAnchorTokens(archive, tokens, message) != ARCHIVE_OK) {
+    why = message.text;
+    return -1;
+  }
+  std::vector<AnchorFinding> findings;
+  if (request.checkTokens) {
+    findings = CheckAnchorTokens({points, tokens, request.caFile, ArchiveRowDigest, &archive});
+  }
+  if (request.checkHead) {
+    const std::vector<AnchorFinding> head = CheckHeadKeptApart(points, request.head);
+    findings.insert(findings.end(), head.begin(), head.end());
+  }
+  int64_t problems = 0;
+  for (const AnchorFinding& finding : findings) {
+    std::printf("%s\n", finding.text.c_str());
+    if (finding.problem) ++problems;
+  }
+  const std::size_t count = tokens.size();
+  const std::string counted =
+      std::to_string(count) + (count == 1 ? " anchor token" : " anchor tokens");
+  if (request.checkTokens) {
+    std::printf("%s checked against %s\n", counted.c_str(), request.caFile.c_str());
+  } else if (count > 0) {
+    std::printf("%s not checked (--tsa-ca FILE checks them against a trust anchor)\n",
+                counted.c_str());
+  }
+  return problems;
+}
+
 }  // namespace
 
 int RunVerifyCommand(int argc, char** argv, int first) {
-  ParsedCommand parsed;
+  VerifyRequest request;
   std::string why;
-  const std::vector<OptionSpec> options = {{USER_OPTION, true}, {PASSWORD_FD_OPTION, true}};
-  if (!ParseCommandLine(argc, argv, first, options, parsed, why)) {
-    return CommandFailure("verify", why);
-  }
-  if (parsed.operands.size() != 1) return CommandFailure("verify", "one archive to verify");
-  SignInRequest signIn;
-  if (!ReadSignInRequest(parsed, 0, 1, signIn, why)) return CommandFailure("verify", why);
-  const bool named = OptionGiven(parsed, 0);
-  ArchiveLocation location{};
+  if (!ReadVerifyRequest(argc, argv, first, request, why)) return CommandFailure("verify", why);
   Archive archive;
-  if (!ReadArchiveLocation(parsed.operands[0], location, why) ||
-      !OpenArchiveAt(location, false, archive, why)) {
-    return CommandFailure("verify", why);
-  }
+  if (!OpenArchiveAt(request.archive, false, archive, why)) return CommandFailure("verify", why);
   ActingAccount acting;
   ExtraPasswords none;
-  if (named && !SignIn(archive, signIn, none, acting, why)) {
+  if (request.named && !SignIn(archive, request.signIn, none, acting, why)) {
     CloseArchive(archive);
     return CommandFailure("verify", why);
   }
@@ -61,16 +140,26 @@ int RunVerifyCommand(int argc, char** argv, int first) {
   ArchiveMessage message{};
   const int16_t result =
       VerifyArchive(archive, VerifyOptions{}, PrintNote, nullptr, summary, message);
-  if (result == ARCHIVE_OK && named) RecordRun(archive, summary);
-  const std::string shown =
-      ArchiveLocationText(archive);  // a server's URI with its password masked
-  CloseArchive(archive);
-  if (result != ARCHIVE_OK) return CommandFailure("verify", message.text);
+  if (result != ARCHIVE_OK) {
+    CloseArchive(archive);
+    return CommandFailure("verify", message.text);
+  }
   std::printf("%" PRId64 " records, %" PRId64 " files checked, %" PRId64
               " leftovers removed, %" PRId64 " positions of the chain\n",
               summary.records, summary.files, summary.leftovers, summary.rows);
+  const int64_t anchorProblems = VerifyAnchors(archive, request, why);
+  if (anchorProblems >= 0 && request.named) {
+    VerifySummary recorded = summary;
+    recorded.problems += anchorProblems;
+    RecordRun(archive, recorded);
+  }
+  const std::string shown =
+      ArchiveLocationText(archive);  // a server's URI with its password masked
+  CloseArchive(archive);
+  if (anchorProblems < 0) return CommandFailure("verify", why);
   if (std::fflush(stdout) != 0) return 1;
-  if (summary.problems == 0) return 0;
-  return CommandFailure("verify", shown + ": " + std::to_string(summary.problems) +
-                                      (summary.problems == 1 ? " problem" : " problems"));
+  const int64_t problems = summary.problems + anchorProblems;
+  if (problems == 0) return 0;
+  return CommandFailure("verify", shown + ": " + std::to_string(problems) +
+                                      (problems == 1 ? " problem" : " problems"));
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "driver/driver_gate.h"
@@ -24,6 +25,8 @@
 #include "vandesk/command/reference_options.h"
 #include "vandesk/command/sign_in.h"
 #include "vandesk/command/warehouse_keeping.h"
+#include "vandesk/command/watch_anchoring.h"
+#include "vandesk/desk/desk_display.h"
 #include "vandesk/desk/desk_stop.h"
 #include "vandesk/desk/desk_watch.h"
 #include "vandesk/naming/file_name_pattern.h"
@@ -46,15 +49,24 @@ enum WatchOption : uint8_t {
   OPT_NOTIFY,
   OPT_PRODUCT,
   OPT_ALLOW_OVERDUE,
-  OPT_REASON
+  OPT_REASON,
+  OPT_TSA,
+  OPT_TSA_CA,
+  OPT_ANCHOR_EVERY,
+  OPT_ANCHOR_AFTER,
 };
 
 const std::vector<OptionSpec> WATCH_OPTIONS = {
-    {"--name", true},          {"--rearm", true},  {"--once", false},   {"--timeout", true},
-    {"--fahrenheit", false},   {"--dump", false},  {USER_OPTION, true}, {PASSWORD_FD_OPTION, true},
-    {"--reference", true},     {"--json", false},  {"--notify", true},  {"--product", true},
-    {"--allow-overdue", true}, {"--reason", true},
+    {"--name", true},          {"--rearm", true},          {"--once", false},
+    {"--timeout", true},       {"--fahrenheit", false},    {"--dump", false},
+    {USER_OPTION, true},       {PASSWORD_FD_OPTION, true}, {"--reference", true},
+    {"--json", false},         {"--notify", true},         {"--product", true},
+    {"--allow-overdue", true}, {"--reason", true},         {"--tsa", true},
+    {"--tsa-ca", true},        {"--anchor-every", true},   {"--anchor-after", true},
 };
+
+// The most a cadence may name: a million records, or a year of minutes.
+constexpr int64_t CADENCE_MAX = 1000000;
 
 // Each --allow-overdue SERIAL followed by its --reason TEXT.
 bool ReadAllowances(const ParsedCommand& parsed, std::vector<OverdueAllowance>& allowances,
@@ -97,8 +109,25 @@ bool ReadTimeout(const std::string& text, double& seconds, std::string& why) {
   return true;
 }
 
+// A cadence's count: a whole number from 1 to CADENCE_MAX.
+bool ReadCadence(const char* option, const std::string& text, int64_t& count, std::string& why) {
+  errno = 0;
+  char* end = nullptr;
+  const long long value = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno != 0 || value < 1 || value > CADENCE_MAX) {
+    why = std::string(option) + " '" + text + "': not a whole number from 1 to " +
+          std::to_string(CADENCE_MAX);
+    return false;
+  }
+  count = value;
+  return true;
+}
+
 struct WatchRequest {
   ArchiveLocation archive;
+  bool anchor = false;  // --tsa given: anchor at the cadence
+  AnchorAuthority authority;
+  AnchorCadence cadence;
   std::string pattern = DEFAULT_NAME_PATTERN;
   bool rearm = false;
   MissionProfile profile{};
@@ -115,6 +144,36 @@ struct WatchRequest {
 
 // The profile's bytes as read for the trail: no profile is larger than this.
 constexpr std::size_t PROFILE_TEXT_MAX = 64 * 1024;
+
+// --tsa and --tsa-ca together, with at least one cadence; a cadence without an authority is
+// refused.
+bool ReadAnchoring(const ParsedCommand& parsed, WatchRequest& request, std::string& why) {
+  request.anchor = OptionGiven(parsed, OPT_TSA, &request.authority.url);
+  const bool caGiven = OptionGiven(parsed, OPT_TSA_CA, &request.authority.caFile);
+  std::string value;
+  if (OptionGiven(parsed, OPT_ANCHOR_EVERY, &value) &&
+      !ReadCadence("--anchor-every", value, request.cadence.everyRecords, why)) {
+    return false;
+  }
+  if (OptionGiven(parsed, OPT_ANCHOR_AFTER, &value) &&
+      !ReadCadence("--anchor-after", value, request.cadence.afterMinutes, why)) {
+    return false;
+  }
+  const bool cadence = request.cadence.everyRecords > 0 || request.cadence.afterMinutes > 0;
+  if (!request.anchor) {
+    if (caGiven || cadence) why = "--tsa-ca, --anchor-every and --anchor-after need --tsa URL";
+    return !caGiven && !cadence;
+  }
+  if (!caGiven || request.authority.caFile.empty()) {
+    why = "--tsa needs --tsa-ca FILE, the trust anchor its tokens must chain to";
+    return false;
+  }
+  if (!cadence) {
+    why = "--tsa needs --anchor-every RECORDS and/or --anchor-after MINUTES";
+    return false;
+  }
+  return true;
+}
 
 bool ReadWatchRequest(int argc, char** argv, int first, WatchRequest& request, std::string& why) {
   ParsedCommand parsed;
@@ -159,6 +218,7 @@ bool ReadWatchRequest(int argc, char** argv, int first, WatchRequest& request, s
     why = "--allow-overdue is for a watch that re-arms (--rearm PROFILE)";
     return false;
   }
+  if (!ReadAnchoring(parsed, request, why)) return false;
   if (!ReadSignInRequest(parsed, OPT_USER, OPT_PASSWORD_FD, request.signIn, why)) return false;
   request.options.once = OptionGiven(parsed, OPT_ONCE);
   if (!ReadReferenceOptions(parsed, OPT_REFERENCE, request.references, why)) return false;
@@ -228,6 +288,20 @@ void RecordRearm(void* context, const char* serial, std::time_t clockSet) {
   }
 }
 
+// The desk's keeping with the anchoring told of every download kept.
+WatchAnchoring* keptAnchoring = nullptr;
+
+bool KeepAndTell(void* context, const LoggerDownload& download, std::string& why) {
+  const bool kept = KeepDownload(context, download, why);
+  if (kept && keptAnchoring != nullptr) keptAnchoring->Poke();
+  return kept;
+}
+
+void PrintAnchorLines(void* context) {
+  for (const std::string& line : static_cast<WatchAnchoring*>(context)->TakeLines())
+    PrintNotice("%s", line.c_str());
+}
+
 }  // namespace
 
 int RunWatchCommand(int argc, char** argv, int first) {
@@ -286,7 +360,27 @@ int RunWatchCommand(int argc, char** argv, int first) {
     request.options.rearmed = RecordRearm;
     request.options.rearmedContext = &trail;
   }
+  std::unique_ptr<WatchAnchoring> anchoring;
+  if (request.anchor) {
+    ActionRequest anchoringAsked;
+    anchoringAsked.action = ACTION_ANCHOR;
+    if (!Permitted(acting, anchoringAsked, why)) {
+      CloseKeeping(keeping);
+      return CommandFailure("watch", why);
+    }
+    anchoring = std::make_unique<WatchAnchoring>(request.archive, acting.actor, request.authority,
+                                                 request.cadence);
+    keptAnchoring = anchoring.get();
+    request.options.keep = KeepAndTell;
+    request.options.idle = PrintAnchorLines;
+    request.options.idleContext = anchoring.get();
+    anchoring->Start();
+  }
   const int exitCode = RunWatch(request.options);
+  if (anchoring) {
+    anchoring->Stop();
+    PrintAnchorLines(anchoring.get());
+  }
   CloseKeeping(keeping);
   return exitCode;
 }

@@ -113,6 +113,7 @@ WaitOutcome WaitForLogger(Watch& watch) {
     } else {
       ShowStatus("waiting for a logger in the reader (q quits)");
     }
+    if (watch.options->idle != nullptr) watch.options->idle(watch.options->idleContext);
     WaitOutcome outcome = WAIT_TAKEN;
     if (EndsTheWait(watch, StopRequested(), outcome)) {
       StopWaitClock();

@@ -32,6 +32,9 @@ using MayRearmFunction = bool (*)(void* context, const LoggerDownload& download,
 using AfterLineFunction = void (*)(void* context, const LoggerDownload& download);
 // Told of each re-arm that completed: the logger, and the PC's time its clock was set from.
 using RearmedFunction = void (*)(void* context, const char* serial, std::time_t clockSet);
+// Called on the desk's thread while it waits between loggers, and after each logger: for work
+// beside the desk that has lines to print (PrintNotice) but must never hold up a download.
+using IdleFunction = void (*)(void* context);
 
 struct WatchOptions {
   bool fahrenheit = false;                // vanfetch's /F
@@ -46,6 +49,8 @@ struct WatchOptions {
   AfterLineFunction afterLine = nullptr;  // null: nothing follows the line
   RearmedFunction rearmed = nullptr;      // null: no one to tell
   void* rearmedContext = nullptr;
+  IdleFunction idle = nullptr;
+  void* idleContext = nullptr;
 };
 
 // Runs the desk until --once is done, a wait times out, a signal arrives, the user quits (q or

@@ -8,6 +8,7 @@
 #include "vanchart/outputs/chart_pictures.h"
 #include "vanchart/outputs/document_facts.h"
 #include "vanchart/report/report_reader.h"
+#include "vandesk/archive/archive_anchors.h"
 #include "vandesk/archive/archive_chain.h"
 #include "vandesk/archive/record_check.h"
 #include "vandesk/archive/record_digest.h"
@@ -114,6 +115,15 @@ SourceResult ArchiveSource::ShowMission(std::int64_t id, MissionDetail& detail,
   detail = MissionDetail{};
   detail.row = RowOfRecord(record);
   detail.download = DownloadFacts(record);
+  AnchorStanding standing;
+  ArchiveMessage message{};
+  {
+    std::lock_guard<std::mutex> lock(storeLock_);
+    if (ReadAnchorStanding(archive_, id, standing, message) != ARCHIVE_OK) {
+      return Failed(message, error);
+    }
+  }
+  detail.download.push_back({"Anchored", AnchorStandingText(standing)});
   RecordCheck check;
   {
     std::unique_lock<std::mutex> lock(storeLock_, std::defer_lock);

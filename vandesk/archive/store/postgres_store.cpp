@@ -292,6 +292,27 @@ PostgresOutcome ChainRows(PostgresConnection& c, const ChainExtras& extras, cons
   return POSTGRES_OK;
 }
 
+std::vector<PostgresParam> TokenParams(const AnchorToken& token) {
+  return {IntParam(token.sequence),   IntParam(token.position),     IntParam(token.headTime),
+          TextParam(token.digest),    IntParam(token.tokenTime),    TextParam(token.serial),
+          TextParam(token.authority), IntParam(token.everyRecords), IntParam(token.afterMinutes),
+          TextParam(token.span),      TextParam(token.der)};
+}
+
+// The token inserted under the next sequence number, or under its own when `numbered`, inside
+// a transaction that holds the chain's lock (so two desks anchoring at once take turns). A body
+// run again gets a fresh number.
+PostgresOutcome InsertToken(PostgresConnection& c, AnchorToken& token, bool numbered,
+                            std::string& e) {
+  PostgresRows last;
+  PostgresOutcome outcome = PostgresRun(c, SQL_LAST_TOKEN, {}, last, e);
+  if (outcome != POSTGRES_OK) return outcome;
+  int64_t sequence = 0;
+  if (!PostgresInt(last, 0, 0, sequence)) return POSTGRES_FAILED;
+  if (!numbered) token.sequence = sequence + 1;
+  return PostgresRun(c, SQL_INSERT_TOKEN, TokenParams(token), e);
+}
+
 // One run of an append, inside its transaction: the chain's end read under the chain lock, so
 // that it is the end another desk's append left; the records chained on; the end moved.
 PostgresOutcome AppendUnderLock(PostgresConnection& c, MissionRecord* records, int32_t count,
@@ -333,6 +354,9 @@ PostgresOutcome AppendUnderLock(PostgresConnection& c, MissionRecord* records, i
   }
   outcome = ChainRows(c, extras.chain, time, end, damaged, e);
   if (outcome == POSTGRES_OK) outcome = WriteAccounts(c, extras.chain, e);
+  if (outcome == POSTGRES_OK && extras.chain.token != nullptr) {
+    outcome = InsertToken(c, *extras.chain.token, false, e);
+  }
   if (outcome != POSTGRES_OK) return outcome;
   return PostgresRun(c, SQL_UPDATE_HEAD,
                      {IntParam(end.lastId), TextParam(end.lastDigest), IntParam(end.lastPosition)},
@@ -615,10 +639,51 @@ ArchiveResult PgReadFile(StoreHandle* store, const char* name, std::string& byte
   return ARCHIVE_OK;
 }
 
+ArchiveResult PgKeepToken(StoreHandle* store, AnchorToken& token, ArchiveMessage& message) {
+  PostgresStore& own = Own(store);
+  const ArchiveResult reached = Reach(own, message);
+  if (reached != ARCHIVE_OK) return reached;
+  std::string error;
+  const bool numbered = token.sequence > 0;
+  const auto body = [&](PostgresConnection& c, std::string& e) {
+    const PostgresOutcome locked = PostgresLockUntilEnd(c, POSTGRES_CHAIN_LOCK, e);
+    return locked == POSTGRES_OK ? InsertToken(c, token, numbered, e) : locked;
+  };
+  const PostgresOutcome outcome = PostgresTransaction(own.connection, body, error);
+  return ServerFault(own.connection, outcome, error, message, "keeping a token");
+}
+
+ArchiveResult PgReadTokens(StoreHandle* store, std::vector<AnchorToken>& tokens,
+                           ArchiveMessage& message) {
+  tokens.clear();
+  PostgresRows rows;
+  const ArchiveResult result =
+      QueryRow(Own(store), SQL_READ_TOKENS, {}, rows, message, "reading the anchor tokens");
+  if (result == ARCHIVE_NOT_FOUND) return ARCHIVE_OK;
+  if (result != ARCHIVE_OK) return result;
+  for (int row = 0; row < PostgresRowCount(rows); ++row) {
+    AnchorToken token;
+    PostgresInt(rows, row, 0, token.sequence);
+    PostgresInt(rows, row, 1, token.position);
+    PostgresInt(rows, row, 2, token.headTime);
+    token.digest = PostgresText(rows, row, 3);
+    PostgresInt(rows, row, 4, token.tokenTime);
+    token.serial = PostgresText(rows, row, 5);
+    token.authority = PostgresText(rows, row, 6);
+    PostgresInt(rows, row, 7, token.everyRecords);
+    PostgresInt(rows, row, 8, token.afterMinutes);
+    token.span = PostgresText(rows, row, 9);
+    token.der = PostgresText(rows, row, 10);
+    tokens.push_back(std::move(token));
+  }
+  return ARCHIVE_OK;
+}
+
 constexpr StoreBackend POSTGRES_BACKEND = {
-    "postgresql", PgOpen,       PgClose,    PgAppend,  PgNameTaken,      PgList,
-    PgGet,        PgWalk,       PgHead,     1,         PgAppendDownload, PgFindDownload,
-    PgReadFile,   PgAppendRows, PgReadRows, PgReadEnd, PgMissionLink,    PgReadAccounts,
+    "postgresql",     PgOpen,         PgClose,        PgAppend,     PgNameTaken,
+    PgList,           PgGet,          PgWalk,         PgHead,       1,
+    PgAppendDownload, PgFindDownload, PgReadFile,     PgAppendRows, PgReadRows,
+    PgReadEnd,        PgMissionLink,  PgReadAccounts, PgKeepToken,  PgReadTokens,
 };
 
 }  // namespace

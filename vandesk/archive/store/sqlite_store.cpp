@@ -363,6 +363,44 @@ int ChainRows(const ChainExtras& extras, int64_t at, int32_t zoneOffset, ChainHe
   return code;
 }
 
+std::string ColumnString(sqlite3_stmt* stmt, int index) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
+  return text == nullptr
+             ? std::string()
+             : std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, index)));
+}
+
+int BindToken(sqlite3_stmt* stmt, const AnchorToken& token) {
+  const int64_t numbers[] = {token.sequence, token.position, token.headTime};
+  int code = SQLITE_OK;
+  for (int i = 0; code == SQLITE_OK && i < 3; ++i)
+    code = sqlite3_bind_int64(stmt, i + 1, numbers[i]);
+  if (code == SQLITE_OK) code = BindText(stmt, 4, token.digest.c_str());
+  if (code == SQLITE_OK) code = sqlite3_bind_int64(stmt, 5, token.tokenTime);
+  if (code == SQLITE_OK) code = BindText(stmt, 6, token.serial.c_str());
+  if (code == SQLITE_OK) code = BindText(stmt, 7, token.authority.c_str());
+  if (code == SQLITE_OK) code = sqlite3_bind_int64(stmt, 8, token.everyRecords);
+  if (code == SQLITE_OK) code = sqlite3_bind_int64(stmt, 9, token.afterMinutes);
+  if (code == SQLITE_OK) code = BindText(stmt, 10, token.span.c_str());
+  if (code == SQLITE_OK) code = BindText(stmt, 11, token.der.c_str());
+  return code;
+}
+
+// Inserts the token under the next sequence number (unless it has one), inside the caller's
+// transaction.
+int InsertToken(sqlite3* db, AnchorToken& token) {
+  Statement last, insert;
+  int code = Prepare(db, SQL_LAST_TOKEN, last);
+  if (code == SQLITE_OK) code = sqlite3_step(last.stmt) == SQLITE_ROW ? SQLITE_OK : SQLITE_CORRUPT;
+  if (code == SQLITE_OK) {
+    if (token.sequence <= 0) token.sequence = sqlite3_column_int64(last.stmt, 0) + 1;
+    code = Prepare(db, SQL_INSERT_TOKEN, insert);
+  }
+  if (code == SQLITE_OK) code = BindToken(insert.stmt, token);
+  if (code == SQLITE_OK) code = StepDone(insert.stmt);
+  return code;
+}
+
 // Appends the records, the download's key with the one record it names when `key` is not
 // empty, then the extras, in one transaction.
 ArchiveResult AppendChained(StoreHandle* store, MissionRecord* records, int32_t count,
@@ -389,6 +427,7 @@ ArchiveResult AppendChained(StoreHandle* store, MissionRecord* records, int32_t 
   }
   if (code == SQLITE_OK) code = ChainRows(extras, at, zoneOffset, head, rowInsert.stmt);
   if (code == SQLITE_OK) code = WriteAccounts(db, extras);
+  if (code == SQLITE_OK && extras.token != nullptr) code = InsertToken(db, *extras.token);
   if (code == SQLITE_OK) code = Prepare(db, SQL_UPDATE_HEAD, update);
   if (code == SQLITE_OK) code = sqlite3_bind_int64(update.stmt, 1, head.lastId);
   if (code == SQLITE_OK) code = BindText(update.stmt, 2, head.lastDigest);
@@ -609,6 +648,46 @@ ArchiveResult SqliteHead(StoreHandle* store, ChainHead& head, ArchiveMessage& me
   return ARCHIVE_OK;
 }
 
+ArchiveResult SqliteKeepToken(StoreHandle* store, AnchorToken& token, ArchiveMessage& message) {
+  sqlite3* db = store->db;
+  int code = Execute(db, "BEGIN IMMEDIATE");
+  if (code != SQLITE_OK) return SqlFault(store, code, message, "beginning to keep a token");
+  code = InsertToken(db, token);
+  if (code == SQLITE_OK) code = Execute(db, "COMMIT");
+  if (code == SQLITE_OK) return ARCHIVE_OK;
+  const ArchiveResult result = SqlFault(store, code, message, "keeping a token");
+  Execute(db, "ROLLBACK");
+  return result;
+}
+
+ArchiveResult SqliteReadTokens(StoreHandle* store, std::vector<AnchorToken>& tokens,
+                               ArchiveMessage& message) {
+  tokens.clear();
+  Statement query;
+  int code = Prepare(store->db, SQL_READ_TOKENS, query);
+  while (code == SQLITE_OK) {
+    code = sqlite3_step(query.stmt);
+    if (code == SQLITE_DONE) return ARCHIVE_OK;
+    if (code != SQLITE_ROW) break;
+    code = SQLITE_OK;
+    AnchorToken token;
+    token.sequence = sqlite3_column_int64(query.stmt, 0);
+    token.position = sqlite3_column_int64(query.stmt, 1);
+    token.headTime = sqlite3_column_int64(query.stmt, 2);
+    token.digest = ColumnString(query.stmt, 3);
+    token.tokenTime = sqlite3_column_int64(query.stmt, 4);
+    token.serial = ColumnString(query.stmt, 5);
+    token.authority = ColumnString(query.stmt, 6);
+    token.everyRecords = sqlite3_column_int64(query.stmt, 7);
+    token.afterMinutes = sqlite3_column_int64(query.stmt, 8);
+    token.span = ColumnString(query.stmt, 9);
+    token.der = ColumnString(query.stmt, 10);
+    tokens.push_back(std::move(token));
+  }
+  tokens.clear();
+  return SqlFault(store, code, message, "reading the anchor tokens");
+}
+
 // The files are the folder's, so the backend reads none.
 constexpr StoreBackend SQLITE_BACKEND = {
     "sqlite",
@@ -629,6 +708,8 @@ constexpr StoreBackend SQLITE_BACKEND = {
     SqliteReadEnd,
     SqliteMissionLink,
     SqliteReadAccounts,
+    SqliteKeepToken,
+    SqliteReadTokens,
 };
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "vandesk/archive/anchor_token.h"
+
 #include "vandesk/archive/archive_accounts.h"
 #include "vandesk/archive/archive_chain.h"
 #include "vandesk/archive/archive_result.h"
@@ -43,6 +45,9 @@ struct ChainExtras {
   bool keepTimes = false;
   const StoredAccount* accounts = nullptr;
   int32_t accountCount = 0;
+  // An anchor token kept with its row (its DER as hexadecimal), under the next sequence number,
+  // which is set in it.
+  AnchorToken* token = nullptr;
 };
 
 struct StoreBackend {
@@ -97,4 +102,10 @@ struct StoreBackend {
   // The account `name`, or every account when it is null (by name).
   ArchiveResult (*readAccounts)(StoreHandle* store, const char* name,
                                 std::vector<StoredAccount>& accounts, ArchiveMessage& message);
+  // Keeps a token under the next sequence number (set in `token`), in one transaction; a token
+  // that has its number already (one moved from another archive) keeps it.
+  ArchiveResult (*keepToken)(StoreHandle* store, AnchorToken& token, ArchiveMessage& message);
+  // Every kept token, by sequence.
+  ArchiveResult (*readTokens)(StoreHandle* store, std::vector<AnchorToken>& tokens,
+                              ArchiveMessage& message);
 };

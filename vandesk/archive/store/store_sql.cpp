@@ -102,6 +102,25 @@ constexpr const char* SCHEMA_3[] = {
     nullptr,
 };
 
+// Version 4: the tokens of trusted time-stamps over the chain's head, in the order kept: the
+// position and digest each covers, the cadence it was taken at, the chain's digests since the
+// token before it (to name the first row changed after an anchor), and the token as hexadecimal.
+constexpr const char* SCHEMA_4[] = {
+    "CREATE TABLE anchor_tokens ("
+    " sequence BIGINT PRIMARY KEY,"
+    " position BIGINT NOT NULL,"
+    " head_time BIGINT NOT NULL,"
+    " digest TEXT NOT NULL,"
+    " token_time BIGINT NOT NULL,"
+    " serial TEXT NOT NULL,"
+    " authority TEXT NOT NULL,"
+    " every_records BIGINT NOT NULL,"
+    " after_minutes BIGINT NOT NULL,"
+    " span TEXT NOT NULL,"
+    " token TEXT NOT NULL)",
+    nullptr,
+};
+
 std::string ColumnList() {
   std::string list;
   for (int i = 0; i < RECORD_COLUMN_COUNT; ++i) {
@@ -119,7 +138,7 @@ void Parameter(std::string& sql, int& next) {
 
 }  // namespace
 
-const SchemaStep SCHEMA_STEPS[] = {{1, SCHEMA_1}, {2, SCHEMA_2}, {3, SCHEMA_3}};
+const SchemaStep SCHEMA_STEPS[] = {{1, SCHEMA_1}, {2, SCHEMA_2}, {3, SCHEMA_3}, {4, SCHEMA_4}};
 const int32_t SCHEMA_STEP_COUNT =
     static_cast<int32_t>(sizeof SCHEMA_STEPS / sizeof SCHEMA_STEPS[0]);
 
@@ -183,6 +202,15 @@ const char* const SQL_FIND_DOWNLOAD = "SELECT mission_id FROM downloads WHERE do
 const char* const SQL_INSERT_FILE =
     "INSERT INTO archive_files (name, sha256, content) VALUES ($1, $2, $3)";
 const char* const SQL_READ_FILE = "SELECT sha256, content FROM archive_files WHERE name = $1";
+
+const char* const SQL_LAST_TOKEN = "SELECT COALESCE(MAX(sequence), 0) FROM anchor_tokens";
+const char* const SQL_INSERT_TOKEN =
+    "INSERT INTO anchor_tokens (sequence, position, head_time, digest, token_time, serial,"
+    " authority, every_records, after_minutes, span, token)"
+    " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)";
+const char* const SQL_READ_TOKENS =
+    "SELECT sequence, position, head_time, digest, token_time, serial, authority, every_records,"
+    " after_minutes, span, token FROM anchor_tokens ORDER BY sequence";
 
 std::string InsertRecordSql() {
   std::string sql = "INSERT INTO missions (" + ColumnList() + ") VALUES (";

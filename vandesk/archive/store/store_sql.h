@@ -49,6 +49,12 @@ extern const char* const SQL_FIND_DOWNLOAD;
 extern const char* const SQL_INSERT_FILE;
 extern const char* const SQL_READ_FILE;
 
+// The anchor tokens: the last sequence kept (0 for none), a token's INSERT ($1 to $11 in the
+// table's order) and every token, oldest first, in the same order.
+extern const char* const SQL_LAST_TOKEN;
+extern const char* const SQL_INSERT_TOKEN;
+extern const char* const SQL_READ_TOKENS;
+
 // INSERT of every column, $1 to $N in the columns' order.
 std::string InsertRecordSql();
 // SELECT of every column for one id ($1).
