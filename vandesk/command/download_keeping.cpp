@@ -212,7 +212,25 @@ bool MayRearmKeptDownload(void* context, const LoggerDownload&, std::string& why
 void NotifyKeptDownload(void* context, const LoggerDownload&) {
   DownloadKeeping& keeping = *static_cast<DownloadKeeping*>(context);
   const WarehouseKeeping& warehouse = keeping.warehouse;
-  NotifyDownload(keeping.notice, keeping.shownFolder, keeping.kept, keeping.keptOutputs,
-                 warehouse.judged ? &warehouse.verdict : nullptr, warehouse.verdictText,
-                 warehouse.overdue);
+  NoticeRecord about;
+  about.archive = keeping.shownFolder;
+  about.id = keeping.kept.id;
+  about.serial = keeping.kept.serial;
+  for (const MissionReference& reference : keeping.references)
+    about.references.push_back({ReferenceKeyName(reference.key), reference.value});
+  std::string events;
+  std::string why;
+  if (NotifyDownload(keeping.notice, about, keeping.keptOutputs,
+                     warehouse.judged ? &warehouse.verdict : nullptr, warehouse.verdictText,
+                     warehouse.overdue, events, why)) {
+    return;
+  }
+  // The failure in the trail too: who was not told of what.
+  ChainRow row = AuditRow(warehouse.actor, "notice failed", keeping.kept.id, keeping.notice.program,
+                          events, why);
+  ArchiveMessage message{};
+  if (AppendChainRows(keeping.archive, &row, 1, message) != ARCHIVE_OK) {
+    PrintNotice("record %lld: the notice's failure is not in the trail: %s",
+                static_cast<long long>(keeping.kept.id), message.text);
+  }
 }

@@ -88,24 +88,23 @@ bool SendNotice(const NoticeSettings& settings, const std::string& events,
   return RunNotice(run, why) == NOTICE_OK;
 }
 
-void NotifyDownload(const NoticeSettings& settings, const std::string& archive,
-                    const MissionRecord& record, const MissionOutputs& outputs,
-                    const ProductVerdict* product, const std::string& productText, bool overdue) {
-  if (settings.program.empty()) return;
+bool NotifyDownload(const NoticeSettings& settings, const NoticeRecord& record,
+                    const MissionOutputs& outputs, const ProductVerdict* product,
+                    const std::string& productText, bool overdue, std::string& events,
+                    std::string& why) {
+  events.clear();
+  if (settings.program.empty()) return true;
   const MissionVerdict verdict = JudgeMission(outputs.report, outputs.stats);
-  const std::string events =
-      NoticeEventList(DownloadNoticeEvents(verdict, product, outputs.stats, overdue));
-  if (events.empty()) return;
-  NoticeRecord about;
-  about.archive = archive;
-  about.id = record.id;
-  about.serial = record.serial;
+  events = NoticeEventList(DownloadNoticeEvents(verdict, product, outputs.stats, overdue));
+  if (events.empty()) return true;
+  NoticeRecord about = record;
   std::tie(about.verdictKind, about.verdictText) = NoticeVerdict(verdict, product, productText);
   std::string document;
-  std::string why;
-  if (!NoticeDocument(outputs.json, about, events, document, why) ||
-      !SendNotice(settings, events, document, why)) {
-    PrintNotice("notice for record %lld (%s) not given: %s", static_cast<long long>(record.id),
-                events.c_str(), why.c_str());
+  if (NoticeDocument(outputs.json, about, events, document, why) &&
+      SendNotice(settings, events, document, why)) {
+    return true;
   }
+  PrintNotice("notice for record %lld (%s) not given: %s", static_cast<long long>(record.id),
+              events.c_str(), why.c_str());
+  return false;
 }

@@ -56,10 +56,12 @@ bool NoticeDocument(const std::string& archivedJson, const NoticeRecord& record,
 bool SendNotice(const NoticeSettings& settings, const std::string& events,
                 const std::string& document, std::string& why);
 
-// The whole of it for a download kept under `record`: its events, and when there are any, the
-// notice made and sent; a failure is one line on standard error. The desk goes on either way.
-// `product` (with its verdict's text) when the download was judged against one; `overdue` when
-// its logger is past its calibration's due date.
-void NotifyDownload(const NoticeSettings& settings, const std::string& archive,
-                    const MissionRecord& record, const MissionOutputs& outputs,
-                    const ProductVerdict* product, const std::string& productText, bool overdue);
+// The whole of it for a download kept as `record` (its archive, id, serial and references; the
+// verdict is worked out here): its events in `events`, and when there are any, the notice made
+// and sent. False, with the failure in `why` and one line on standard error, when the program
+// was not told; the desk goes on either way. `product` (with its verdict's text) when the
+// download was judged against one; `overdue` when its logger is past its calibration's due date.
+bool NotifyDownload(const NoticeSettings& settings, const NoticeRecord& record,
+                    const MissionOutputs& outputs, const ProductVerdict* product,
+                    const std::string& productText, bool overdue, std::string& events,
+                    std::string& why);

@@ -102,7 +102,8 @@ int RunImportCommand(int argc, char** argv, int first) {
   if (!OpenKeeping(location, pattern, keeping, why)) return CommandFailure("import", why);
   ActingAccount acting;
   if (!SignInToAct(keeping.archive, signIn, ACTION_IMPORT, acting, why) ||
-      (!product.empty() && !ChooseProduct(keeping.archive, product, keeping.warehouse, why))) {
+      (!product.empty() && !ChooseProduct(keeping.archive, product, keeping.warehouse, why)) ||
+      !ChooseReferencedProduct(keeping.archive, references, keeping.warehouse, why)) {
     CloseKeeping(keeping);
     return CommandFailure("import", why);
   }

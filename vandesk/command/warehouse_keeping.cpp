@@ -27,6 +27,23 @@ bool ChooseProduct(Archive& archive, const std::string& name, WarehouseKeeping& 
   return true;
 }
 
+bool ChooseReferencedProduct(Archive& archive, const std::vector<MissionReference>& references,
+                             WarehouseKeeping& warehouse, std::string& why) {
+  if (warehouse.hasProduct) return true;
+  for (const MissionReference& reference : references) {
+    if (reference.key != REFERENCE_PRODUCT) continue;
+    bool found = false;
+    ArchiveMessage message{};
+    if (FindProduct(archive, reference.value, warehouse.product, found, message) != ARCHIVE_OK) {
+      why = message.text;
+      return false;
+    }
+    if (!found) return true;
+    return ChooseProduct(archive, reference.value, warehouse, why);
+  }
+  return true;
+}
+
 void JudgeKept(Archive& archive, const MissionRecord& record, const MissionOutputs& outputs,
                WarehouseKeeping& warehouse, std::vector<std::string>& facts) {
   warehouse.judged = false;

@@ -10,6 +10,7 @@
 #include "vandesk/archive/archive.h"
 #include "vandesk/archive/fleet_rows.h"
 #include "vandesk/command/mission_outputs.h"
+#include "vandesk/command/reference_options.h"
 #include "vandesk/fleet/calendar_date.h"
 #include "vandesk/product/product_verdict.h"
 
@@ -36,6 +37,12 @@ struct WarehouseKeeping {
 // with one line in `why` when the archive has none of that name.
 bool ChooseProduct(Archive& archive, const std::string& name, WarehouseKeeping& warehouse,
                    std::string& why);
+
+// Where no --product was given, a `product` reference that names a product in the archive
+// applies it as --product would; one that names none stays a reference only. False with one
+// line in `why` on a fault of the archive.
+bool ChooseReferencedProduct(Archive& archive, const std::vector<MissionReference>& references,
+                             WarehouseKeeping& warehouse, std::string& why);
 
 // Once the record has committed: the product's verdict recorded beside it, the calibration's
 // state read; the facts for the desk's line, in ASCII, in `facts`. A fault is one notice on

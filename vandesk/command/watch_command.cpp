@@ -344,8 +344,9 @@ int RunWatchCommand(int argc, char** argv, int first) {
   keeping.notice = request.notice;
   keeping.warehouse.allowOverdue = request.allowOverdue;
   keeping.warehouse.actor = acting.actor;
-  if (!request.product.empty() &&
-      !ChooseProduct(keeping.archive, request.product, keeping.warehouse, why)) {
+  if ((!request.product.empty() &&
+       !ChooseProduct(keeping.archive, request.product, keeping.warehouse, why)) ||
+      !ChooseReferencedProduct(keeping.archive, request.references, keeping.warehouse, why)) {
     CloseKeeping(keeping);
     return CommandFailure("watch", why);
   }

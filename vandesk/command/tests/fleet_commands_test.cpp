@@ -103,7 +103,13 @@ TEST_F(FleetCommands, ImportAndWatchJudgeAgainstTheProduct) {
               std::string::npos)
         << show.out;
   }
-  EXPECT_EQ(Succeeds({"show", ArchivePath(), "1"}).out.find("product"), std::string::npos);
+  EXPECT_EQ(Succeeds({"show", ArchivePath(), "1"}).out.find("\nproduct: "), std::string::npos);
+  // A product reference that names a product of the archive applies it; one that names none
+  // stays a reference.
+  run = Succeeds({"watch", ArchivePath(), "--once", "--reference", "product=chilled"});
+  EXPECT_NE(run.out.find("  chilled: product limits passed"), std::string::npos) << run.out;
+  run = Succeeds({"watch", ArchivePath(), "--once", "--reference", "product=unknown"});
+  EXPECT_EQ(run.out.find("product limits"), std::string::npos) << run.out;
   EXPECT_EQ(Desk({"verify", ArchivePath()}).exitCode, 0);
 }
 

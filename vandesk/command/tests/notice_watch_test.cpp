@@ -108,6 +108,14 @@ TEST_F(NoticeWatch, AFailingProgramCostsOneLineAndTheNextLoggerIsDownloaded) {
     EXPECT_EQ(failures, c.why == ": No such file or directory" ? 1u : 2u)
         << c.what << ": " << desk.Err();
     EXPECT_NE(desk.Out().find("\n" + other + "  "), std::string::npos) << desk.Out();
+    // Each failure is in the trail as well.
+    const std::string trail = Desk({"audit", folder}).out;
+    std::size_t rows = 0;
+    for (std::size_t at = trail.find("notice failed"); at != std::string::npos;
+         at = trail.find("notice failed", at + 1)) {
+      ++rows;
+    }
+    EXPECT_EQ(rows, failures) << c.what << ": " << trail;
     const ProgramRun verify = Desk({"verify", folder});
     EXPECT_EQ(verify.exitCode, 0) << c.what << ": " << verify.out << verify.err;
     EXPECT_EQ(ListedNames(Desk({"list", folder, "--csv"}).out).size(), 2u) << c.what;
