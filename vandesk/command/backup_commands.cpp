@@ -4,10 +4,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "vandesk/anchor/kept_head.h"
+#include "vandesk/anchor/trust_anchor.h"
 #include "vandesk/archive/archive_backup.h"
 #include "vandesk/archive/archive_verify.h"
 #include "vandesk/archive/chain_text.h"
+#include "vandesk/command/anchor_check.h"
 #include "vandesk/command/archive_commands.h"
 #include "vandesk/command/archive_opening.h"
 #include "vandesk/command/command_failure.h"
@@ -132,13 +136,26 @@ int RunRestoreCommand(int argc, char** argv, int first) {
 }
 
 int RunRestoreCheckCommand(int argc, char** argv, int first) {
+  enum : uint8_t { OPT_TSA_CA, OPT_HEAD };
+  const std::vector<OptionSpec> options = {{"--tsa-ca", true}, {"--head", true}};
   ParsedCommand parsed;
   std::string why;
-  if (!ParseCommandLine(argc, argv, first, {}, parsed, why)) {
+  if (!ParseCommandLine(argc, argv, first, options, parsed, why)) {
     return CommandFailure("restore-check", why);
   }
   if (parsed.operands.size() != 1 || parsed.operands[0].empty()) {
     return CommandFailure("restore-check", "one backup to check");
+  }
+  AnchorCheckRequest anchors;
+  anchors.checkTokens = OptionGiven(parsed, OPT_TSA_CA, &anchors.caFile);
+  X509StoreHandle trusted;
+  if (anchors.checkTokens && LoadTrustAnchors(anchors.caFile, trusted, why) != ANCHOR_OK) {
+    return CommandFailure("restore-check", "--tsa-ca: " + why);
+  }
+  std::string line;
+  anchors.checkHead = OptionGiven(parsed, OPT_HEAD, &line);
+  if (anchors.checkHead && ParseKeptHead(line, anchors.head, why) != ANCHOR_OK) {
+    return CommandFailure("restore-check", "--head: " + why);
   }
   const std::string& backup = parsed.operands[0];
   ArchiveOptions readOnly;
@@ -149,16 +166,22 @@ int RunRestoreCheckCommand(int argc, char** argv, int first) {
     return CommandFailure("restore-check", std::string(message.text) + ": not a whole backup");
   }
   // Nothing is written to the backup: its leftovers, if any, are named, not removed.
-  VerifyOptions options;
-  options.removeLeftovers = false;
+  VerifyOptions verifying;
+  verifying.removeLeftovers = false;
   VerifySummary summary{};
   const ArchiveResult result =
-      VerifyArchive(archive, options, PrintNote, nullptr, summary, message);
-  CloseArchive(archive);
-  if (result != ARCHIVE_OK) return CommandFailure("restore-check", message.text);
+      VerifyArchive(archive, verifying, PrintNote, nullptr, summary, message);
+  if (result != ARCHIVE_OK) {
+    CloseArchive(archive);
+    return CommandFailure("restore-check", message.text);
+  }
   std::printf("%" PRId64 " records, %" PRId64 " files checked\n", summary.records, summary.files);
+  // Its head against its own anchor tokens and against a head kept apart.
+  const int64_t anchorProblems = PrintAnchorFindings(archive, anchors, why);
+  CloseArchive(archive);
+  if (anchorProblems < 0) return CommandFailure("restore-check", why);
   if (std::fflush(stdout) != 0) return 1;
-  const int64_t problems = summary.problems + summary.leftovers;
+  const int64_t problems = summary.problems + summary.leftovers + anchorProblems;
   if (problems == 0) return 0;
   return CommandFailure("restore-check", backup + ": " + std::to_string(problems) +
                                              (problems == 1 ? " problem" : " problems") +

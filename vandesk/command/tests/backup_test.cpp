@@ -60,11 +60,22 @@ TEST_F(Backup, BacksUpChecksAndRestoresTheSameArchive) {
                   certificate, "--calibrated", "2026-01-10", "--due", "2027-01-10"})
                 .exitCode,
             0);
+  // The head as it was kept apart before the backup.
+  const std::string head = Desk({"anchor", ArchivePath(), "--print"}).out;
+  ASSERT_EQ(head.rfind("vandesk-head position=", 0), 0u) << head;
   const std::string copy = Folder("backup");
   ProgramRun run = Desk({"backup", ArchivePath(), copy});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "backed up " + ArchivePath() + " into " + copy + ": 2 records, 7 files\n");
   EXPECT_EQ(run.err, "");
+  const std::string line = head.substr(0, head.size() - 1);
+  run = Desk({"restore-check", copy, "--head", line});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find(") matches the chain"), std::string::npos) << run.out;
+  run = Desk({"restore-check", copy, "--head",
+              line.substr(0, line.size() - 1) + (line.back() == '0' ? "1" : "0")});
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_NE(run.out.find("no longer matches the chain"), std::string::npos) << run.out;
 
   const std::map<std::string, std::string> before = Tree(copy);
   run = Desk({"restore-check", copy});
