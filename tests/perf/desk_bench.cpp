@@ -5,9 +5,10 @@
 //  - an instant bench: DOWNLOADS downloads archived by one desk, the time per logger against one
 //    bare vanfetch of the same logger;
 //  - vandesk list and verify on archives of growing size, made directly through the archive's
-//    interface, the time per record at each size (constant when the cost grows linearly).
+//    interface, the time per record at each size (constant when the cost grows linearly);
+//  - vandesk logger list beside list on archives of 10 000 loggers, per record.
 // Usage: desk_bench BUILD_DIR WORK_DIR DOWNLOADS RECORDS [PART...], the parts "realtime",
-// "instant" and "archive" (all three when none is named).
+// "instant", "archive" and "loggers" (all four when none is named).
 #include <signal.h>
 
 #include <algorithm>
