@@ -166,3 +166,12 @@ ChainRow AnchorRow(const std::string& account, int64_t position, const std::stri
                 {"authority", authority}, {"token_sha256", tokenSha256}};
   return row;
 }
+
+ChainRow StoredAccountRow(const StoredAccount& stored) {
+  const Account& account = stored.account;
+  ChainRow row = AccountStateRow(account.name, account.fullName, account.roles, account.enabled);
+  char digest[DIGEST_TEXT_SIZE] = {};
+  Sha256Text(stored.passwordHash, digest);
+  row.fields.push_back({"password_digest", digest});
+  return row;
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "vandesk/archive/archive_accounts.h"
 #include "vandesk/archive/archive_chain.h"
 
 // "position=..\nkind=..\nrecord=..\nat=..\nzone=..\ndesk_at=..\n", each field as
@@ -37,3 +38,7 @@ ChainRow AccountStateRow(const std::string& name, const std::string& fullName, u
 // verify finds the token the row records.
 ChainRow AnchorRow(const std::string& account, int64_t position, const std::string& digest,
                    int64_t tokenTime, const std::string& authority, const std::string& tokenSha256);
+
+// AccountStateRow of an account as stored, with the SHA-256 of its password hash's text (never
+// the hash), so that verify sees a hash put in behind the archive's back.
+ChainRow StoredAccountRow(const StoredAccount& stored);
