@@ -43,6 +43,7 @@ class Signing : public ServerDeskFixture, public ::testing::WithParamInterface<B
       ServerDeskFixture::SetUp();
     }
     if (IsSkipped() || HasFatalFailure()) return;
+    passwordFile = WriteText("password", std::string(PASSWORD) + "\n");
     const ProgramRun watch = Desk({"watch", Where(), "--once", "--reference", "shipment=SH-1"});
     ASSERT_EQ(watch.exitCode, 0) << watch.err;
     AddAccounts({{"admin", "Ada Admin", ROLE_ADMIN},
@@ -55,8 +56,9 @@ class Signing : public ServerDeskFixture, public ::testing::WithParamInterface<B
 
   std::string Where() const { return GetParam() == BACKEND_FOLDER ? ArchivePath() : server.uri; }
 
-  // A file holding the password's line, for a run's standard input.
-  std::string PasswordFile() const { return WriteText("password", std::string(PASSWORD) + "\n"); }
+  // The file holding the password's line, for a run's standard input; written once, so that no
+  // run reads it while another is given it.
+  std::string PasswordFile() const { return passwordFile; }
 
   struct NewAccount {
     const char* name;
@@ -120,6 +122,8 @@ class Signing : public ServerDeskFixture, public ::testing::WithParamInterface<B
       ids.push_back(line.substr(0, line.find(',')));
     return ids;
   }
+
+  std::string passwordFile;
 
   // Whether a refusal is what the rules say: exit 1, one line naming `words`, nothing signed.
   void ExpectRefused(const ProgramRun& run, const std::string& words, std::size_t signatures) {
@@ -231,6 +235,17 @@ TEST_P(Signing, TheCertificateRepeatsTheResultAndEverySignature) {
     EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
   }
   ExpectRefused(Desk({"certificate", Where(), "9", "--pdf", pdf}), "no record 9", 2);
+  // With its date fixed the same archive gives the same bytes, to a file or standard output.
+  const std::vector<std::string> fixed = {
+      "SOURCE_DATE_EPOCH=1798000000", VANDESK, "certificate", Where(), "1", "--pdf"};
+  std::vector<std::string> toFile = fixed;
+  toFile.push_back(pdf);
+  ASSERT_EQ(bench.Run("/usr/bin/env", toFile).exitCode, 0);
+  std::vector<std::string> toOutput = fixed;
+  toOutput.push_back("-");
+  const ProgramRun again = bench.Run("/usr/bin/env", toOutput);
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(again.out, ReadFile(pdf));
 }
 
 TEST_P(Signing, RefusesBadInputWithOneLineAndRecordsNothing) {
@@ -323,7 +338,7 @@ TEST_P(Signing, ASigningKilledAtAnyMomentLeavesItsSignatureAndAuditRowBothOrNeit
   EXPECT_GE(static_cast<int>(Shown()["signatures"].size()), signedCount);
 }
 
-TEST_P(Signing, ApproversAtOnceAreTakenInTurnAndOnlyOneApproves) {
+TEST_P(Signing, PeopleSigningAtOnceAreTakenInTurnAndTheRulesHold) {
   AddAccounts({{"ava", "Ava Approver", ROLE_APPROVER}, {"abe", "Abe Approver", ROLE_APPROVER}});
   constexpr int ROUNDS = 3;
   for (int round = 0; round < ROUNDS; ++round) {
@@ -353,11 +368,27 @@ TEST_P(Signing, ApproversAtOnceAreTakenInTurnAndOnlyOneApproves) {
     EXPECT_EQ(shown["review_state"], "awaiting disposition");
   }
   // Every signature in the chain's order: a review, then one approval, round after round.
-  const nlohmann::json signatures = Shown()["signatures"];
+  nlohmann::json signatures = Shown()["signatures"];
   ASSERT_EQ(signatures.size(), 2u * ROUNDS);
   for (std::size_t i = 0; i < signatures.size(); ++i) {
     EXPECT_EQ(signatures[i]["meaning"], i % 2 == 0 ? "reviewed" : "approved") << i;
   }
+  // Two dispositions at once, each with its comment: both recorded, the later superseding.
+  std::vector<std::unique_ptr<DeskProcess>> desks;
+  for (const auto& [approver, meaning] : {std::pair{"anna", "quarantined"}, {"alex", "released"}}) {
+    desks.push_back(std::make_unique<DeskProcess>(
+        std::vector<std::string>{VANDESK, "sign", Where(), "1", "--meaning", meaning, "--comment",
+                                 std::string("by ") + approver, "--user", approver, "--password-fd",
+                                 "0"},
+        std::vector<std::string>{"STRAND_BENCH=" + bench.bench()}, PasswordFile()));
+  }
+  for (auto& desk : desks)
+    EXPECT_EQ(desk->Finish(), 0) << desk->Err();
+  const nlohmann::json shown = Shown();
+  signatures = shown["signatures"];
+  ASSERT_EQ(signatures.size(), 2u * ROUNDS + 2);
+  EXPECT_LT(signatures[2 * ROUNDS]["position"], signatures[2 * ROUNDS + 1]["position"]);
+  EXPECT_EQ(shown["review_state"], signatures.back()["meaning"]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, Signing, ::testing::Values(BACKEND_FOLDER, BACKEND_SERVER),
