@@ -2,6 +2,7 @@
 #include "vandesk/archive/archive_anchors.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "vandesk/archive/chain_text.h"
@@ -106,9 +107,11 @@ ArchiveResult ReadChainHead(Archive& archive, ChainPoint& head, ArchiveMessage& 
 }
 
 ArchiveResult ReadChainPoints(Archive& archive, std::vector<ChainPoint>& points,
-                              ArchiveMessage& message) {
+                              ArchiveMessage& message, int64_t after) {
   points.clear();
-  return ReadChainRows(archive, ChainQuery{}, CollectPoint, &points, message);
+  ChainQuery query;
+  query.afterPosition = after;
+  return ReadChainRows(archive, query, CollectPoint, &points, message);
 }
 
 ArchiveResult RowDigestAfter(Archive& archive, int64_t position, const std::string& previousDigest,

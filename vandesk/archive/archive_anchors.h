@@ -29,9 +29,9 @@ std::string PositionText(const ChainPoint& point);
 // The head of the chain now; position 0 when the archive holds nothing yet.
 ArchiveResult ReadChainHead(Archive& archive, ChainPoint& head, ArchiveMessage& message);
 
-// Every position of the chain, oldest first, into `points`.
+// Every position of the chain after `after` (0: all of them), oldest first, into `points`.
 ArchiveResult ReadChainPoints(Archive& archive, std::vector<ChainPoint>& points,
-                              ArchiveMessage& message);
+                              ArchiveMessage& message, int64_t after = 0);
 
 // The digest the row at `position` would have, as it stands now, after `previousDigest`: how a
 // row is held against the digests an anchor kept, to name exactly the rows changed since.

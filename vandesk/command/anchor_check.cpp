@@ -270,6 +270,14 @@ std::vector<AnchorFinding> CheckHeadKeptApart(const std::vector<ChainPoint>& poi
 
 namespace {
 
+std::size_t AnchorRows(const std::vector<ChainPoint>& points) {
+  std::size_t rows = 0;
+  for (const ChainPoint& point : points) {
+    if (!point.tokenSha256.empty()) ++rows;
+  }
+  return rows;
+}
+
 bool ArchiveRowDigest(void* context, int64_t position, const std::string& previous,
                       std::string& digest) {
   ArchiveMessage message{};
@@ -306,9 +314,11 @@ int64_t PrintAnchorFindings(Archive& archive, const AnchorCheckRequest& request,
       std::to_string(count) + (count == 1 ? " anchor token" : " anchor tokens");
   if (request.checkTokens) {
     std::printf("%s checked against %s\n", counted.c_str(), request.caFile.c_str());
-  } else if (count > 0) {
-    std::printf("%s not checked (--tsa-ca FILE checks them against a trust anchor)\n",
-                counted.c_str());
+  } else if (count > 0 || AnchorRows(points) > 0) {
+    std::printf(
+        "%s not checked (--tsa-ca FILE checks them against a trust anchor; the chain "
+        "records %zu)\n",
+        counted.c_str(), AnchorRows(points));
   }
   return problems;
 }

@@ -50,6 +50,7 @@ bool ReadAnchorRequest(int argc, char** argv, int first, AnchorRequest& request,
     why = "--tsa needs --tsa-ca FILE, the trust anchor its tokens must chain to";
     return false;
   }
+  if (request.ask && !CheckAuthority(request.authority, why)) return false;
   if (caGiven && !request.ask) {
     why = "--tsa-ca without --tsa: no authority to ask";
     return false;

@@ -5,6 +5,8 @@
 #include <ctime>
 #include <vector>
 
+#include "vandesk/anchor/authority_url.h"
+#include "vandesk/anchor/trust_anchor.h"
 #include "vandesk/archive/archive_anchors.h"
 
 namespace {
@@ -29,7 +31,7 @@ bool ReadSpan(Archive& archive, int64_t after, int64_t upTo, std::string& span, 
               std::string& why) {
   std::vector<ChainPoint> points;
   ArchiveMessage message{};
-  if (ReadChainPoints(archive, points, message) != ARCHIVE_OK) {
+  if (ReadChainPoints(archive, points, message, after) != ARCHIVE_OK) {
     why = message.text;
     return false;
   }
@@ -44,6 +46,20 @@ bool ReadSpan(Archive& archive, int64_t after, int64_t upTo, std::string& span, 
 }
 
 }  // namespace
+
+bool CheckAuthority(const AnchorAuthority& authority, std::string& why) {
+  AuthorityUrl url;
+  X509StoreHandle anchors;
+  if (ParseAuthorityUrl(authority.url, url, why) != ANCHOR_OK) {
+    why = "--tsa: " + why;
+    return false;
+  }
+  if (LoadTrustAnchors(authority.caFile, anchors, why) != ANCHOR_OK) {
+    why = "--tsa-ca: " + why;
+    return false;
+  }
+  return true;
+}
 
 AnchorTaking TakeAnchor(Archive& archive, const AnchorAuthority& authority,
                         const AnchorCadence& cadence, AnchorToken& kept, std::string& why) {

@@ -26,6 +26,10 @@ struct AnchorCadence {
   int64_t afterMinutes = 0;
 };
 
+// The authority's URL read and the trust anchor's file loaded, before anything else is done;
+// false with one line naming the option.
+bool CheckAuthority(const AnchorAuthority& authority, std::string& why);
+
 enum AnchorTaking : uint8_t {
   TAKING_ANCHORED = 0,  // a token kept
   TAKING_NOTHING_NEW,   // the head is under a token already, or the archive holds nothing

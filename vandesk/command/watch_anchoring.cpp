@@ -2,7 +2,10 @@
 // reads what lies under no token and anchors when due.
 #include "vandesk/command/watch_anchoring.h"
 
+#include <pthread.h>
+
 #include <chrono>
+#include <csignal>
 #include <ctime>
 
 #include "vandesk/archive/archive_anchors.h"
@@ -29,7 +32,14 @@ WatchAnchoring::~WatchAnchoring() {
 }
 
 void WatchAnchoring::Start() {
+  // The thread is started with every signal blocked, and keeps them so: a signal meant for the
+  // desk is always taken by the desk's own thread, which its handlers and waits expect.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
   thread_ = std::thread([this] { Run(); });
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 void WatchAnchoring::Poke() {

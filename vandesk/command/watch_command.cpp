@@ -172,7 +172,7 @@ bool ReadAnchoring(const ParsedCommand& parsed, WatchRequest& request, std::stri
     why = "--tsa needs --anchor-every RECORDS and/or --anchor-after MINUTES";
     return false;
   }
-  return true;
+  return CheckAuthority(request.authority, why);
 }
 
 bool ReadWatchRequest(int argc, char** argv, int first, WatchRequest& request, std::string& why) {

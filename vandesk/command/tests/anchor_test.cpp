@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -36,13 +37,13 @@ std::string BackendName(const ::testing::TestParamInfo<AnchorBackend>& info) {
 
 // The authority the desk trusts, and an insider's own; their keys made once.
 const AuthorityKeys& Trusted() {
-  static const AuthorityKeys keys = MakeAuthorityKeys("Trusted");
-  return keys;
+  static const AuthorityKeys KEYS = MakeAuthorityKeys("Trusted");
+  return KEYS;
 }
 
 const AuthorityKeys& Insider() {
-  static const AuthorityKeys keys = MakeAuthorityKeys("Insider");
-  return keys;
+  static const AuthorityKeys KEYS = MakeAuthorityKeys("Insider");
+  return KEYS;
 }
 
 bool Holds(const std::string& text, const std::string& part) {
@@ -232,6 +233,7 @@ class AnchorDesk : public DeskFixture, public ::testing::WithParamInterface<Anch
 
   int64_t Tokens() { return std::stoll(Value("SELECT count(*) FROM anchor_tokens")); }
 
+ private:
   testsupport::ServerDatabase server_;
   std::string report_;
   int copies_ = 0;
@@ -338,6 +340,10 @@ TEST_P(AnchorDesk, TheInsidersFurtherMovesAreNamed) {
       {"token deleted",
        [](AnchorDesk& d) { d.Sql("DELETE FROM anchor_tokens WHERE sequence = 1"); },
        "token 1 is missing from the sequence"},
+      {"the last token deleted",
+       [](AnchorDesk& d) { d.Sql("DELETE FROM anchor_tokens WHERE sequence = 2"); },
+       "the token over position 9, recorded at position 10 (anchor row), is missing from the "
+       "archive"},
       {"token moved",
        [](AnchorDesk& d) { d.Sql("UPDATE anchor_tokens SET position = 2 WHERE sequence = 1"); },
        "token 1 was moved: it covers position 6, not position 2"},
@@ -471,6 +477,46 @@ TEST_P(AnchorDesk, MigrateCarriesTheTokensAndTheyVerifyOnTheServer) {
   EXPECT_TRUE(Holds(VerifyTokens().out, "record 2 changed after it was anchored at "));
 }
 
+// Where the archive has accounts, anchoring is asked of the table of who may do what (an
+// operator's or an admin's action), and the anchor row records who anchored.
+TEST_P(AnchorDesk, WithAccountsAnAnchorNeedsAnAccountThatMayAnchor) {
+  Import(1);
+  const auto as = [&](std::vector<std::string> args, const std::string& passwords) {
+    args.insert(args.end(), {"--password-fd", "0"});
+    return bench.Run(VANDESK, args, passwords);
+  };
+  const std::string admin = "Admin-pass-0001\n";
+  ASSERT_EQ(
+      as({"user", "add", Location(), "ada", "--full-name", "Ada Admin", "--role", "admin"}, admin)
+          .exitCode,
+      0);
+  ASSERT_EQ(as({"user", "add", Location(), "rita", "--full-name", "Rita Reviewer", "--role",
+                "reviewer", "--user", "ada"},
+               admin + "Reviewer-pass-05\n")
+                .exitCode,
+            0);
+  TestAuthority authority(Trusted(), AUTHORITY_GOOD);
+  const std::vector<std::string> anchor = {"anchor",        Location(), "--tsa",
+                                           authority.Url(), "--tsa-ca", Trusted().caFile};
+  const ProgramRun nobody = DeskRefuses(anchor);
+  EXPECT_TRUE(Holds(nobody.err, "the archive has accounts: name yours with --user")) << nobody.err;
+  std::vector<std::string> asRita = anchor;
+  asRita.insert(asRita.end(), {"--user", "rita"});
+  const ProgramRun reviewer =
+      as(asRita, "Reviewer-pass-05\nReviewer-new-0006\nReviewer-new-0006\n");
+  EXPECT_EQ(reviewer.exitCode, 1);
+  EXPECT_TRUE(Holds(reviewer.err, "anchor needs the operator or admin role")) << reviewer.err;
+  EXPECT_EQ(authority.Requests(), 0);
+  EXPECT_EQ(Tokens(), 0);
+  std::vector<std::string> asAda = anchor;
+  asAda.insert(asAda.end(), {"--user", "ada"});
+  const ProgramRun run = as(asAda, admin);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Tokens(), 1);
+  EXPECT_TRUE(Holds(Value("SELECT fields FROM chain_rows WHERE kind = 'anchor'"), "account=ada"));
+  EXPECT_EQ(VerifyTokens().exitCode, 0);
+}
+
 TEST_P(AnchorDesk, RefusesBadOptionsWithOneLine) {
   Import(1);
   const std::string ca = Trusted().caFile;
@@ -488,6 +534,10 @@ TEST_P(AnchorDesk, RefusesBadOptionsWithOneLine) {
       {"watch", Location(), "--tsa", "http://127.0.0.1:9/", "--anchor-after", "5"},
       {"watch", Location(), "--tsa", "http://127.0.0.1:9/", "--tsa-ca", ca, "--anchor-every", "0"},
       {"watch", Location(), "--tsa", "http://127.0.0.1:9/", "--tsa-ca", ca, "--anchor-after", "x"},
+      {"watch", Location(), "--tsa", "http://user:pw@127.0.0.1:9/", "--tsa-ca", ca,
+       "--anchor-every", "1"},
+      {"watch", Location(), "--tsa", "http://127.0.0.1:9/", "--tsa-ca", bench.dir(),
+       "--anchor-every", "1"},
       {"verify", Location(), "--head", "vandesk-head position=1"},
       {"verify", Location(), "--tsa-ca", bench.dir() + "/no-such.pem"},
   };

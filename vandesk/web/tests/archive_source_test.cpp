@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "tests/support/temp_dir.h"
+#include "vandesk/archive/archive_anchors.h"
 #include "vandesk/web/tests/desk_archive.h"
 #include "vandesk/web/tests/running_server.h"
 
@@ -107,6 +108,40 @@ TEST_F(ArchiveSourceTest, MissionFromItsReportAndVerifiedNow) {
   ASSERT_EQ(source_->DrawChart(6, svg, error), SOURCE_OK) << error;
   EXPECT_NE(svg.find("<svg"), std::string::npos);
   EXPECT_EQ(source_->ShowMission(99, detail, error), SOURCE_NOT_FOUND);
+}
+
+// Whether and since when a mission lies under an anchor, as the archive's tokens say: a token
+// kept over mission 3's place covers missions 1 to 3, not those after it.
+TEST_F(ArchiveSourceTest, AMissionsPageSaysWhetherItLiesUnderAnAnchor) {
+  source_.reset();
+  Archive archive;
+  ArchiveMessage message{};
+  ASSERT_EQ(OpenArchive(folder_.c_str(), ArchiveOptions{}, archive, message), ARCHIVE_OK)
+      << message.text;
+  int64_t position = 0;
+  char previous[DIGEST_TEXT_SIZE] = {};
+  ASSERT_EQ(ReadMissionLink(archive, 3, position, previous, message), ARCHIVE_OK);
+  AnchorToken token;
+  token.position = position;
+  token.digest = std::string(64, 'a');
+  token.tokenTime = 1735725600;  // 2025-01-01 10:00 UTC
+  token.der = "not checked here";
+  ASSERT_EQ(KeepAnchorToken(archive, token, message), ARCHIVE_OK) << message.text;
+  CloseArchive(archive);
+  std::string error;
+  source_ = ArchiveSource::Open(folder_, error);
+  ASSERT_TRUE(source_) << error;
+  const auto anchored = [&](std::int64_t id) {
+    MissionDetail detail;
+    EXPECT_EQ(source_->ShowMission(id, detail, error), SOURCE_OK) << error;
+    for (const Fact& fact : detail.download) {
+      if (fact.name == "Anchored") return fact.value;
+    }
+    return std::string("no such fact");
+  };
+  EXPECT_EQ(anchored(2), "since 2025-01-01 10:00 UTC (token 1)");
+  EXPECT_EQ(anchored(3), "since 2025-01-01 10:00 UTC (token 1)");
+  EXPECT_EQ(anchored(4), "not yet (under no time-stamp token)");
 }
 
 TEST_F(ArchiveSourceTest, VerifyNamesWhatChanged) {
