@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -31,16 +32,22 @@ class Backup : public DeskFixture {
 
   std::string Folder(const std::string& name) const { return bench.dir() + "/" + name; }
 
-  // Every file beneath `folder` with its bytes and time of change: what "untouched" means.
-  std::map<std::string, std::string> Tree(const std::string& folder) const {
+  // Every file beneath `folder` with its size, a hash of its bytes and its time of change: what
+  // "untouched" means (short, so that a failure names the file without printing it). With
+  // `filesOnly`, the database is left out: the archive's trail may take a row.
+  std::map<std::string, std::string> Tree(const std::string& folder, bool filesOnly = false) const {
     std::map<std::string, std::string> tree;
     std::error_code error;
     for (auto it = fs::recursive_directory_iterator(folder, error);
          !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
       if (!it->is_regular_file()) continue;
+      const std::string name = fs::relative(it->path(), folder).string();
+      if (filesOnly && name.rfind("archive.db", 0) == 0) continue;
+      const std::string bytes = ReadFile(it->path().string());
       const auto changed = fs::last_write_time(it->path(), error).time_since_epoch().count();
-      tree[fs::relative(it->path(), folder).string()] =
-          ReadFile(it->path().string()) + "@" + std::to_string(changed);
+      tree[name] = std::to_string(bytes.size()) + " bytes, hash " +
+                   std::to_string(std::hash<std::string>{}(bytes)) + ", changed " +
+                   std::to_string(changed);
     }
     return tree;
   }
@@ -153,7 +160,9 @@ TEST_F(Backup, RestoreCheckNamesADamagedBackup) {
 TEST_F(Backup, KilledAtAnyMomentLeavesNothingOrAWholeCopyAndTheSourceUntouched) {
   for (int i = 0; i < 4; ++i)
     ASSERT_EQ(Desk({"watch", ArchivePath(), "--once"}).exitCode, 0);
-  const std::map<std::string, std::string> source = Tree(ArchivePath());
+  // Each backup that ends adds its row to the source's trail; its records and files stay.
+  const std::map<std::string, std::string> source = Tree(ArchivePath(), true);
+  const std::string records = Exported(ArchivePath());
   const std::string whole = Folder("whole");
   const auto timed = std::chrono::steady_clock::now();
   ASSERT_EQ(Desk({"backup", ArchivePath(), whole}).exitCode, 0);
@@ -180,7 +189,8 @@ TEST_F(Backup, KilledAtAnyMomentLeavesNothingOrAWholeCopyAndTheSourceUntouched) 
     ++complete;
   }
   EXPECT_GT(killed, 0);
-  EXPECT_EQ(Tree(ArchivePath()), source) << "the source was written to";
+  EXPECT_EQ(Tree(ArchivePath(), true), source) << "the source's files were written to";
+  EXPECT_EQ(Exported(ArchivePath()), records) << "the source's records changed";
   const ProgramRun verify = Desk({"verify", ArchivePath()});
   EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
   RecordProperty("complete", complete);
