@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr const char* KIND_NAMES[CHAIN_KINDS] = {
-    "mission", "verdict", "reference", "signature", "account",
-    "audit",   "anchor",  "product",   "calibration"};
+constexpr const char* KIND_NAMES[CHAIN_KINDS] = {"mission",   "verdict", "reference",
+                                                 "signature", "account", "audit",
+                                                 "anchor",    "product", "calibration"};
 
 void Escape(const std::string& value, std::string& text) {
   for (const char c : value) {
