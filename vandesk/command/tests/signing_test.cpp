@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +27,8 @@
 #include "vandesk/command/tests/desk_process.h"
 #include "vandesk/command/tests/server_desk_fixture.h"
 #include "vandesk/people/password_hash.h"
+#include "vandesk/postgres/postgres_connection.h"
+#include "vandesk/postgres/postgres_statement.h"
 
 namespace {
 
@@ -124,6 +127,21 @@ class Signing : public ServerDeskFixture, public ::testing::WithParamInterface<B
   }
 
   std::string passwordFile;
+
+  // Runs `sql` on the archive's database behind the archive's back, as a tamperer would.
+  void Tamper(const std::string& sql) {
+    if (GetParam() == BACKEND_FOLDER) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open((ArchivePath() + "/archive.db").c_str(), &db), SQLITE_OK);
+      EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+      sqlite3_close(db);
+      return;
+    }
+    PostgresConnection connection;
+    std::string error;
+    ASSERT_TRUE(PostgresConnect(server.uri, connection, error)) << error;
+    EXPECT_EQ(PostgresRunScript(connection, sql, error), POSTGRES_OK) << error;
+  }
 
   // Whether a refusal is what the rules say: exit 1, one line naming `words`, nothing signed.
   void ExpectRefused(const ProgramRun& run, const std::string& words, std::size_t signatures) {
@@ -285,6 +303,36 @@ TEST_P(Signing, ImportRecordsTheReferencesItIsGiven) {
   EXPECT_EQ(shown["verdict"]["kind"], "incomplete");
   EXPECT_EQ(shown["review_state"], "awaiting review");
   EXPECT_EQ(Awaiting("review"), (std::vector<std::string>{"2", "1"}));
+}
+
+TEST_P(Signing, VerifyNamesASignatureOrReferenceChangedOrMovedInTheDatabase) {
+  ASSERT_EQ(SignAs("rita", "reviewed", 1, "checked").exitCode, 0);
+  VanfetchReport({});
+  ASSERT_EQ(As({"import", "@", bench.dir() + "/fetched.txt", "--user", "olga"}).exitCode, 0);
+  const struct {
+    const char* what;
+    const char* sql;
+    const char* named;
+  } cases[] = {
+      {"a comment changed",
+       "UPDATE chain_rows SET fields = replace(fields, 'checked', 'approved') WHERE kind = "
+       "'signature'",
+       "has changed since it was recorded"},
+      {"a signature moved to another record",
+       "UPDATE chain_rows SET record_id = 2 WHERE kind = 'signature'", "was moved from record 1"},
+      {"a reference changed",
+       "UPDATE chain_rows SET fields = replace(fields, 'SH-1', 'SH-9') WHERE kind = 'reference'",
+       "has changed since it was recorded"},
+  };
+  for (const auto& c : cases) {
+    Tamper("CREATE TABLE kept AS SELECT * FROM chain_rows");
+    Tamper(c.sql);
+    const ProgramRun verify = Desk({"verify", Where()});
+    EXPECT_EQ(verify.exitCode, 1) << c.what;
+    EXPECT_NE(verify.out.find(c.named), std::string::npos) << c.what << ": " << verify.out;
+    Tamper("DELETE FROM chain_rows; INSERT INTO chain_rows SELECT * FROM kept; DROP TABLE kept");
+    EXPECT_EQ(Desk({"verify", Where()}).exitCode, 0) << c.what;
+  }
 }
 
 // Whether every signature of record 1 has its audit row, and no audit row of a signing lacks
