@@ -5,9 +5,10 @@
 //  - an instant bench: DOWNLOADS downloads archived by one desk, the time per logger against one
 //    bare vanfetch of the same logger;
 //  - vandesk list and verify on archives of growing size, made directly through the archive's
-//    interface, the time per record at each size (constant when the cost grows linearly).
+//    interface, the time per record at each size (constant when the cost grows linearly);
+//  - vandesk logger list beside list on archives of 10 000 loggers, per record.
 // Usage: desk_bench BUILD_DIR WORK_DIR DOWNLOADS RECORDS [PART...], the parts "realtime",
-// "instant" and "archive" (all three when none is named).
+// "instant", "archive" and "loggers" (all four when none is named).
 #include <signal.h>
 
 #include <algorithm>
@@ -159,8 +160,9 @@ void InstantDownloads(const Paths& p, int downloads) {
       perLogger * 1e3, vanfetch * 1e3, perLogger / vanfetch);
 }
 
-// An archive of `count` records made directly, each with a small report file of its own.
-void MakeArchive(const std::string& folder, int count) {
+// An archive of `count` records made directly, each with a small report file of its own; the
+// records' loggers number `loggers` when it is above 0, else one a record.
+void MakeArchive(const std::string& folder, int count, int loggers = 0) {
   std::filesystem::remove_all(folder);
   Archive archive;
   ArchiveOptions options;
@@ -180,7 +182,7 @@ void MakeArchive(const std::string& folder, int count) {
       r = MissionRecord{};
       const int number = done + i + 1;
       std::snprintf(r.name, sizeof r.name, "r/%07d", number);
-      std::snprintf(r.serial, sizeof r.serial, "%014X21", number);
+      std::snprintf(r.serial, sizeof r.serial, "%014X21", loggers > 0 ? number % loggers : number);
       std::snprintf(r.missionStart, sizeof r.missionStart, "na");
       std::snprintf(r.unit, sizeof r.unit, "C");
       r.downloadedAt = 1798000000 + number * 60;
@@ -222,6 +224,29 @@ void ArchiveScaling(const Paths& p, int largest) {
   }
 }
 
+// logger list gathers every logger from every record: its cost per record beside list's own,
+// on archives where 10 000 loggers share the records.
+void LoggerScaling(const Paths& p, int largest) {
+  constexpr int LOGGERS = 10000;
+  std::printf("\nvandesk logger list on archives of %d loggers made directly\n\n", LOGGERS);
+  std::printf("records        list ms  us/record   logger list ms  us/record\n");
+  for (int count : {largest / 10, largest}) {
+    const std::string folder = p.work + "/loggers-" + std::to_string(count);
+    MakeArchive(folder, count, LOGGERS);
+    double seconds[2];
+    const std::vector<std::vector<std::string>> commands = {{p.vandesk, "list", folder},
+                                                            {p.vandesk, "logger", "list", folder}};
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+      const RunResult run = RunProgram(commands[i], "", false);
+      if (run.exitCode != 0) Fail(commands[i][1] + " failed on " + folder);
+      seconds[i] = run.wallSeconds;
+    }
+    std::printf("%7d  %11.1f  %9.2f  %15.1f  %9.2f\n", count, seconds[0] * 1e3,
+                seconds[0] / count * 1e6, seconds[1] * 1e3, seconds[1] / count * 1e6);
+    std::filesystem::remove_all(folder);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -238,5 +263,6 @@ int main(int argc, char** argv) {
   if (wanted("realtime")) RealtimeTray(p);
   if (wanted("instant")) InstantDownloads(p, std::atoi(argv[3]));
   if (wanted("archive")) ArchiveScaling(p, std::atoi(argv[4]));
+  if (wanted("loggers")) LoggerScaling(p, std::atoi(argv[4]));
   return 0;
 }

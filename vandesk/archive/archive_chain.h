@@ -18,13 +18,16 @@ enum ChainKind : int16_t {
   CHAIN_VERDICT = 1,
   CHAIN_REFERENCE = 2,
   CHAIN_SIGNATURE = 3,
-  CHAIN_ACCOUNT = 4,  // an account's state after it was added or changed
-  CHAIN_AUDIT = 5,    // one event of the audit trail
-  CHAIN_ANCHOR = 6,   // a trusted time-stamp over an earlier head
+  CHAIN_ACCOUNT = 4,      // an account's state after it was added or changed
+  CHAIN_AUDIT = 5,        // one event of the audit trail
+  CHAIN_ANCHOR = 6,       // a trusted time-stamp over an earlier head
+  CHAIN_PRODUCT = 7,      // a product file's version, or the product a mission was judged against
+  CHAIN_CALIBRATION = 8,  // a logger's calibration and its certificate
 };
-inline constexpr int CHAIN_KINDS = 7;
+inline constexpr int CHAIN_KINDS = 9;
 
-// "mission", "verdict", "reference", "signature", "account", "audit", "anchor".
+// "mission", "verdict", "reference", "signature", "account", "audit", "anchor", "product",
+// "calibration".
 const char* ChainKindName(ChainKind kind);
 bool ParseChainKind(const std::string& text, ChainKind& kind);
 

@@ -144,6 +144,11 @@ int16_t KeepRow(const ChainRow& row, void* context) {
         AccountState{row.position, ChainFieldValue(row, "full_name"), ChainFieldValue(row, "roles"),
                      ChainFieldValue(row, "enabled"), ChainFieldValue(row, "password_digest")};
   }
+  // A calibration's certificate is a file of the archive that its row, not a record, names.
+  if (row.kind == CHAIN_CALIBRATION) {
+    const std::string certificate = ChainFieldValue(row, "certificate");
+    if (!certificate.empty()) check.named.insert(certificate);
+  }
   check.chain.push_back(std::move(kept));
   return 0;
 }

@@ -9,8 +9,9 @@
 
 namespace {
 
-constexpr const char* KIND_NAMES[CHAIN_KINDS] = {"mission", "verdict", "reference", "signature",
-                                                 "account", "audit",   "anchor"};
+constexpr const char* KIND_NAMES[CHAIN_KINDS] = {"mission",   "verdict", "reference",
+                                                 "signature", "account", "audit",
+                                                 "anchor",    "product", "calibration"};
 
 void Escape(const std::string& value, std::string& text) {
   for (const char c : value) {
@@ -155,15 +156,6 @@ ChainRow AccountStateRow(const std::string& name, const std::string& fullName, u
   return row;
 }
 
-ChainRow StoredAccountRow(const StoredAccount& stored) {
-  const Account& account = stored.account;
-  ChainRow row = AccountStateRow(account.name, account.fullName, account.roles, account.enabled);
-  char digest[DIGEST_TEXT_SIZE] = {};
-  Sha256Text(stored.passwordHash, digest);
-  row.fields.push_back({"password_digest", digest});
-  return row;
-}
-
 ChainRow AnchorRow(const std::string& account, int64_t position, const std::string& digest,
                    int64_t tokenTime, const std::string& authority,
                    const std::string& tokenSha256) {
@@ -172,5 +164,14 @@ ChainRow AnchorRow(const std::string& account, int64_t position, const std::stri
   row.fields = {{"account", account},     {"position", std::to_string(position)},
                 {"digest", digest},       {"token_time", std::to_string(tokenTime)},
                 {"authority", authority}, {"token_sha256", tokenSha256}};
+  return row;
+}
+
+ChainRow StoredAccountRow(const StoredAccount& stored) {
+  const Account& account = stored.account;
+  ChainRow row = AccountStateRow(account.name, account.fullName, account.roles, account.enabled);
+  char digest[DIGEST_TEXT_SIZE] = {};
+  Sha256Text(stored.passwordHash, digest);
+  row.fields.push_back({"password_digest", digest});
   return row;
 }

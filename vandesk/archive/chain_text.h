@@ -33,12 +33,12 @@ ChainRow AuditRow(const std::string& account, const std::string& event, int64_t 
 ChainRow AccountStateRow(const std::string& name, const std::string& fullName, uint8_t roles,
                          bool enabled);
 
-// AccountStateRow of an account as stored, with the SHA-256 of its password hash's text (never
-// the hash), so that verify sees a hash put in behind the archive's back.
-ChainRow StoredAccountRow(const StoredAccount& stored);
-
 // A trusted time-stamp kept over an earlier head: who anchored, the position and digest it
 // covers, the token's time, the authority that signed it and the token's own SHA-256, by which
 // verify finds the token the row records.
 ChainRow AnchorRow(const std::string& account, int64_t position, const std::string& digest,
                    int64_t tokenTime, const std::string& authority, const std::string& tokenSha256);
+
+// AccountStateRow of an account as stored, with the SHA-256 of its password hash's text (never
+// the hash), so that verify sees a hash put in behind the archive's back.
+ChainRow StoredAccountRow(const StoredAccount& stored);

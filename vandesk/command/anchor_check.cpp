@@ -2,6 +2,7 @@
 // positions read once.
 #include "vandesk/command/anchor_check.h"
 
+#include <cstdio>
 #include <unordered_map>
 
 #include "vandesk/anchor/time_stamp.h"
@@ -265,4 +266,59 @@ std::vector<AnchorFinding> CheckHeadKeptApart(const std::vector<ChainPoint>& poi
         false, "the head kept apart (" + PositionText(*point) + ") matches the chain"});
   }
   return findings;
+}
+
+namespace {
+
+std::size_t AnchorRows(const std::vector<ChainPoint>& points) {
+  std::size_t rows = 0;
+  for (const ChainPoint& point : points) {
+    if (!point.tokenSha256.empty()) ++rows;
+  }
+  return rows;
+}
+
+bool ArchiveRowDigest(void* context, int64_t position, const std::string& previous,
+                      std::string& digest) {
+  ArchiveMessage message{};
+  return RowDigestAfter(*static_cast<Archive*>(context), position, previous, digest, message) ==
+         ARCHIVE_OK;
+}
+
+}  // namespace
+
+int64_t PrintAnchorFindings(Archive& archive, const AnchorCheckRequest& request, std::string& why) {
+  std::vector<ChainPoint> points;
+  std::vector<AnchorToken> tokens;
+  ArchiveMessage message{};
+  if (ReadChainPoints(archive, points, message) != ARCHIVE_OK ||
+      ReadAnchorTokens(archive, tokens, message) != ARCHIVE_OK) {
+    why = message.text;
+    return -1;
+  }
+  std::vector<AnchorFinding> findings;
+  if (request.checkTokens) {
+    findings = CheckAnchorTokens({points, tokens, request.caFile, ArchiveRowDigest, &archive});
+  }
+  if (request.checkHead) {
+    const std::vector<AnchorFinding> head = CheckHeadKeptApart(points, request.head);
+    findings.insert(findings.end(), head.begin(), head.end());
+  }
+  int64_t problems = 0;
+  for (const AnchorFinding& finding : findings) {
+    std::printf("%s\n", finding.text.c_str());
+    if (finding.problem) ++problems;
+  }
+  const std::size_t count = tokens.size();
+  const std::string counted =
+      std::to_string(count) + (count == 1 ? " anchor token" : " anchor tokens");
+  if (request.checkTokens) {
+    std::printf("%s checked against %s\n", counted.c_str(), request.caFile.c_str());
+  } else if (count > 0 || AnchorRows(points) > 0) {
+    std::printf(
+        "%s not checked (--tsa-ca FILE checks them against a trust anchor; the chain "
+        "records %zu)\n",
+        counted.c_str(), AnchorRows(points));
+  }
+  return problems;
 }

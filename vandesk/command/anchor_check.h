@@ -37,3 +37,17 @@ std::vector<AnchorFinding> CheckAnchorTokens(const AnchorCheckInput& input);
 // A head kept apart: the chain must still reach its position with the same digest and time.
 std::vector<AnchorFinding> CheckHeadKeptApart(const std::vector<ChainPoint>& points,
                                               const KeptHead& head);
+
+// What a check of an archive's anchors is asked to do: the tokens against a trust anchor's file
+// (`checkTokens`), a head kept apart (`checkHead`).
+struct AnchorCheckRequest {
+  bool checkTokens = false;
+  std::string caFile;
+  bool checkHead = false;
+  KeptHead head;
+};
+
+// Reads the archive's chain and tokens, prints every finding and what was checked, one line
+// each, on standard output; the count of problems among them, or -1 with `why` when the archive
+// could not be read. verify and restore-check both say it so.
+int64_t PrintAnchorFindings(Archive& archive, const AnchorCheckRequest& request, std::string& why);

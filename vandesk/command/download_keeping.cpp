@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vandesk/archive/archive_chain.h"
@@ -169,6 +170,9 @@ bool KeepReport(DownloadKeeping& keeping, const ReportToKeep& report, KeptDownlo
   // What else a user must see at once: the logger's clock off, a mission archived before.
   kept.noticed = AttentionFacts(outputs.stats);
   if (record.sameMissionAs != 0) kept.noticed.push_back(SameMissionText(record));
+  JudgeKept(keeping.archive, record, outputs, keeping.warehouse, kept.warehouseFacts);
+  keeping.kept = record;
+  keeping.keptOutputs = std::move(outputs);
   return true;
 }
 
@@ -182,10 +186,43 @@ bool KeepDownload(void* context, const LoggerDownload& download, std::string& wh
   // The desk waits for its archive's server: the logger stays in hand, not re-armed, until its
   // record has committed.
   const ReportToKeep report{download.report, outputs, download.pcTime, false, true, ""};
-  return KeepReport(keeping, report, keeping.last, why);
+  if (!KeepReport(keeping, report, keeping.last, why)) return false;
+  if (keeping.afterKeep != nullptr) keeping.afterKeep(keeping.afterKeepContext);
+  return true;
 }
 
 std::string KeptDownloadLine(void* context, const MissionProfile* rearmed) {
   const DownloadKeeping& keeping = *static_cast<const DownloadKeeping*>(context);
   return keeping.json ? KeptJson(keeping.last, rearmed) : KeptLine(keeping.last, rearmed);
+}
+
+bool MayRearmKeptDownload(void* context, const LoggerDownload&, std::string& why) {
+  DownloadKeeping& keeping = *static_cast<DownloadKeeping*>(context);
+  return MayRearmKept(keeping.archive, keeping.kept, keeping.warehouse, why);
+}
+
+void NotifyKeptDownload(void* context, const LoggerDownload&) {
+  DownloadKeeping& keeping = *static_cast<DownloadKeeping*>(context);
+  const WarehouseKeeping& warehouse = keeping.warehouse;
+  NoticeRecord about;
+  about.archive = keeping.shownFolder;
+  about.id = keeping.kept.id;
+  about.serial = keeping.kept.serial;
+  for (const MissionReference& reference : keeping.references)
+    about.references.push_back({ReferenceKeyName(reference.key), reference.value});
+  std::string events;
+  std::string why;
+  if (NotifyDownload(keeping.notice, about, keeping.keptOutputs,
+                     warehouse.judged ? &warehouse.verdict : nullptr, warehouse.verdictText,
+                     warehouse.overdue, events, why)) {
+    return;
+  }
+  // The failure in the trail too: who was not told of what.
+  ChainRow row = AuditRow(warehouse.actor, "notice failed", keeping.kept.id, keeping.notice.program,
+                          events, why);
+  ArchiveMessage message{};
+  if (AppendChainRows(keeping.archive, &row, 1, message) != ARCHIVE_OK) {
+    PrintNotice("record %lld: the notice's failure is not in the trail: %s",
+                static_cast<long long>(keeping.kept.id), message.text);
+  }
 }

@@ -10,9 +10,11 @@
 #include "vandesk/archive/archive_chain.h"
 #include "vandesk/command/archive_location.h"
 #include "vandesk/command/archive_opening.h"
+#include "vandesk/command/download_notice.h"
 #include "vandesk/command/kept_download.h"
 #include "vandesk/command/mission_outputs.h"
 #include "vandesk/command/reference_options.h"
+#include "vandesk/command/warehouse_keeping.h"
 #include "vandesk/desk/logger_download.h"
 
 struct DownloadKeeping {
@@ -22,7 +24,15 @@ struct DownloadKeeping {
   std::vector<MissionReference> references;  // given on the command line, for every download
   bool json = false;                         // the desk's line as one JSON object
   KeptDownload last;                         // the download kept last, for its line
+  NoticeSettings notice;                     // the program told of a download a person must hear of
+  WarehouseKeeping warehouse;  // the product, the calibration's state, the overdue re-arm
+  // The download kept last, for what follows it once its line is out.
+  MissionRecord kept{};
+  MissionOutputs keptOutputs;
   int64_t lastRecordId = 0;  // the record last kept, which a re-arm's trail row concerns
+  // Called once a download is kept (the watching desk's anchoring counts it), when set.
+  void (*afterKeep)(void* context) = nullptr;
+  void* afterKeepContext = nullptr;
 };
 
 // Opens (or makes) the archive; false with one line in `why`.
@@ -34,6 +44,13 @@ void CloseKeeping(DownloadKeeping& keeping);
 // The desk's KeepDownload and its line (or JSON object): `context` is a DownloadKeeping.
 bool KeepDownload(void* context, const LoggerDownload& download, std::string& why);
 std::string KeptDownloadLine(void* context, const MissionProfile* rearmed);
+
+// The desk's MayRearmFunction: a logger overdue for calibration only where an allowance names
+// it. `context` is a DownloadKeeping.
+bool MayRearmKeptDownload(void* context, const LoggerDownload& download, std::string& why);
+
+// The desk's AfterLineFunction: the notice of the download kept last, if one is due.
+void NotifyKeptDownload(void* context, const LoggerDownload& download);
 
 // Archives a download's three files and record under a key of its own, with `rows` (its
 // verdict, its references) in the record's transaction, asked again while a server's answer is

@@ -20,10 +20,13 @@
 
 namespace {
 
-enum ImportOption : uint8_t { OPT_NAME, OPT_USER, OPT_PASSWORD_FD, OPT_REFERENCE };
+enum ImportOption : uint8_t { OPT_NAME, OPT_USER, OPT_PASSWORD_FD, OPT_REFERENCE, OPT_PRODUCT };
 
-const std::vector<OptionSpec> IMPORT_OPTIONS = {
-    {"--name", true}, {USER_OPTION, true}, {PASSWORD_FD_OPTION, true}, {"--reference", true}};
+const std::vector<OptionSpec> IMPORT_OPTIONS = {{"--name", true},
+                                                {USER_OPTION, true},
+                                                {PASSWORD_FD_OPTION, true},
+                                                {"--reference", true},
+                                                {"--product", true}};
 
 struct ImportedReport {
   std::string path;
@@ -69,6 +72,8 @@ int RunImportCommand(int argc, char** argv, int first) {
   if (parsed.operands.size() < 2) return CommandFailure("import", "an archive and its reports");
   std::string pattern = DEFAULT_NAME_PATTERN;
   OptionGiven(parsed, OPT_NAME, &pattern);
+  std::string product;
+  OptionGiven(parsed, OPT_PRODUCT, &product);
   SignInRequest signIn;
   if (!ReadSignInRequest(parsed, OPT_USER, OPT_PASSWORD_FD, signIn, why)) {
     return CommandFailure("import", why);
@@ -100,7 +105,9 @@ int RunImportCommand(int argc, char** argv, int first) {
   DownloadKeeping keeping;
   if (!OpenKeeping(location, pattern, keeping, why)) return CommandFailure("import", why);
   ActingAccount acting;
-  if (!SignInToAct(keeping.archive, signIn, ACTION_IMPORT, acting, why)) {
+  if (!SignInToAct(keeping.archive, signIn, ACTION_IMPORT, acting, why) ||
+      (!product.empty() && !ChooseProduct(keeping.archive, product, keeping.warehouse, why)) ||
+      !ChooseReferencedProduct(keeping.archive, references, keeping.warehouse, why)) {
     CloseKeeping(keeping);
     return CommandFailure("import", why);
   }

@@ -27,6 +27,7 @@ std::vector<std::string> KeptFacts(const KeptDownload& kept, const MissionProfil
   facts.push_back(kept.verdict.text);
   if (rearmed != nullptr) facts.push_back(RearmFact(*rearmed));
   facts.insert(facts.end(), kept.noticed.begin(), kept.noticed.end());
+  facts.insert(facts.end(), kept.warehouseFacts.begin(), kept.warehouseFacts.end());
   return facts;
 }
 

@@ -20,6 +20,8 @@ struct KeptDownload {
   bool imported = false;
   std::string file;                  // the report's file as the user named the archive
   std::vector<std::string> noticed;  // what else a user must see at once (clock off, same mission)
+  // The warehouse's facts: the calibration's state, the product's verdict (each one entry).
+  std::vector<std::string> warehouseFacts;
 };
 
 // The facts between the excursions and the file, one entry each: the verdict, then the re-arm

@@ -17,6 +17,7 @@
 #include "vandesk/command/mission_state_output.h"
 #include "vandesk/command/record_id.h"
 #include "vandesk/command/record_output.h"
+#include "vandesk/command/warehouse_keeping.h"
 
 namespace {
 
@@ -59,16 +60,24 @@ int RunShowCommand(int argc, char** argv, int first) {
   if (result == ARCHIVE_OK) result = ReadAnchorStanding(archive, id, standing, message);
   const std::string shown =
       ArchiveLocationText(archive);  // a server's URI with its password masked
+  std::string warehouse;
+  const bool warehouseRead =
+      result != ARCHIVE_OK || WarehouseLines(archive, record, warehouse, why);
   CloseArchive(archive);
+  if (!warehouseRead) return CommandFailure("show", why);
   if (result == ARCHIVE_NOT_FOUND) {
     return CommandFailure("show", "no record " + std::to_string(id) + " in " + shown);
   }
   if (result != ARCHIVE_OK) return CommandFailure("show", message.text);
-  const std::string text = OptionGiven(parsed, 0)
-                               ? ShownJson(record, state)
-                               : RecordInFull(record) +
-                                     RecordLine("anchored", AnchorStandingText(standing)) +
-                                     MissionStateInFull(state);
+  std::string text = OptionGiven(parsed, 0)
+                         ? ShownJson(record, state)
+                         : RecordInFull(record) +
+                               RecordLine("anchored", AnchorStandingText(standing)) +
+                               MissionStateInFull(state);
+  if (!OptionGiven(parsed, 0)) {
+    if (!warehouse.empty() && !text.empty() && text.back() != '\n') text += '\n';
+    text += warehouse;
+  }
   if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
     return CommandFailure("show", "standard output could not take the record");
   }

@@ -35,6 +35,11 @@ constexpr Command COMMANDS[] = {
     {"reference", RunReferenceCommand},
     {"sign", RunSignCommand},
     {"certificate", RunCertificateCommand},
+    {"backup", RunBackupCommand},
+    {"restore", RunRestoreCommand},
+    {"restore-check", RunRestoreCheckCommand},
+    {"product", RunProductCommand},
+    {"logger", RunLoggerCommand},
     {"anchor", RunAnchorCommand},
 };
 

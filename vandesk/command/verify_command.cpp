@@ -80,59 +80,6 @@ void RecordRun(Archive& archive, const VerifySummary& summary) {
   }
 }
 
-bool ArchiveRowDigest(void* context, int64_t position, const std::string& previous,
-                      std::string& digest) {
-  ArchiveMessage message{};
-  return RowDigestAfter(*static_cast<Archive*>(context), position, previous, digest, message) ==
-         ARCHIVE_OK;
-}
-
-std::size_t AnchorRows(const std::vector<ChainPoint>& points) {
-  std::size_t rows = 0;
-  for (const ChainPoint& point : points) {
-    if (!point.tokenSha256.empty()) ++rows;
-  }
-  return rows;
-}
-
-// The anchors' findings printed; the count of problems among them, or -1 with `why` when the
-// archive could not be read.
-int64_t VerifyAnchors(Archive& archive, const VerifyRequest& request, std::string& why) {
-  std::vector<ChainPoint> points;
-  std::vector<AnchorToken> tokens;
-  ArchiveMessage message{};
-  if (ReadChainPoints(archive, points, message) != ARCHIVE_OK ||
-      ReadAnchorTokens(archive, tokens, message) != ARCHIVE_OK) {
-    why = message.text;
-    return -1;
-  }
-  std::vector<AnchorFinding> findings;
-  if (request.checkTokens) {
-    findings = CheckAnchorTokens({points, tokens, request.caFile, ArchiveRowDigest, &archive});
-  }
-  if (request.checkHead) {
-    const std::vector<AnchorFinding> head = CheckHeadKeptApart(points, request.head);
-    findings.insert(findings.end(), head.begin(), head.end());
-  }
-  int64_t problems = 0;
-  for (const AnchorFinding& finding : findings) {
-    std::printf("%s\n", finding.text.c_str());
-    if (finding.problem) ++problems;
-  }
-  const std::size_t count = tokens.size();
-  const std::string counted =
-      std::to_string(count) + (count == 1 ? " anchor token" : " anchor tokens");
-  if (request.checkTokens) {
-    std::printf("%s checked against %s\n", counted.c_str(), request.caFile.c_str());
-  } else if (count > 0 || AnchorRows(points) > 0) {
-    std::printf(
-        "%s not checked (--tsa-ca FILE checks them against a trust anchor; the chain "
-        "records %zu)\n",
-        counted.c_str(), AnchorRows(points));
-  }
-  return problems;
-}
-
 }  // namespace
 
 int RunVerifyCommand(int argc, char** argv, int first) {
@@ -162,7 +109,12 @@ int RunVerifyCommand(int argc, char** argv, int first) {
               summary.records, summary.files, summary.leftoversRemoved, summary.rows);
   // What was checked, in the words the web view gives a record; problems are named above.
   if (summary.problems == 0) std::printf("%s\n", IntegrityWords(INTEGRITY_FILES_UNCHANGED));
-  const int64_t anchorProblems = VerifyAnchors(archive, request, why);
+  AnchorCheckRequest anchors;
+  anchors.checkTokens = request.checkTokens;
+  anchors.caFile = request.caFile;
+  anchors.checkHead = request.checkHead;
+  anchors.head = request.head;
+  const int64_t anchorProblems = PrintAnchorFindings(archive, anchors, why);
   if (anchorProblems >= 0 && request.named) {
     VerifySummary recorded = summary;
     recorded.problems += anchorProblems;

@@ -15,18 +15,22 @@
 #include "vandesk/archive/archive_chain.h"
 #include "vandesk/archive/chain_text.h"
 #include "vandesk/archive/record_digest.h"
+#include "vandesk/base/logger_serial.h"
 #include "vandesk/base/regular_file.h"
 #include "vandesk/command/archive_location.h"
 #include "vandesk/command/command_failure.h"
 #include "vandesk/command/command_line.h"
 #include "vandesk/command/download_keeping.h"
+#include "vandesk/command/download_notice.h"
 #include "vandesk/command/reference_options.h"
 #include "vandesk/command/sign_in.h"
+#include "vandesk/command/warehouse_keeping.h"
 #include "vandesk/command/watch_anchoring.h"
 #include "vandesk/desk/desk_display.h"
 #include "vandesk/desk/desk_stop.h"
 #include "vandesk/desk/desk_watch.h"
 #include "vandesk/naming/file_name_pattern.h"
+#include "vandesk/people/people_limits.h"
 #include "vandesk/profile/mission_profile.h"
 
 namespace {
@@ -42,6 +46,10 @@ enum WatchOption : uint8_t {
   OPT_PASSWORD_FD,
   OPT_REFERENCE,
   OPT_JSON,
+  OPT_NOTIFY,
+  OPT_PRODUCT,
+  OPT_ALLOW_OVERDUE,
+  OPT_REASON,
   OPT_TSA,
   OPT_TSA_CA,
   OPT_ANCHOR_EVERY,
@@ -49,17 +57,42 @@ enum WatchOption : uint8_t {
 };
 
 const std::vector<OptionSpec> WATCH_OPTIONS = {
-    {"--name", true},         {"--rearm", true},
-    {"--once", false},        {"--timeout", true},
-    {"--fahrenheit", false},  {"--dump", false},
-    {USER_OPTION, true},      {PASSWORD_FD_OPTION, true},
-    {"--reference", true},    {"--json", false},
-    {"--tsa", true},          {"--tsa-ca", true},
-    {"--anchor-every", true}, {"--anchor-after", true},
+    {"--name", true},          {"--rearm", true},          {"--once", false},
+    {"--timeout", true},       {"--fahrenheit", false},    {"--dump", false},
+    {USER_OPTION, true},       {PASSWORD_FD_OPTION, true}, {"--reference", true},
+    {"--json", false},         {"--notify", true},         {"--product", true},
+    {"--allow-overdue", true}, {"--reason", true},         {"--tsa", true},
+    {"--tsa-ca", true},        {"--anchor-every", true},   {"--anchor-after", true},
 };
 
 // The most a cadence may name: a million records, or a year of minutes.
 constexpr int64_t CADENCE_MAX = 1000000;
+
+// Each --allow-overdue SERIAL followed by its --reason TEXT.
+bool ReadAllowances(const ParsedCommand& parsed, std::vector<OverdueAllowance>& allowances,
+                    std::string& why) {
+  const std::vector<ParsedOption>& options = parsed.options;
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    if (options[i].index == OPT_REASON && (i == 0 || options[i - 1].index != OPT_ALLOW_OVERDUE)) {
+      why = "--reason belongs after --allow-overdue SERIAL";
+      return false;
+    }
+    if (options[i].index != OPT_ALLOW_OVERDUE) continue;
+    char serial[LOGGER_SERIAL_SIZE];
+    if (!ReadLoggerSerial(options[i].value, serial)) {
+      why = "--allow-overdue '" + options[i].value + "': not a serial of 16 hexadecimal digits";
+      return false;
+    }
+    if (i + 1 >= options.size() || options[i + 1].index != OPT_REASON ||
+        options[i + 1].value.empty()) {
+      why = std::string("--allow-overdue ") + serial + " needs its --reason TEXT after it";
+      return false;
+    }
+    if (!CheckComment(options[i + 1].value, "reason", why)) return false;
+    allowances.push_back({serial, options[i + 1].value});
+  }
+  return true;
+}
 
 // The longest wait a timeout may name: a year.
 constexpr double TIMEOUT_MAX = 366.0 * 24 * 3600;
@@ -103,6 +136,9 @@ struct WatchRequest {
   std::string profilePath;
   std::string profileText;  // the profile's bytes, for the trail
   WatchOptions options;
+  NoticeSettings notice;
+  std::string product;  // empty: none
+  std::vector<OverdueAllowance> allowOverdue;
   SignInRequest signIn;
 };
 
@@ -170,6 +206,17 @@ bool ReadWatchRequest(int argc, char** argv, int first, WatchRequest& request, s
     }
     request.profilePath = value;
     request.rearm = true;
+  }
+  if (OptionGiven(parsed, OPT_NOTIFY, &request.notice.program) &&
+      !CheckNoticeProgram(request.notice.program, why)) {
+    why = "--notify " + why;
+    return false;
+  }
+  OptionGiven(parsed, OPT_PRODUCT, &request.product);
+  if (!ReadAllowances(parsed, request.allowOverdue, why)) return false;
+  if (!request.allowOverdue.empty() && !request.rearm) {
+    why = "--allow-overdue is for a watch that re-arms (--rearm PROFILE)";
+    return false;
   }
   if (!ReadAnchoring(parsed, request, why)) return false;
   if (!ReadSignInRequest(parsed, OPT_USER, OPT_PASSWORD_FD, request.signIn, why)) return false;
@@ -241,22 +288,9 @@ void RecordRearm(void* context, const char* serial, std::time_t clockSet) {
   }
 }
 
-// The desk's keeping with the anchoring told of every download kept.
-struct AnchoredKeeping {
-  DownloadKeeping* keeping;
-  WatchAnchoring* anchoring;
-};
-
-bool KeepAndTell(void* context, const LoggerDownload& download, std::string& why) {
-  auto& own = *static_cast<AnchoredKeeping*>(context);
-  const bool kept = KeepDownload(own.keeping, download, why);
-  if (kept) own.anchoring->Poke();
-  return kept;
-}
-
-// The line of a download kept through KeepAndTell.
-std::string AnchoredLine(void* context, const MissionProfile* rearmed) {
-  return KeptDownloadLine(static_cast<AnchoredKeeping*>(context)->keeping, rearmed);
+// Tells the anchoring of every download kept, so that its cadence counts it.
+void PokeAnchoring(void* context) {
+  static_cast<WatchAnchoring*>(context)->Poke();
 }
 
 void PrintAnchorLines(void* context) {
@@ -293,8 +327,29 @@ int RunWatchCommand(int argc, char** argv, int first) {
     CloseKeeping(keeping);
     return CommandFailure("watch", why);
   }
+  // Each allowance to re-arm an overdue logger is asked of the table with its reason.
+  for (const OverdueAllowance& allowance : request.allowOverdue) {
+    ActionRequest overdue;
+    overdue.action = ACTION_REARM_OVERDUE;
+    overdue.text = allowance.reason;
+    if (!Permitted(acting, overdue, why)) {
+      CloseKeeping(keeping);
+      return CommandFailure("watch", why);
+    }
+  }
+  keeping.notice = request.notice;
+  keeping.warehouse.allowOverdue = request.allowOverdue;
+  keeping.warehouse.actor = acting.actor;
+  if ((!request.product.empty() &&
+       !ChooseProduct(keeping.archive, request.product, keeping.warehouse, why)) ||
+      !ChooseReferencedProduct(keeping.archive, request.references, keeping.warehouse, why)) {
+    CloseKeeping(keeping);
+    return CommandFailure("watch", why);
+  }
   request.options.keep = KeepDownload;
   request.options.line = KeptDownloadLine;
+  request.options.mayRearm = MayRearmKeptDownload;
+  request.options.afterLine = NotifyKeptDownload;
   request.options.keepContext = &keeping;
   RearmTrail trail{keeping, request};
   if (request.rearm) {
@@ -303,7 +358,6 @@ int RunWatchCommand(int argc, char** argv, int first) {
     request.options.rearmedContext = &trail;
   }
   std::unique_ptr<WatchAnchoring> anchoring;
-  AnchoredKeeping anchored{&keeping, nullptr};
   if (request.anchor) {
     ActionRequest anchoringAsked;
     anchoringAsked.action = ACTION_ANCHOR;
@@ -313,10 +367,8 @@ int RunWatchCommand(int argc, char** argv, int first) {
     }
     anchoring = std::make_unique<WatchAnchoring>(request.archive, acting.actor, request.authority,
                                                  request.cadence);
-    anchored.anchoring = anchoring.get();
-    request.options.keep = KeepAndTell;
-    request.options.line = AnchoredLine;
-    request.options.keepContext = &anchored;
+    keeping.afterKeep = PokeAnchoring;
+    keeping.afterKeepContext = anchoring.get();
     request.options.idle = PrintAnchorLines;
     request.options.idleContext = anchoring.get();
     anchoring->Start();

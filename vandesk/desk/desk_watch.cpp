@@ -217,14 +217,22 @@ bool TakeLogger(Watch& watch) {
     return false;
   }
   watch.exitCode = WATCH_OK;
+  bool mayRearm = options.rearm != nullptr;
+  if (mayRearm && options.mayRearm != nullptr &&
+      !options.mayRearm(options.keepContext, download, why)) {
+    PrintNotice("%s: not re-armed: %s", download.serial, why.c_str());
+    watch.exitCode = WATCH_FAILED;
+    mayRearm = false;
+  }
   // The line comes after the re-arm, so that it can say how the logger was started again.
-  const bool rearmed = options.rearm != nullptr && Rearm(watch, download.serial);
-  if (options.rearm != nullptr && !rearmed) watch.exitCode = WATCH_FAILED;
+  const bool rearmed = mayRearm && Rearm(watch, download.serial);
+  if (mayRearm && !rearmed) watch.exitCode = WATCH_FAILED;
   const std::string line = options.line(options.keepContext, rearmed ? options.rearm : nullptr);
   if (!PrintDeskLine(line.c_str())) {
     watch.exitCode = WATCH_FAILED;
     return false;
   }
+  if (options.afterLine != nullptr) options.afterLine(options.keepContext, download);
   if (CaughtSignal() != 0) {
     watch.exitCode = SignalExit();
     return false;

@@ -24,6 +24,12 @@ using KeepFunction = bool (*)(void* context, const LoggerDownload& download, std
 // profile the logger was started with, null when it was not re-armed.
 using LineFunction = std::string (*)(void* context, const MissionProfile* rearmed);
 
+// Asked before a kept logger is re-armed: false with one line in `why` leaves it un-re-armed
+// (its download stays kept, and the watch's exit code says it failed).
+using MayRearmFunction = bool (*)(void* context, const LoggerDownload& download, std::string& why);
+
+// Called once the line is printed: what follows a download (telling a person of it).
+using AfterLineFunction = void (*)(void* context, const LoggerDownload& download);
 // Told of each re-arm that completed: the logger, and the PC's time its clock was set from.
 using RearmedFunction = void (*)(void* context, const char* serial, std::time_t clockSet);
 // Called on the desk's thread while it waits between loggers, and after each logger: for work
@@ -38,8 +44,10 @@ struct WatchOptions {
   const MissionProfile* rearm = nullptr;  // null: no re-arm
   KeepFunction keep = nullptr;
   LineFunction line = nullptr;
-  void* keepContext = nullptr;        // handed to both
-  RearmedFunction rearmed = nullptr;  // null: no one to tell
+  void* keepContext = nullptr;            // handed to keep, line, mayRearm and afterLine
+  MayRearmFunction mayRearm = nullptr;    // null: every kept logger may be re-armed
+  AfterLineFunction afterLine = nullptr;  // null: nothing follows the line
+  RearmedFunction rearmed = nullptr;      // null: no one to tell
   void* rearmedContext = nullptr;
   IdleFunction idle = nullptr;
   void* idleContext = nullptr;

@@ -74,6 +74,9 @@ constexpr ActionRow ACTION_TABLE[] = {
     {ACTION_CALIBRATION, "calibration", ADMIN, false, TEXT_NONE, STEP_NONE, ACCOUNTS_NONE},
     {ACTION_PRODUCT, "product", ADMIN, false, TEXT_NONE, STEP_NONE, ACCOUNTS_NONE},
     {ACTION_BACKUP, "backup", ADMIN, false, TEXT_NONE, STEP_NONE, ACCOUNTS_NONE},
+    {ACTION_RESTORE, "restore", ADMIN, false, TEXT_NONE, STEP_NONE, ACCOUNTS_NONE},
+    {ACTION_REARM_OVERDUE, "re-arm overdue", OPERATOR | ADMIN, false, TEXT_REASON, STEP_NONE,
+     ACCOUNTS_NONE},
 };
 
 constexpr std::size_t ACTION_COUNT = sizeof ACTION_TABLE / sizeof ACTION_TABLE[0];
@@ -82,7 +85,7 @@ constexpr bool TableInOrder() {
   for (std::size_t i = 0; i < ACTION_COUNT; ++i) {
     if (ACTION_TABLE[i].action != i) return false;
   }
-  return ACTION_COUNT == ACTION_BACKUP + 1;
+  return ACTION_COUNT == ACTION_REARM_OVERDUE + 1;
 }
 
 static_assert(TableInOrder(), "the table has one row an action, in the enum's order");

@@ -30,6 +30,8 @@ enum PeopleAction : uint8_t {
   ACTION_CALIBRATION,
   ACTION_PRODUCT,
   ACTION_BACKUP,
+  ACTION_RESTORE,        // a backup put back as an archive
+  ACTION_REARM_OVERDUE,  // a logger past its calibration's due date re-armed all the same
 };
 
 enum PermitResult : int16_t {
