@@ -1,11 +1,16 @@
 // The web view's benchmark: on an archive of 100 000 records (made directly through the store)
 // and one real mission archived on top, pages per second for the missions page against a
 // static file of the same size served by the same HTTP library, and one mission's page and
-// chart against a whole run of `vanchart -o` on the same report.
+// chart against a whole run of `vanchart -o` on the same report; and how long a client waits
+// for a page while 200 other connections are open and silent.
 // Usage: web_bench WORK_FOLDER VANCHART RECORDS RUNS
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -69,6 +74,24 @@ bool MakeArchive(const std::string& folder, std::int64_t records) {
   std::string error;
   DeskMission mission = DeskMissions().back();
   return filled && MakeDeskArchive(folder, {mission}, error);
+}
+
+// `count` connections to `port` that send nothing; their descriptors.
+std::vector<int> SilentConnections(std::uint16_t port, int count) {
+  std::vector<int> fds;
+  for (int each = 0; each < count; ++each) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+      fds.push_back(fd);
+    } else if (fd >= 0) {
+      close(fd);
+    }
+  }
+  return fds;
 }
 
 int RunProgram(const std::vector<std::string>& args) {
@@ -168,7 +191,24 @@ int main(int argc, char** argv) {
   std::printf("%-40s %10.2f\n", "GET /missions/ID/chart.svg", chartMs);
   std::printf("%-40s %10.2f\n", "page and chart together", pageMs + chartMs);
   std::printf("%-40s %10.2f\n", "vanchart REPORT -o chart.svg (whole run)", vanchartMs);
-  std::printf("page and chart / vanchart --svg: %.2f\n", (pageMs + chartMs) / vanchartMs);
+  std::printf("page and chart / vanchart --svg: %.2f\n\n", (pageMs + chartMs) / vanchartMs);
+
+  // A new client's page while silent connections wait for their head time to run out.
+  constexpr int SILENT = 200;
+  const auto fresh = [&] {
+    httplib::Client once("127.0.0.1", port);
+    once.set_tcp_nodelay(true);
+    once.Get("/style.css");
+  };
+  const double quietMs = TimeMs(runs, fresh);
+  std::vector<int> silent = SilentConnections(port, SILENT);
+  // Well within the 2 s they are given to send a request head.
+  const double besideMs = TimeMs(runs, fresh);
+  for (const int fd : silent)
+    close(fd);
+  std::printf("%-40s %10s\n", "a new client's GET /style.css", "ms");
+  std::printf("%-40s %10.2f\n", "alone", quietMs);
+  std::printf("%-40s %10.2f\n", "beside 200 silent connections", besideMs);
 
   files.stop();
   filing.join();

@@ -8,6 +8,7 @@
 
 #include "vanchart/report/report_input.h"
 #include "vandesk/archive/archive.h"
+#include "vandesk/base/regular_file.h"
 #include "vandesk/command/archive_commands.h"
 #include "vandesk/command/command_failure.h"
 #include "vandesk/command/command_line.h"
@@ -31,8 +32,9 @@ bool ReadImport(const std::string& path, ImportedReport& report, std::string& wh
   report.path = path;
   int descriptor = -1;
   std::string error;
-  if (path == "-" || !OpenReport(path, descriptor, error) ||
-      !ReadReportInput(descriptor, path, report.text, error)) {
+  if (path != "-") descriptor = OpenRegularFileForReading(path.c_str(), error);
+  if (path != "-" && descriptor < 0) error = "cannot read " + path + ": " + error;
+  if (path == "-" || descriptor < 0 || !ReadReportInput(descriptor, path, report.text, error)) {
     why = path == "-" ? "- : import reads named files only" : error;
     return false;
   }

@@ -1,6 +1,8 @@
 // Reading and checking a mission profile, and handing its answers to the mission record.
 #include "vandesk/profile/mission_profile.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "vandesk/base/regular_file.h"
 #include "vanstart/mission_dialogue.h"
 
 namespace {
@@ -207,9 +210,15 @@ int16_t ParseProfile(const char* text, std::size_t size, const char* source,
 }
 
 int16_t ReadProfileFile(const char* path, MissionProfile& profile, ProfileMessage& message) {
-  std::FILE* file = std::fopen(path, "rb");
+  std::string why;
+  const int descriptor = OpenRegularFileForReading(path, why);
+  std::FILE* file = descriptor < 0 ? nullptr : fdopen(descriptor, "rb");
   if (file == nullptr) {
-    std::snprintf(message.text, sizeof message.text, "%s: %s", path, std::strerror(errno));
+    if (descriptor >= 0) {
+      why = std::strerror(errno);
+      close(descriptor);
+    }
+    std::snprintf(message.text, sizeof message.text, "%s: %s", path, why.c_str());
     return PROFILE_UNREADABLE;
   }
   std::string text(PROFILE_SIZE_MAX + 1, '\0');

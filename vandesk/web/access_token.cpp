@@ -1,14 +1,16 @@
 // Token file, random secrets and constant-time comparison.
 #include "vandesk/web/access_token.h"
 
-#include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "vandesk/base/regular_file.h"
 
 namespace {
 
@@ -45,17 +47,18 @@ bool ReadSmallFile(int fd, std::string& text, std::string& error) {
 }  // namespace
 
 bool ReadTokenFile(const std::string& path, std::string& token, std::string& error) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  std::string why;
+  const int fd = OpenRegularFileForReading(path.c_str(), why);
   if (fd < 0) {
-    error = "--token-file " + path + ": cannot be opened";
+    const bool opened = why.rfind("is ", 0) == 0;
+    error = "--token-file " + path + ": " + (opened ? why : "cannot be opened (" + why + ")");
     return false;
   }
   struct stat facts {};
   std::string text;
-  std::string why;
   bool read = false;
-  if (fstat(fd, &facts) != 0 || !S_ISREG(facts.st_mode)) {
-    why = "is no regular file";
+  if (fstat(fd, &facts) != 0) {
+    why = "cannot be read";
   } else if ((facts.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
     why = "may be read by others (chmod 600 it)";
   } else {

@@ -1,73 +1,83 @@
-// The connection loop httplib would run, with its waits and reads bounded by ServerLimits.
+// The front hands whole heads to the pool; each request is answered by httplib's own request
+// processing, over a stream that starts with the bytes the front has read.
 #include "vandesk/web/bounded_server.h"
 
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <chrono>
+#include <utility>
 
 #include "vandesk/web/bounded_pool.h"
+#include "vandesk/web/byte_range.h"
 #include "vandesk/web/deadline_stream.h"
 
-namespace {
-
-// How often a connection waiting for its next request looks whether the server stops.
-constexpr int kStopCheckMilliseconds = 100;
-
-}  // namespace
-
 BoundedServer::BoundedServer(const ServerLimits& limits) : limits_(limits) {
-  new_task_queue = [this]() -> httplib::TaskQueue* {
-    auto* pool = new BoundedPool(static_cast<std::size_t>(limits_.threads),
-                                 static_cast<std::size_t>(limits_.waiting));
-    pool_.store(pool);
-    if (stopping_.load()) pool->Release();
-    return pool;
-  };
   set_payload_max_length(limits_.requestBytes);
+}
+
+bool BoundedServer::Listen() {
+  const int listening = svr_sock_;
+  if (listening == INVALID_SOCKET) return false;
+  // The library listens with a backlog of 5, too few for a page's burst of chart requests;
+  // listening again on the socket sets the kernel's line to ours.
+  if (::listen(listening, limits_.backlog) != 0) return false;
+  BoundedPool pool(static_cast<std::size_t>(limits_.threads),
+                   static_cast<std::size_t>(limits_.waiting));
+  pool_ = &pool;
+  AcceptFront front(listening, limits_, [this](WaitingConnection&& connection) {
+    pool_->enqueue([this, connection = std::move(connection)]() mutable { Serve(connection); });
+  });
+  if (!front.ok()) return false;
+  {
+    std::lock_guard<std::mutex> lock(frontMutex_);
+    front_ = &front;
+  }
+  if (!stopping_.load()) front.Run();
+  {
+    std::lock_guard<std::mutex> lock(frontMutex_);
+    front_ = nullptr;
+  }
+  // Requests already in line are answered (as the last of their connections), then the
+  // threads end; a connection given back meanwhile is closed by the stopped front.
+  pool.shutdown();
+  svr_sock_ = INVALID_SOCKET;
+  close(listening);
+  return true;
 }
 
 void BoundedServer::Shutdown() {
   stopping_.store(true);
-  BoundedPool* pool = pool_.load();
-  if (pool != nullptr) pool->Release();
-  stop();
+  std::lock_guard<std::mutex> lock(frontMutex_);
+  if (front_ == nullptr) return;
+  front_->Stop();
+  pool_->Release();
 }
 
-// True when a request's first byte has come before the idle time ran out, the client went
-// away (the next read then says so) or the server stops.
-bool BoundedServer::WaitForRequest(socket_t sock) const {
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(limits_.idleMilliseconds);
-  while (!stopping_.load() && svr_sock_ != INVALID_SOCKET) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          deadline - std::chrono::steady_clock::now())
-                          .count();
-    if (left <= 0) return false;
-    pollfd watched{sock, POLLIN, 0};
-    const int ready =
-        poll(&watched, 1, static_cast<int>(std::min<long long>(left, kStopCheckMilliseconds)));
-    if (ready > 0) return true;
-    if (ready < 0 && errno != EINTR) return false;
+void BoundedServer::Serve(WaitingConnection& connection) {
+  // The library would answer a Range on any page with a cut body and 200, or refuse one it
+  // cannot read with 416: it never sees the header, which the handlers that serve ranges read
+  // under its own name.
+  const std::string range = TakeRangeHeader(connection.bytes);
+  DeadlineStream stream(connection.fd, limits_, std::move(connection.bytes));
+  stream.BeginRequest();
+  const bool last = connection.served + 1 >= limits_.requestsPerConnection || stopping_.load();
+  bool closed = false;
+  const bool served = process_request(stream, last, closed, [&range](httplib::Request& request) {
+    if (!range.empty()) request.headers.emplace(RANGE_KEPT_HEADER, range);
+  });
+  if (served && !closed && !last) {
+    connection.bytes = stream.TakeBuffered();
+    connection.served += 1;
+    AcceptFront* front = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(frontMutex_);
+      front = front_;
+    }
+    if (front != nullptr) {
+      front->Return(std::move(connection));
+      return;
+    }
   }
-  return false;
-}
-
-bool BoundedServer::process_and_close_socket(socket_t sock) {
-  DeadlineStream stream(sock, limits_);
-  bool served = true;
-  for (std::int32_t count = 0; count < limits_.requestsPerConnection; ++count) {
-    if (!stream.HasBuffered() && !WaitForRequest(sock)) break;
-    stream.BeginRequest();
-    const bool last = count + 1 == limits_.requestsPerConnection || stopping_.load();
-    bool closed = false;
-    served = process_request(stream, last, closed, nullptr);
-    if (!served || closed || last) break;
-  }
-  shutdown(sock, SHUT_RDWR);
-  close(sock);
-  return served;
+  shutdown(connection.fd, SHUT_RDWR);
+  close(connection.fd);
 }

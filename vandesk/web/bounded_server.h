@@ -1,12 +1,16 @@
-// httplib's server with every connection bounded: a fixed pool of threads with a bounded queue
-// in front of it, and each connection read and written through a stream with deadlines and a
-// byte limit, so a slow or endless client is cut off instead of holding a thread.
+// httplib's server with every connection bounded: a front thread that accepts connections and
+// reads each request head without a worker, a fixed pool of threads with a bounded line in
+// front of it for requests whose head is whole, and each request read and answered through a
+// stream with deadlines and a byte limit, so a slow or endless client is cut off instead of
+// holding a thread.
 #pragma once
 
 #include <httplib.h>
 
 #include <atomic>
+#include <mutex>
 
+#include "vandesk/web/accept_front.h"
 #include "vandesk/web/server_limits.h"
 
 class BoundedPool;
@@ -15,17 +19,20 @@ class BoundedServer : public httplib::Server {
  public:
   explicit BoundedServer(const ServerLimits& limits);
 
-  // Ends listen_after_bind() and every connection at its next request; safe from any thread,
-  // before the server listens too (it then returns at once from listening).
+  // Serves the bound socket until Shutdown(); false when it could not be served.
+  bool Listen();
+  // Ends Listen() and every connection at its next request; safe from any thread, before the
+  // server listens too (it then returns at once from listening).
   void Shutdown();
 
  private:
-  // Serves one accepted connection: requests one after the other while the client keeps the
-  // connection, each within the limits; closes the socket.
-  bool process_and_close_socket(socket_t sock) override;
-  bool WaitForRequest(socket_t sock) const;
+  // Answers the one request whose head `connection` holds; gives the connection back to the
+  // front to wait for the next, or closes it.
+  void Serve(WaitingConnection& connection);
 
   ServerLimits limits_;
   std::atomic<bool> stopping_{false};
-  std::atomic<BoundedPool*> pool_{nullptr};
+  std::mutex frontMutex_;
+  AcceptFront* front_ = nullptr;  // under frontMutex_, while Listen() runs
+  BoundedPool* pool_ = nullptr;   // while Listen() runs
 };

@@ -55,16 +55,27 @@ bool DeadlineStream::is_writable() const {
   return WaitFor(POLLOUT, deadline);
 }
 
+std::string DeadlineStream::TakeBuffered() {
+  std::string rest = buffer_.substr(begin_);
+  buffer_.clear();
+  begin_ = 0;
+  return rest;
+}
+
 ssize_t DeadlineStream::read(char* ptr, size_t size) {
   if (requestBytes_ >= limits_.requestBytes) return -1;
-  if (!HasBuffered()) {
+  while (!HasBuffered()) {
     if (!WaitFor(POLLIN, readDeadline_)) return -1;
-    const ssize_t got = recv(sock_, buffer_.data(), buffer_.size(), 0);
+    char chunk[4096];
+    const ssize_t got = recv(sock_, chunk, sizeof chunk, 0);
+    // The socket does not block: a wake-up without bytes is waited out again.
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
     if (got <= 0) return got;
+    buffer_.assign(chunk, static_cast<std::size_t>(got));
     begin_ = 0;
-    end_ = static_cast<std::size_t>(got);
   }
-  const std::size_t taken = std::min({size, end_ - begin_, limits_.requestBytes - requestBytes_});
+  const std::size_t taken =
+      std::min({size, buffer_.size() - begin_, limits_.requestBytes - requestBytes_});
   std::memcpy(ptr, buffer_.data() + begin_, taken);
   begin_ += taken;
   requestBytes_ += taken;
@@ -76,8 +87,11 @@ ssize_t DeadlineStream::write(const char* ptr, size_t size) {
     writing_ = true;
     writeDeadline_ = Clock::now() + std::chrono::milliseconds(limits_.responseMilliseconds);
   }
-  if (!WaitFor(POLLOUT, writeDeadline_)) return -1;
-  return send(sock_, ptr, size, MSG_NOSIGNAL);
+  for (;;) {
+    if (!WaitFor(POLLOUT, writeDeadline_)) return -1;
+    const ssize_t sent = send(sock_, ptr, size, MSG_NOSIGNAL);
+    if (sent >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return sent;
+  }
 }
 
 void DeadlineStream::get_remote_ip_and_port(std::string& ip, int& port) const {

@@ -4,21 +4,25 @@
 
 #include <httplib.h>
 
-#include <array>
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "vandesk/web/server_limits.h"
 
 class DeadlineStream : public httplib::Stream {
  public:
-  DeadlineStream(socket_t sock, const ServerLimits& limits) : sock_(sock), limits_(limits) {}
+  // `bytes`: what the client has sent already, read before the socket is.
+  DeadlineStream(socket_t sock, const ServerLimits& limits, std::string bytes = "")
+      : sock_(sock), limits_(limits), buffer_(std::move(bytes)) {}
 
   // Starts the clocks and the byte count of the next request.
   void BeginRequest();
   // True when bytes of a next request are already read into the buffer.
-  bool HasBuffered() const { return begin_ < end_; }
+  bool HasBuffered() const { return begin_ < buffer_.size(); }
+  // The bytes read and not yet taken by httplib (the start of a next request), taken out.
+  std::string TakeBuffered();
 
   bool is_readable() const override;
   bool is_writable() const override;
@@ -40,7 +44,6 @@ class DeadlineStream : public httplib::Stream {
   Clock::time_point writeDeadline_{};
   bool writing_ = false;
   std::size_t requestBytes_ = 0;
-  std::array<char, 4096> buffer_{};
+  std::string buffer_;
   std::size_t begin_ = 0;
-  std::size_t end_ = 0;
 };

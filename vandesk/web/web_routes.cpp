@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vandesk/archive/record_digest.h"
+#include "vandesk/web/byte_range.h"
 #include "vandesk/web/html_pages.h"
 #include "vandesk/web/listen_address.h"
 #include "vandesk/web/served_file_names.h"
@@ -67,6 +68,8 @@ class Routes {
   void File(const Request& request, Response& response) const;
   void Logger(const Request& request, Response& response) const;
   void SignIn(const Request& request, Response& response) const;
+  void SendBytes(const Request& request, Response& response, const std::string& bytes,
+                 const char* type) const;
 
   // An HTML page with `status` explaining what went wrong.
   void SendErrorPage(Response& response, int status, const std::string& title,
@@ -88,6 +91,8 @@ class Routes {
 httplib::Server::HandlerResponse Routes::Check(const Request& request, Response& response) const {
   using Handled = httplib::Server::HandlerResponse;
   AddSecurityHeaders(response);
+  // Only archived files are served in parts; they say so themselves.
+  response.set_header("Accept-Ranges", "none");
   if (context_.loopbackHostsOnly && request.has_header("Host") &&
       !IsLoopbackHost(request.get_header_value("Host"))) {
     SendText(response, 403, "This server answers only to its loopback address.");
@@ -231,9 +236,34 @@ void Routes::File(const Request& request, Response& response) const {
                       "names what changed.");
     return;
   }
-  response.status = 200;
   response.set_header("Content-Disposition", DispositionFor(file.name));
-  response.set_content(bytes, NamesOf(kind).contentType);
+  SendBytes(request, response, bytes, NamesOf(kind).contentType);
+}
+
+// A PDF viewer asks for parts of a long file: one byte range is answered with its part.
+void Routes::SendBytes(const Request& request, Response& response, const std::string& bytes,
+                       const char* type) const {
+  response.headers.erase("Accept-Ranges");
+  response.set_header("Accept-Ranges", "bytes");
+  std::size_t first = 0;
+  std::size_t length = 0;
+  const std::string size = std::to_string(bytes.size());
+  switch (ReadByteRange(request.get_header_value(RANGE_KEPT_HEADER), bytes.size(), first, length)) {
+    case RANGE_WHOLE:
+      response.status = 200;
+      response.set_content(bytes, type);
+      return;
+    case RANGE_PART:
+      response.status = 206;
+      response.set_header("Content-Range", "bytes " + std::to_string(first) + "-" +
+                                               std::to_string(first + length - 1) + "/" + size);
+      response.set_content(bytes.substr(first, length), type);
+      return;
+    case RANGE_UNSATISFIABLE:
+      response.set_header("Content-Range", "bytes */" + size);
+      SendText(response, 416, "The range asked for lies beyond the file's " + size + " bytes.");
+      return;
+  }
 }
 
 void Routes::Logger(const Request& request, Response& response) const {

@@ -1,5 +1,5 @@
-// Binding and the run loop; Stop() repeats the library's stop until Run() has seen it, since
-// the library ignores a stop that comes before it has started listening.
+// Binding and the run loop; Stop() ends the bounded server's loop, or keeps it from starting,
+// and waits until Run() has returned.
 #include "vandesk/web/web_server.h"
 
 #include <sys/socket.h>
@@ -23,9 +23,6 @@ WebServer::WebServer(WebSource& source, const ListenAddress& address, AccessGate
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
-  // A page is written as headers, then body: without this, the body waits for the client's
-  // delayed acknowledgement of the headers (tens of milliseconds on every kept-alive request).
-  server_.set_tcp_nodelay(true);
   server_.set_keep_alive_max_count(static_cast<std::size_t>(limits.requestsPerConnection));
 }
 
@@ -49,7 +46,7 @@ bool WebServer::Bind(std::uint16_t& port, std::string& error) {
 bool WebServer::Run() {
   running_.store(true);
   bool listened = true;
-  if (!stopping_.load()) listened = server_.listen_after_bind();
+  if (!stopping_.load()) listened = server_.Listen();
   running_.store(false);
   return listened || stopping_.load();
 }
@@ -57,8 +54,6 @@ bool WebServer::Run() {
 void WebServer::Stop() {
   stopping_.store(true);
   server_.Shutdown();
-  while (running_.load()) {
-    server_.stop();
+  while (running_.load())
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
 }

@@ -42,7 +42,7 @@ TEST(TokenFile, ReadsFirstLineAndRefusesWhatIsUnsafe) {
       {WriteFile(dir, "short", "abc123\n", 0600), "shorter than 16"},
       {WriteFile(dir, "empty", "", 0600), "shorter than 16"},
       {WriteFile(dir, "huge", std::string(5000, 'x'), 0600), "4 KiB"},
-      {dir.path(), "no regular file"},
+      {dir.path(), "is a directory"},
   };
   for (const Refused& each : refused) {
     error.clear();

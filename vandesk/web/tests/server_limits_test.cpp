@@ -109,4 +109,32 @@ TEST_F(ServerLimitsTest, KeptAliveConnectionIsClosedWhenIdle) {
   EXPECT_NE(kept.received().find("200 OK"), std::string::npos);
 }
 
+// Clients that connect and never finish a request head, many more than the server has threads:
+// a client that sends its request at once is still answered well inside 10 s, with and without
+// a token to show, and each of the others is dropped once its head time has run out.
+TEST_F(ServerLimitsTest, SilentConnectionsDoNotDelayAWholeRequest) {
+  constexpr int SILENT = 200;
+  constexpr int BOUND_SECONDS = 10;
+  constexpr const char* TOKEN = "silent-token-0123456789";
+  for (const bool guarded : {false, true}) {
+    RunningServer server(source_, "127.0.0.1:0", guarded ? TOKEN : "");
+    ASSERT_TRUE(server.ok());
+    std::vector<std::unique_ptr<RawConnection>> silent;
+    for (int each = 0; each < SILENT; ++each) {
+      silent.push_back(std::make_unique<RawConnection>(server.port()));
+      if (each % 2 == 1) silent.back()->Send("GET /missions HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    }
+    httplib::Client client("127.0.0.1", server.port());
+    client.set_connection_timeout(BOUND_SECONDS, 0);
+    client.set_read_timeout(BOUND_SECONDS, 0);
+    httplib::Headers headers;
+    if (guarded) headers.emplace("Authorization", std::string("Bearer ") + TOKEN);
+    auto answer = client.Get("/missions", headers);
+    ASSERT_TRUE(answer) << "guarded " << guarded;
+    EXPECT_EQ(answer->status, 200) << "guarded " << guarded;
+    for (auto& connection : silent)
+      EXPECT_TRUE(connection->ClosedWithin(kGenerousSeconds));
+  }
+}
+
 }  // namespace
