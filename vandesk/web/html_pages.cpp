@@ -10,10 +10,25 @@
 
 namespace {
 
-PageData PageFrame(const std::string& archive, const std::string& title) {
+PageData SessionData(const PageSession& session) {
+  PageData data = PageObject();
+  data.set("desk", session.desk);
+  if (!session.account.empty()) {
+    data.set("account", session.account);
+    data.set("fullName", session.fullName);
+    data.set("formToken", session.formToken);
+  }
+  return data;
+}
+
+}  // namespace
+
+PageData PageFrame(const std::string& archive, const std::string& title,
+                   const PageSession& session) {
   PageData page = PageObject();
   page.set("archive", archive);
   page.set("title", title);
+  page.set("session", SessionData(session));
   return page;
 }
 
@@ -37,6 +52,8 @@ PageData RowData(const MissionRow& row) {
   data.set("verifyClass", verify.styleClass);
   return data;
 }
+
+namespace {
 
 PageData FactList(const std::vector<Fact>& facts) {
   PageData list = PageList();
@@ -129,8 +146,8 @@ void SetChartData(const LoggerChart& chart, PageData& page) {
 
 bool RenderMissionsPage(const std::string& archive, const MissionFilter& filter,
                         const std::vector<MissionRow>& rows, bool more, std::string& html,
-                        std::string& error) {
-  PageData page = PageFrame(archive, "Missions");
+                        std::string& error, const PageSession& session) {
+  PageData page = PageFrame(archive, "Missions", session);
   page.set("serial", filter.serial);
   page.set("since", filter.since);
   page.set("until", filter.until);
@@ -154,10 +171,11 @@ bool RenderMissionsPage(const std::string& archive, const MissionFilter& filter,
   return RenderTemplate(WEB_ASSET_MISSIONS, page, html, error);
 }
 
-bool RenderMissionPage(const std::string& archive, const MissionDetail& detail, std::string& html,
-                       std::string& error) {
+PageData MissionPageData(const std::string& archive, const MissionDetail& detail,
+                         const PageSession& session) {
   const MissionRow& row = detail.row;
-  PageData page = PageFrame(archive, "Mission " + std::to_string(row.id) + " of " + row.serial);
+  PageData page =
+      PageFrame(archive, "Mission " + std::to_string(row.id) + " of " + row.serial, session);
   page.set("id", std::to_string(row.id));
   page.set("serial", row.serial);
   page.set("loggerHref", LoggerUrl(row.serial));
@@ -177,12 +195,19 @@ bool RenderMissionPage(const std::string& archive, const MissionDetail& detail, 
   page.set("download", FactList(detail.download));
   page.set("alarms", AlarmList(detail.alarms));
   page.set("hasAlarms", !detail.alarms.empty());
+  return page;
+}
+
+bool RenderMissionPage(const std::string& archive, const MissionDetail& detail, std::string& html,
+                       std::string& error, const PageSession& session) {
+  PageData page = MissionPageData(archive, detail, session);
   return RenderTemplate(WEB_ASSET_MISSION, page, html, error);
 }
 
 bool RenderLoggerPage(const std::string& archive, const std::string& serial,
-                      const std::vector<MissionRow>& rows, std::string& html, std::string& error) {
-  PageData page = PageFrame(archive, "Logger " + serial);
+                      const std::vector<MissionRow>& rows, std::string& html, std::string& error,
+                      const PageSession& session) {
+  PageData page = PageFrame(archive, "Logger " + serial, session);
   page.set("serial", serial);
   page.set("count", std::to_string(rows.size()));
   page.set("first", rows.empty() ? "" : rows.front().missionStart);
@@ -199,8 +224,9 @@ bool RenderLoggerPage(const std::string& archive, const std::string& serial,
 }
 
 bool RenderErrorPage(const std::string& archive, const std::string& title,
-                     const std::string& message, std::string& html, std::string& error) {
-  PageData page = PageFrame(archive, title);
+                     const std::string& message, std::string& html, std::string& error,
+                     const PageSession& session) {
+  PageData page = PageFrame(archive, title, session);
   page.set("message", message);
   return RenderTemplate(WEB_ASSET_ERROR, page, html, error);
 }

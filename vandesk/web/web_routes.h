@@ -8,6 +8,7 @@
 #include <string>
 
 #include "vandesk/web/access_token.h"
+#include "vandesk/web/review_desk.h"
 #include "vandesk/web/web_source.h"
 
 struct RouteContext {
@@ -15,6 +16,9 @@ struct RouteContext {
   AccessGate* gate = nullptr;
   // On loopback without a token: answer only requests whose Host names loopback.
   bool loopbackHostsOnly = true;
+  // With accounts: the review desk, which decides who may see and change what; null for the
+  // read-only view of an archive without accounts.
+  ReviewDesk* desk = nullptr;
   // Told one line for each request the archive could not answer; may be empty.
   std::function<void(const std::string&)> log;
 };

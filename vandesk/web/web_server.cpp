@@ -9,11 +9,14 @@
 #include <utility>
 
 WebServer::WebServer(WebSource& source, const ListenAddress& address, AccessGate& gate,
-                     const ServerLimits& limits, std::function<void(const std::string&)> log)
+                     const ServerLimits& limits, std::function<void(const std::string&)> log,
+                     ReviewDesk* desk)
     : address_(address), server_(limits) {
   context_.source = &source;
   context_.gate = &gate;
-  context_.loopbackHostsOnly = address.loopback;
+  context_.desk = desk;
+  // Behind a proxy the Host is the public origin's, which the desk checks instead.
+  context_.loopbackHostsOnly = address.loopback && (desk == nullptr || !desk->behindProxy());
   context_.log = std::move(log);
   InstallRoutes(server_, context_);
   server_.set_address_family(address.ipv6 ? AF_INET6 : AF_INET);

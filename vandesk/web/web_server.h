@@ -17,8 +17,11 @@
 class WebServer {
  public:
   // `source`, `gate` and `log` must outlive the server.
+  // With `desk` (an archive with accounts), the review desk answers as well; it must outlive
+  // the server too.
   WebServer(WebSource& source, const ListenAddress& address, AccessGate& gate,
-            const ServerLimits& limits, std::function<void(const std::string&)> log = {});
+            const ServerLimits& limits, std::function<void(const std::string&)> log = {},
+            ReviewDesk* desk = nullptr);
   WebServer(const WebServer&) = delete;
   WebServer& operator=(const WebServer&) = delete;
 
