@@ -59,7 +59,8 @@ SignInOutcome CheckAccountPassword(ReviewSource& source, const std::string& name
     message = "the password could not be checked (the machine lacks the memory for it)";
     return SIGN_IN_FAILED;
   }
-  if (check != PASSWORD_MATCHES) return Refuse(source, name, AfterFailedSignIn(account, now), message);
+  if (check != PASSWORD_MATCHES)
+    return Refuse(source, name, AfterFailedSignIn(account, now), message);
   if (account.failedInARow != 0 || account.lockedUntil != 0) {
     account = AfterGoodSignIn(account);
     if (source.RecordSignIn(name, true, account, why) != ANSWER_OK) {
@@ -68,8 +69,10 @@ SignInOutcome CheckAccountPassword(ReviewSource& source, const std::string& name
     }
   }
   if (account.mustChangePassword) {
-    message = "The password an admin set must be changed before its first use: vandesk user "
-              "password ARCHIVE " + name + " at the desk.";
+    message =
+        "The password an admin set must be changed before its first use: vandesk user "
+        "password ARCHIVE " +
+        name + " at the desk.";
     return SIGN_IN_MUST_CHANGE;
   }
   return SIGN_IN_OK;

@@ -31,9 +31,8 @@ bool ParseOrigin(const std::string& text, OwnOrigin& origin, std::string& why) {
     return false;
   }
   if (!rest.empty() && rest.back() == '/') rest.pop_back();
-  if (rest.empty() || !std::all_of(rest.begin(), rest.end(), [](unsigned char c) {
-        return AuthorityCharacter(c);
-      })) {
+  if (rest.empty() || !std::all_of(rest.begin(), rest.end(),
+                                   [](unsigned char c) { return AuthorityCharacter(c); })) {
     why = "an origin is a scheme and a host with its port, nothing after them";
     return false;
   }

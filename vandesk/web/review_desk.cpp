@@ -89,9 +89,9 @@ int64_t WallSeconds() {
 struct ReviewDesk::Who {
   std::string key;
   WebSession session;
-  bool live = false;       // the cookie names a live session (signed in or a form's)
-  bool signedIn = false;   // ... with an account
-  bool readOnly = false;   // today's token, without an account
+  bool live = false;      // the cookie names a live session (signed in or a form's)
+  bool signedIn = false;  // ... with an account
+  bool readOnly = false;  // today's token, without an account
   bool cookieSent = false;
 };
 
@@ -115,9 +115,9 @@ ReviewDesk::Who ReviewDesk::Identify(const Request& request) {
   who.cookieSent = !who.key.empty();
   who.live = sessions_.Touch(who.key, who.session);
   who.signedIn = who.live && !who.session.account.empty();
-  who.readOnly = !who.signedIn && gate_.guarded() &&
-                 gate_.Admits(request.get_header_value("Authorization"),
-                              request.get_header_value("Cookie"));
+  who.readOnly =
+      !who.signedIn && gate_.guarded() &&
+      gate_.Admits(request.get_header_value("Authorization"), request.get_header_value("Cookie"));
   return who;
 }
 
@@ -230,9 +230,9 @@ void ReviewDesk::SignInForm(const Request& request, Response& response) {
   } else if (request.has_param("out")) {
     notice = "Signed out.";
   }
-  // A new form session each time: a key seen before the form is worth nothing after it.
-  SendSignInForm(response, 200, "", "", notice, "");
-  if (who.live) sessions_.End(who.key);
+  // A live form session is kept (a browser may load the form twice, for its icon too); the key
+  // changes at sign-in, so a key seen before it is worth nothing after.
+  SendSignInForm(response, 200, who.live ? who.key : "", "", notice, "");
 }
 
 void ReviewDesk::SignIn(const Request& request, Response& response) {
@@ -255,8 +255,10 @@ void ReviewDesk::SignIn(const Request& request, Response& response) {
       CheckAccountPassword(review_, name, password, options_.wallClock(), account, message);
   if (outcome == SIGN_IN_FAILED) {
     Log(message);
-    SendError(response, 500, "Sign-in failed", "The archive could not record the sign-in; the "
-              "server's log says why.", DeskOnly());
+    SendError(response, 500, "Sign-in failed",
+              "The archive could not record the sign-in; the "
+              "server's log says why.",
+              DeskOnly());
     return;
   }
   if (outcome != SIGN_IN_OK) {
@@ -273,8 +275,10 @@ void ReviewDesk::SignIn(const Request& request, Response& response) {
   if (review_.RecordSession(account.name, "signed in", error) != ANSWER_OK) {
     sessions_.End(key);
     Log("the sign-in could not be recorded: " + error);
-    SendError(response, 500, "Sign-in failed", "The archive could not record the sign-in; the "
-              "server's log says why.", DeskOnly());
+    SendError(response, 500, "Sign-in failed",
+              "The archive could not record the sign-in; the "
+              "server's log says why.",
+              DeskOnly());
     return;
   }
   response.set_header("Set-Cookie", AccountCookie(key, options_.secure));
@@ -312,9 +316,8 @@ void ReviewDesk::Queue(const Request& request, Response& response) {
   SendHtml(response, 200, rendered, html, error);
 }
 
-void ReviewDesk::SendMission(Response& response, int status, int64_t id,
-                             const PageSession& session, const std::string& notice,
-                             const std::string& refusal) {
+void ReviewDesk::SendMission(Response& response, int status, int64_t id, const PageSession& session,
+                             const std::string& notice, const std::string& refusal) {
   MissionDetail detail;
   std::string error;
   const SourceResult shown = web_.ShowMission(id, detail, error);
@@ -323,7 +326,8 @@ void ReviewDesk::SendMission(Response& response, int status, int64_t id,
       shown == SourceResult{} ? review_.Review(id, view.review, error) : ANSWER_NOT_FOUND;
   if (shown != SourceResult{} || reviewed != ANSWER_OK) {
     const bool missing = reviewed == ANSWER_NOT_FOUND && error.empty();
-    if (!missing) Log("the archive could not be read for mission " + std::to_string(id) + ": " + error);
+    if (!missing)
+      Log("the archive could not be read for mission " + std::to_string(id) + ": " + error);
     SendError(response, missing ? 404 : 500, missing ? "Not found" : "Archive unreadable",
               missing ? "The archive holds no mission " + std::to_string(id) + "."
                       : "The archive could not be read; the server's log says why.",
@@ -402,8 +406,9 @@ void ReviewDesk::Sign(const Request& request, Response& response) {
     return;
   }
   if (!who.session.hasSigned && request.get_param_value("account") != who.session.account) {
-    refuse(403, "the first signing of a session asks the account name again, and it must be "
-                "the signed-in account's.");
+    refuse(403,
+           "the first signing of a session asks the account name again, and it must be "
+           "the signed-in account's.");
     return;
   }
   Password password;
@@ -414,8 +419,10 @@ void ReviewDesk::Sign(const Request& request, Response& response) {
                                                      options_.wallClock(), account, message);
   if (outcome == SIGN_IN_FAILED) {
     Log(message);
-    SendError(response, 500, "Not signed", "The archive could not check the password; the "
-              "server's log says why.", session);
+    SendError(response, 500, "Not signed",
+              "The archive could not check the password; the "
+              "server's log says why.",
+              session);
     return;
   }
   if (outcome != SIGN_IN_OK) {
@@ -427,8 +434,8 @@ void ReviewDesk::Sign(const Request& request, Response& response) {
   const ReviewAnswer reviewed = review_.Review(id, detail, error);
   if (reviewed != ANSWER_OK) {
     if (reviewed == ANSWER_NOT_FOUND) {
-      SendError(response, 404, "Not found", "The archive holds no mission " + std::to_string(id) +
-                ".", session);
+      SendError(response, 404, "Not found",
+                "The archive holds no mission " + std::to_string(id) + ".", session);
     } else {
       Log("the archive could not be read for mission " + std::to_string(id) + ": " + error);
       SendError(response, 500, "Archive unreadable",
@@ -498,8 +505,8 @@ void ReviewDesk::Certificate(const Request& request, Response& response) {
   std::string error;
   const ReviewAnswer made = review_.Certificate(id, pdf, error);
   if (made != ANSWER_OK) {
-    if (made != ANSWER_NOT_FOUND) Log("the certificate of mission " + std::to_string(id) +
-                                      " could not be made: " + error);
+    if (made != ANSWER_NOT_FOUND)
+      Log("the certificate of mission " + std::to_string(id) + " could not be made: " + error);
     SendError(response, made == ANSWER_NOT_FOUND ? 404 : 500, "No certificate",
               made == ANSWER_NOT_FOUND
                   ? "The archive holds no mission " + std::to_string(id) + "."

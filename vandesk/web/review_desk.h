@@ -37,8 +37,7 @@ class ReviewDesk {
  public:
   // `web`, `review`, `gate` and `log` must outlive the desk.
   ReviewDesk(WebSource& web, ReviewSource& review, AccessGate& gate,
-             const ReviewDeskOptions& options,
-             std::function<void(const std::string&)> log = {});
+             const ReviewDeskOptions& options, std::function<void(const std::string&)> log = {});
   ReviewDesk(const ReviewDesk&) = delete;
   ReviewDesk& operator=(const ReviewDesk&) = delete;
 
@@ -76,9 +75,8 @@ class ReviewDesk {
                       const std::string& name, const std::string& notice,
                       const std::string& refusal);
   // The mission page with its review for `session`; `refusal` and `notice` shown above it.
-  void SendMission(httplib::Response& response, int status, int64_t id,
-                   const PageSession& session, const std::string& notice,
-                   const std::string& refusal);
+  void SendMission(httplib::Response& response, int status, int64_t id, const PageSession& session,
+                   const std::string& notice, const std::string& refusal);
   void SendError(httplib::Response& response, int status, const std::string& title,
                  const std::string& message, const PageSession& session);
   void SendHtml(httplib::Response& response, int status, bool rendered, const std::string& html,

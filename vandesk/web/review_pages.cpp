@@ -125,8 +125,8 @@ bool RenderAuditPage(const std::string& archive, const AuditFilter& filter,
   page.set("until", filter.until);
   page.set("account", filter.account);
   page.set("event", filter.event);
-  page.set("filtered", !filter.since.empty() || !filter.until.empty() ||
-                           !filter.account.empty() || !filter.event.empty() || filter.record > 0);
+  page.set("filtered", !filter.since.empty() || !filter.until.empty() || !filter.account.empty() ||
+                           !filter.event.empty() || filter.record > 0);
   SetTrail(rows, page);
   AuditFilter first = filter;
   first.beforePosition = 0;

@@ -37,8 +37,8 @@ void SessionStore::DropOldest() {
   if (sessions_.size() >= limits_.most && oldest != sessions_.end()) sessions_.erase(oldest);
 }
 
-bool SessionStore::Begin(const std::string& account, const std::string& previous,
-                         std::string& key, WebSession& session) {
+bool SessionStore::Begin(const std::string& account, const std::string& previous, std::string& key,
+                         WebSession& session) {
   std::string fresh = RandomHex(SESSION_KEY_BYTES);
   std::string token = RandomHex(SESSION_KEY_BYTES);
   if (fresh.empty() || token.empty()) return false;

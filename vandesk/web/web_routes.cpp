@@ -173,8 +173,8 @@ void Routes::Missions(const Request& request, Response& response) const {
     return;
   }
   std::string html;
-  const bool rendered =
-      RenderMissionsPage(context_.source->Name(), filter, rows, more, html, error, SessionOf(request));
+  const bool rendered = RenderMissionsPage(context_.source->Name(), filter, rows, more, html, error,
+                                           SessionOf(request));
   SendPage(response, rendered, html, error);
 }
 

@@ -127,9 +127,9 @@ TEST(RequestOrigin, OnlyTheServersOwnOriginMayChangeAnything) {
       {nullptr, "", false},
   };
   for (const Case& each : cases) {
-    EXPECT_EQ(FromOwnOrigin(own, each.origin ? each.origin : "", each.origin != nullptr,
-                            each.referer),
-              each.admitted)
+    EXPECT_EQ(
+        FromOwnOrigin(own, each.origin ? each.origin : "", each.origin != nullptr, each.referer),
+        each.admitted)
         << (each.origin ? each.origin : "(none)") << " " << each.referer;
   }
 }

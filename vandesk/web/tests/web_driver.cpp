@@ -94,10 +94,9 @@ WebDriver::WebDriver(const BrowserPrograms& programs, const std::string& folder)
   launch.ownGroup = true;
   pid_ = testsupport::LaunchChild(
       {programs.driver, "--port=0", "--log-path=" + folder + "/chromedriver.log"},
-      testsupport::ChildEnvironment(
-          {"HOME=" + folder, "XDG_CONFIG_HOME=" + folder + "/config",
-           "XDG_CACHE_HOME=" + folder + "/cache"},
-          {}),
+      testsupport::ChildEnvironment({"HOME=" + folder, "XDG_CONFIG_HOME=" + folder + "/config",
+                                     "XDG_CACHE_HOME=" + folder + "/cache"},
+                                    {}),
       folder, launch);
   close(pipe_fds[1]);
   std::string seen;
@@ -137,16 +136,15 @@ WebDriver::~WebDriver() {
   }
 }
 
-bool WebDriver::Command(const std::string& method, const std::string& path,
-                        const std::string& body, std::string& value) {
+bool WebDriver::Command(const std::string& method, const std::string& path, const std::string& body,
+                        std::string& value) {
   httplib::Client client("127.0.0.1", port_);
   client.set_read_timeout(std::chrono::seconds(120));
-  const std::string where =
-      (path == "/session" ? std::string() : "/session/" + session_) + path;
-  httplib::Result result = method == "GET"      ? client.Get(where)
-                           : method == "DELETE" ? client.Delete(where)
-                                                : client.Post(where, body.empty() ? "{}" : body,
-                                                              "application/json");
+  const std::string where = (path == "/session" ? std::string() : "/session/" + session_) + path;
+  httplib::Result result = method == "GET" ? client.Get(where)
+                           : method == "DELETE"
+                               ? client.Delete(where)
+                               : client.Post(where, body.empty() ? "{}" : body, "application/json");
   if (!result) {
     error_ = method + " " + path + ": no answer from chromedriver";
     return false;
@@ -212,6 +210,28 @@ bool WebDriver::Click(const std::string& selector) {
   std::string value;
   return FindElement(selector, element) &&
          Command("POST", "/element/" + element + "/click", "", value);
+}
+
+bool WebDriver::Submit(const std::string& selector) {
+  std::string before;
+  if (!FindElement("html", before) || !Click(selector)) return false;
+  // The old document's element is gone once the next one is there; the driver's own wait for
+  // the navigation does not always cover a form's submission.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::string now;
+    std::string state;
+    if (FindElement("html", now) && now != before &&
+        Command("POST", "/execute/sync",
+                json{{"script", "return document.readyState"}, {"args", json::array()}}.dump(),
+                state) &&
+        state == "complete") {
+      return true;
+    }
+    usleep(50 * 1000);
+  }
+  error_ = "the page after " + selector + " did not load";
+  return false;
 }
 
 bool WebDriver::Choose(const std::string& selector) {

@@ -51,8 +51,10 @@ class WebDriver {
   std::string Text();
   // Types `text` into the field the CSS selector finds (clearing it first).
   bool Type(const std::string& selector, const std::string& text);
-  // Clicks what the selector finds (a button submits its form and the next page is loaded).
+  // Clicks what the selector finds.
   bool Click(const std::string& selector);
+  // Clicks a form's button and waits until the page it leads to has loaded (a new document).
+  bool Submit(const std::string& selector);
   // Chooses the radio button or check box the selector finds.
   bool Choose(const std::string& selector);
   // How many elements the selector finds.
