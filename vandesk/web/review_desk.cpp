@@ -191,10 +191,11 @@ void ReviewDesk::SendHtml(Response& response, int status, bool rendered, const s
 }
 
 void ReviewDesk::SendError(Response& response, int status, const std::string& title,
-                           const std::string& message, const PageSession& session) {
+                           const std::string& message, const PageSession&) {
+  // An error page carries no form, and so no session's token: the desk's links only.
   std::string html;
   std::string error;
-  const bool rendered = RenderErrorPage(web_.Name(), title, message, html, error, session);
+  const bool rendered = RenderErrorPage(web_.Name(), title, message, html, error, DeskOnly());
   SendHtml(response, status, rendered, html, error);
 }
 
