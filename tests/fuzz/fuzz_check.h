@@ -31,3 +31,11 @@ inline void CheckDateInRange(unsigned int seconds) {
   FUZZ_CHECK(date.day >= 1 && date.day <= 31 && date.month >= 1 && date.month <= 12);
   FUZZ_CHECK(date.year >= 1970 && date.year <= 2069);
 }
+
+// A message for a terminal: one line, no control character that a user's text could carry in.
+inline bool PrintableLine(const char* text) {
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F) return false;
+  }
+  return true;
+}

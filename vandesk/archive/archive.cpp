@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "vandesk/archive/postgres_store.h"
-#include "vandesk/archive/sqlite_store.h"
+#include "vandesk/archive/store/archive_state.h"
+#include "vandesk/archive/store/postgres_store.h"
+#include "vandesk/archive/store/sqlite_store.h"
+#include "vandesk/base/logger_serial.h"
 #include "vandesk/postgres/postgres_uri.h"
 
 namespace {
@@ -27,36 +29,28 @@ bool PrintableWithin(const char* text, std::size_t size) {
   return true;
 }
 
-bool IsSerial(const char* serial) {
-  if (std::strlen(serial) != 16) return false;
-  for (const char* c = serial; *c != '\0'; ++c) {
-    if (!((*c >= '0' && *c <= '9') || (*c >= 'A' && *c <= 'F'))) return false;
-  }
-  return true;
-}
-
-// A server archive: no folder; `folder` keeps the URI with its password masked, for messages.
-int16_t OpenServerArchive(const char* uri, const ArchiveOptions& options, Archive& archive,
-                          ArchiveMessage& message) {
+// A server archive: no folder; its location keeps the URI with its password masked, for messages.
+ArchiveResult OpenServerArchive(const char* uri, const ArchiveOptions& options, Archive& archive,
+                                ArchiveMessage& message) {
   const StoreBackend& backend = PostgresBackend();
   const StoreOptions store{options.create, options.busyTimeoutMs, options.readOnly};
   StoreHandle* handle = nullptr;
-  const int16_t opened = backend.open(uri, store, &handle, message);
+  const ArchiveResult opened = backend.open(uri, store, &handle, message);
   if (opened != ARCHIVE_OK) return opened;
-  archive.backend = &backend;
-  archive.store = handle;
-  std::snprintf(archive.folder, sizeof archive.folder, "%s", MaskPassword(uri).c_str());
+  archive.state = new ArchiveState{&backend, handle, -1, {}};
+  std::snprintf(archive.state->location, sizeof archive.state->location, "%s",
+                MaskPassword(uri).c_str());
   return ARCHIVE_OK;
 }
 
 }  // namespace
 
-int16_t OpenArchive(const char* folder, const ArchiveOptions& options, Archive& archive,
-                    ArchiveMessage& message) {
+ArchiveResult OpenArchive(const char* folder, const ArchiveOptions& options, Archive& archive,
+                          ArchiveMessage& message) {
   archive = Archive{};
   if (IsPostgresUri(folder)) return OpenServerArchive(folder, options, archive, message);
-  if (std::strlen(folder) >= sizeof archive.folder) {
-    return ArchiveFault(message, ARCHIVE_BAD_RECORD, "the archive's folder name is too long");
+  if (std::strlen(folder) >= ARCHIVE_LOCATION_SIZE) {
+    return ArchiveFault(message, ARCHIVE_NAME_TOO_LONG, "the archive's folder name is too long");
   }
   if (options.create != 0 && mkdir(folder, 0777) != 0 && errno != EEXIST) {
     return ArchiveFault(message, ResultOfErrno(errno), "cannot make the archive %s (%s)", folder,
@@ -64,34 +58,33 @@ int16_t OpenArchive(const char* folder, const ArchiveOptions& options, Archive& 
   }
   const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
-    const int16_t result =
-        errno == ENOENT ? static_cast<int16_t>(ARCHIVE_NOT_FOUND) : ResultOfErrno(errno);
+    const ArchiveResult result = errno == ENOENT ? ARCHIVE_NOT_FOUND : ResultOfErrno(errno);
     return ArchiveFault(message, result, "cannot open the archive %s (%s)", folder,
                         std::strerror(errno));
   }
   const StoreBackend& backend = SqliteBackend();
   const StoreOptions store{options.create, options.busyTimeoutMs, options.readOnly};
   StoreHandle* handle = nullptr;
-  const int16_t opened = backend.open(folder, store, &handle, message);
+  const ArchiveResult opened = backend.open(folder, store, &handle, message);
   if (opened != ARCHIVE_OK) {
     close(fd);
     return opened;
   }
-  archive.backend = &backend;
-  archive.store = handle;
-  archive.folderFd = fd;
-  std::snprintf(archive.folder, sizeof archive.folder, "%s", folder);
+  archive.state = new ArchiveState{&backend, handle, fd, {}};
+  std::snprintf(archive.state->location, sizeof archive.state->location, "%s", folder);
   return ARCHIVE_OK;
 }
 
 void CloseArchive(Archive& archive) {
-  if (archive.backend != nullptr) archive.backend->close(archive.store);
-  if (archive.folderFd >= 0) close(archive.folderFd);
+  if (archive.state == nullptr) return;
+  archive.state->backend->close(archive.state->store);
+  if (archive.state->folderFd >= 0) close(archive.state->folderFd);
+  delete archive.state;
   archive = Archive{};
 }
 
-int16_t CheckRecordFacts(const MissionRecord& record, ArchiveMessage& message) {
-  if (!EndsWithin(record.serial, sizeof record.serial) || !IsSerial(record.serial)) {
+ArchiveResult CheckRecordFacts(const MissionRecord& record, ArchiveMessage& message) {
+  if (!EndsWithin(record.serial, sizeof record.serial) || !IsLoggerSerial(record.serial)) {
     return ArchiveFault(message, ARCHIVE_BAD_RECORD,
                         "a record's serial must be 16 hexadecimal digits (0-9, A-F)");
   }
@@ -113,25 +106,26 @@ int16_t CheckRecordFacts(const MissionRecord& record, ArchiveMessage& message) {
   return ARCHIVE_OK;
 }
 
-int16_t AppendRecords(Archive& archive, MissionRecord* records, int32_t count,
-                      ArchiveMessage& message) {
+ArchiveResult AppendRecords(Archive& archive, MissionRecord* records, int32_t count,
+                            ArchiveMessage& message) {
   for (int32_t i = 0; i < count; ++i) {
-    const int16_t checked = CheckRecordFacts(records[i], message);
+    const ArchiveResult checked = CheckRecordFacts(records[i], message);
     if (checked != ARCHIVE_OK) return checked;
   }
-  return archive.backend->append(archive.store, records, count, message);
+  return archive.state->backend->append(archive.state->store, records, count, message);
 }
 
-int16_t ListRecords(Archive& archive, const RecordFilter& filter, RecordVisitor visit,
-                    void* context, ArchiveMessage& message) {
-  return archive.backend->list(archive.store, filter, visit, context, message);
+ArchiveResult ListRecords(Archive& archive, const RecordFilter& filter, RecordVisitor visit,
+                          void* context, ArchiveMessage& message) {
+  return archive.state->backend->list(archive.state->store, filter, visit, context, message);
 }
 
-int16_t ShowRecord(Archive& archive, int64_t id, MissionRecord& record, ArchiveMessage& message) {
-  return archive.backend->get(archive.store, id, record, message);
+ArchiveResult ShowRecord(Archive& archive, int64_t id, MissionRecord& record,
+                         ArchiveMessage& message) {
+  return archive.state->backend->get(archive.state->store, id, record, message);
 }
 
-int16_t ExportRecords(Archive& archive, RecordVisitor visit, void* context,
-                      ArchiveMessage& message) {
-  return archive.backend->walk(archive.store, visit, context, message);
+ArchiveResult ExportRecords(Archive& archive, RecordVisitor visit, void* context,
+                            ArchiveMessage& message) {
+  return archive.state->backend->walk(archive.state->store, visit, context, message);
 }

@@ -10,6 +10,8 @@
 #include "vandesk/archive/archive_seams.h"
 #include "vandesk/archive/durable_files.h"
 #include "vandesk/archive/record_digest.h"
+#include "vandesk/archive/store/archive_state.h"
+#include "vandesk/base/hex_text.h"
 #include "vandesk/naming/archive_name.h"
 
 namespace {
@@ -34,27 +36,27 @@ struct Download {
 
   void RemoveNamed() {
     for (char* name : named) {
-      if (name[0] != '\0') RemoveName(archive.folderFd, name);
+      if (name[0] != '\0') RemoveName(archive.state->folderFd, name);
       name[0] = '\0';
     }
   }
 
   void RemoveTemps() {
     for (TempFile& temp : temps)
-      RemoveTemp(archive.folderFd, temp);
+      RemoveTemp(archive.state->folderFd, temp);
   }
 
   // Undoes the download and gives `result` with the message already written.
-  int16_t Abandon(int16_t result) {
+  ArchiveResult Abandon(ArchiveResult result) {
     RemoveNamed();
     RemoveTemps();
     ArchiveMessage ignored;
-    SyncFolder(archive.folderFd, folder, ignored);
+    SyncFolder(archive.state->folderFd, folder, ignored);
     return result;
   }
 };
 
-int16_t CheckFiles(const DownloadFile* files, int32_t count, ArchiveMessage& message) {
+ArchiveResult CheckFiles(const DownloadFile* files, int32_t count, ArchiveMessage& message) {
   if (count < 1 || count > FILE_KINDS) {
     return ArchiveFault(message, ARCHIVE_BAD_RECORD, "a download has from 1 to %d files",
                         FILE_KINDS);
@@ -70,7 +72,7 @@ int16_t CheckFiles(const DownloadFile* files, int32_t count, ArchiveMessage& mes
   return ARCHIVE_OK;
 }
 
-int16_t CheckName(const char* name, ArchiveMessage& message) {
+ArchiveResult CheckName(const char* name, ArchiveMessage& message) {
   NameMessage checked{};
   if (CheckArchiveName(name, checked) != NAME_OK) {
     return ArchiveFault(message, ARCHIVE_BAD_RECORD, "%s", checked.text);
@@ -80,14 +82,16 @@ int16_t CheckName(const char* name, ArchiveMessage& message) {
 
 // Links every file to `candidate` plus its extension: ARCHIVE_NAME_TAKEN, with nothing left
 // linked, when any of those names exists.
-int16_t NameFiles(Download& download, const char* candidate, ArchiveMessage& message) {
+ArchiveResult NameFiles(Download& download, const char* candidate, ArchiveMessage& message) {
   for (int32_t i = 0; i < download.count; ++i) {
     char* target = download.named[i];
     const int written = std::snprintf(target, RECORD_NAME_SIZE, "%s%s", candidate,
                                       FILE_EXTENSIONS[download.files[i].kind]);
-    int16_t result = written > 0 && written < RECORD_NAME_SIZE ? ARCHIVE_OK : ARCHIVE_BAD_RECORD;
+    ArchiveResult result =
+        written > 0 && written < RECORD_NAME_SIZE ? ARCHIVE_OK : ARCHIVE_BAD_RECORD;
     if (result == ARCHIVE_OK) {
-      result = LinkNoReplace(download.archive.folderFd, download.temps[i].name, target, message);
+      result =
+          LinkNoReplace(download.archive.state->folderFd, download.temps[i].name, target, message);
     } else {
       ArchiveFault(message, result, "the name %s is too long", candidate);
     }
@@ -102,16 +106,17 @@ int16_t NameFiles(Download& download, const char* candidate, ArchiveMessage& mes
 
 // The first of name, name-2, name-3 ... that no record holds and no file has, with every file
 // linked to it.
-int16_t ClaimName(Download& download, const char* name, char (&claimed)[RECORD_NAME_SIZE],
-                  ArchiveMessage& message) {
+ArchiveResult ClaimName(Download& download, const char* name, char (&claimed)[RECORD_NAME_SIZE],
+                        ArchiveMessage& message) {
   Archive& archive = download.archive;
   for (int32_t number = 1; number <= NAME_NUMBERS_MAX + 1; ++number) {
     if (!NumberedName(name, number, claimed, sizeof claimed)) break;
-    int16_t taken = 0;
-    const int16_t looked = archive.backend->nameTaken(archive.store, claimed, taken, message);
+    bool taken = 0;
+    const ArchiveResult looked =
+        archive.state->backend->nameTaken(archive.state->store, claimed, taken, message);
     if (looked != ARCHIVE_OK) return looked;
     if (taken != 0) continue;
-    const int16_t result = NameFiles(download, claimed, message);
+    const ArchiveResult result = NameFiles(download, claimed, message);
     if (result != ARCHIVE_NAME_TAKEN) return result;
   }
   return ArchiveFault(message, ARCHIVE_NAME_TAKEN,
@@ -132,7 +137,7 @@ void DescribeFiles(const DownloadFile* files, int32_t count, const char (*named)
   }
 }
 
-int16_t CheckKey(const char* key, ArchiveMessage& message) {
+ArchiveResult CheckKey(const char* key, ArchiveMessage& message) {
   const std::size_t length = strnlen(key, DOWNLOAD_KEY_SIZE);
   bool printable = length > 0 && length < DOWNLOAD_KEY_SIZE;
   for (std::size_t i = 0; printable && i < length; ++i) {
@@ -145,60 +150,64 @@ int16_t CheckKey(const char* key, ArchiveMessage& message) {
 }
 
 // When a record holds `key` already: ARCHIVE_OK with that record in `record`, and `found` set.
-int16_t FindRecorded(Archive& archive, const char* key, MissionRecord& record, bool& found,
-                     ArchiveMessage& message) {
+ArchiveResult FindRecorded(Archive& archive, const char* key, MissionRecord& record, bool& found,
+                           ArchiveMessage& message) {
   found = false;
   if (key[0] == '\0') return ARCHIVE_OK;
   int64_t id = 0;
-  int16_t result = archive.backend->findDownload(archive.store, key, id, message);
+  ArchiveResult result =
+      archive.state->backend->findDownload(archive.state->store, key, id, message);
   if (result != ARCHIVE_OK || id == 0) return result;
-  result = archive.backend->get(archive.store, id, record, message);
+  result = archive.state->backend->get(archive.state->store, id, record, message);
   found = result == ARCHIVE_OK;
   return result;
 }
 
 // The files into the archive's folder first, then the record: see ArchiveDownload.
-int16_t ArchiveInFolder(Archive& archive, const char* name, const DownloadFile* files,
-                        int32_t count, MissionRecord& record, const char* key,
-                        ArchiveMessage& message) {
-  int16_t result = MakeFolders(archive.folderFd, name, message);
+ArchiveResult ArchiveInFolder(Archive& archive, const char* name, const DownloadFile* files,
+                              int32_t count, MissionRecord& record, const char* key,
+                              ArchiveMessage& message) {
+  ArchiveResult result = MakeFolders(archive.state->folderFd, name, message);
   if (result != ARCHIVE_OK) return result;
 
   Download download{archive, files, count, {}};
   FolderOf(name, download.folder);
   for (int32_t i = 0; i < count; ++i) {
-    result = WriteTempFile(archive.folderFd, download.folder, FILE_EXTENSIONS[files[i].kind],
+    result = WriteTempFile(archive.state->folderFd, download.folder, FILE_EXTENSIONS[files[i].kind],
                            files[i].bytes, files[i].size, download.temps[i], message);
     if (result != ARCHIVE_OK) return download.Abandon(result);
   }
   Stage(STAGE_TEMPS_WRITTEN);
   result = ClaimName(download, name, record.name, message);
-  if (result == ARCHIVE_OK) result = SyncFolder(archive.folderFd, download.folder, message);
+  if (result == ARCHIVE_OK) result = SyncFolder(archive.state->folderFd, download.folder, message);
   if (result != ARCHIVE_OK) return download.Abandon(result);
   Stage(STAGE_FILES_NAMED);
 
   DescribeFiles(files, count, download.named, record);
-  result = archive.backend->appendDownload(archive.store, record, files, count, key, message);
+  result = archive.state->backend->appendDownload(archive.state->store, record, files, count, key,
+                                                  message);
   if (result != ARCHIVE_OK) return download.Abandon(result);
   Stage(STAGE_RECORDED);
   // Recorded: the temporary names go; a crash before they do leaves only them to clean up.
   download.RemoveTemps();
   ArchiveMessage ignored;
-  SyncFolder(archive.folderFd, download.folder, ignored);
+  SyncFolder(archive.state->folderFd, download.folder, ignored);
   return ARCHIVE_OK;
 }
 
 // The files and the record into the backend's database in one transaction: the first of name,
 // name-2 ... that no record holds, again with the next number when another desk took the name
 // in the meantime.
-int16_t ArchiveInStore(Archive& archive, const char* name, const DownloadFile* files, int32_t count,
-                       MissionRecord& record, const char* key, ArchiveMessage& message) {
+ArchiveResult ArchiveInStore(Archive& archive, const char* name, const DownloadFile* files,
+                             int32_t count, MissionRecord& record, const char* key,
+                             ArchiveMessage& message) {
   char claimed[RECORD_NAME_SIZE];
   char named[FILE_KINDS][RECORD_NAME_SIZE] = {};
   for (int32_t number = 1; number <= NAME_NUMBERS_MAX + 1; ++number) {
     if (!NumberedName(name, number, claimed, sizeof claimed)) break;
-    int16_t taken = 0;
-    int16_t result = archive.backend->nameTaken(archive.store, claimed, taken, message);
+    bool taken = 0;
+    ArchiveResult result =
+        archive.state->backend->nameTaken(archive.state->store, claimed, taken, message);
     if (result != ARCHIVE_OK) return result;
     if (taken != 0) continue;
     for (int32_t i = 0; i < count; ++i) {
@@ -210,7 +219,8 @@ int16_t ArchiveInStore(Archive& archive, const char* name, const DownloadFile* f
     }
     std::snprintf(record.name, sizeof record.name, "%s", claimed);
     DescribeFiles(files, count, named, record);
-    result = archive.backend->appendDownload(archive.store, record, files, count, key, message);
+    result = archive.state->backend->appendDownload(archive.state->store, record, files, count, key,
+                                                    message);
     if (result != ARCHIVE_NAME_TAKEN) return result;
     // Taken meanwhile: by another desk's download, or by this one's own key.
     bool found = false;
@@ -222,17 +232,17 @@ int16_t ArchiveInStore(Archive& archive, const char* name, const DownloadFile* f
                       static_cast<long>(NAME_NUMBERS_MAX + 1));
 }
 
-int16_t ArchiveWithKey(Archive& archive, const char* key, const char* name,
-                       const DownloadFile* files, int32_t count, MissionRecord& record,
-                       ArchiveMessage& message) {
-  int16_t result = CheckName(name, message);
+ArchiveResult ArchiveWithKey(Archive& archive, const char* key, const char* name,
+                             const DownloadFile* files, int32_t count, MissionRecord& record,
+                             ArchiveMessage& message) {
+  ArchiveResult result = CheckName(name, message);
   if (result == ARCHIVE_OK) result = CheckFiles(files, count, message);
   if (result == ARCHIVE_OK) result = CheckRecordFacts(record, message);
   if (result != ARCHIVE_OK) return result;
   bool found = false;
   result = FindRecorded(archive, key, record, found, message);
   if (result != ARCHIVE_OK || found) return result;
-  if (archive.backend->keepsFiles != 0) {
+  if (archive.state->backend->keepsFiles != 0) {
     return ArchiveInStore(archive, name, files, count, record, key, message);
   }
   return ArchiveInFolder(archive, name, files, count, record, key, message);
@@ -244,24 +254,19 @@ void SetWriteStageHook(WriteStageHook hook) {
   stageHook = hook;
 }
 
-int16_t ArchiveDownload(Archive& archive, const char* name, const DownloadFile* files,
-                        int32_t count, MissionRecord& record, ArchiveMessage& message) {
+ArchiveResult ArchiveDownload(Archive& archive, const char* name, const DownloadFile* files,
+                              int32_t count, MissionRecord& record, ArchiveMessage& message) {
   return ArchiveWithKey(archive, "", name, files, count, record, message);
 }
 
-int16_t ArchiveDownloadOnce(Archive& archive, const char* key, const char* name,
-                            const DownloadFile* files, int32_t count, MissionRecord& record,
-                            ArchiveMessage& message) {
-  const int16_t checked = CheckKey(key, message);
+ArchiveResult ArchiveDownloadOnce(Archive& archive, const char* key, const char* name,
+                                  const DownloadFile* files, int32_t count, MissionRecord& record,
+                                  ArchiveMessage& message) {
+  const ArchiveResult checked = CheckKey(key, message);
   if (checked != ARCHIVE_OK) return checked;
   return ArchiveWithKey(archive, key, name, files, count, record, message);
 }
 
 bool NewDownloadKey(char (&key)[DOWNLOAD_KEY_SIZE]) {
-  unsigned char random[16];
-  if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return false;
-  for (std::size_t i = 0; i < sizeof random; ++i) {
-    std::snprintf(key + 2 * i, 3, "%02x", random[i]);
-  }
-  return true;
+  return RandomHex(16, key);
 }

@@ -1,10 +1,6 @@
 // Checking the folder, then copying its records one by one, each checked as it lands.
 #include "vandesk/archive/archive_migrate.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cinttypes>
 #include <cstring>
@@ -12,18 +8,16 @@
 
 #include "vandesk/archive/archive_verify.h"
 #include "vandesk/archive/record_digest.h"
+#include "vandesk/archive/store/archive_state.h"
 
 namespace {
-
-// The largest file a record may name: a PDF is well under this.
-constexpr off_t FILE_SIZE_MAX = 16 * 1024 * 1024;
 
 struct Migration {
   Archive& source;
   Archive& target;
   MigrateSummary& summary;
   ArchiveMessage& message;
-  int16_t result;
+  ArchiveResult result;
 };
 
 // The first problem verify names, kept for the refusal; leftovers of interrupted downloads are
@@ -39,75 +33,81 @@ void KeepFirstProblem(const VerifyNote& note, void* context) {
   if (first.problems++ == 0) std::snprintf(first.text, sizeof first.text, "%s", note.text);
 }
 
-int16_t CheckSource(Archive& source, ArchiveMessage& message) {
+ArchiveResult CheckSource(Archive& source, ArchiveMessage& message) {
   VerifyOptions options;
   options.removeLeftovers = 0;  // the folder is only read
   VerifySummary summary{};
   FirstProblem first{};
-  const int16_t result = VerifyArchive(source, options, KeepFirstProblem, &first, summary, message);
+  const ArchiveResult result =
+      VerifyArchive(source, options, KeepFirstProblem, &first, summary, message);
   if (result != ARCHIVE_OK) return result;
   if (first.problems == 0) return ARCHIVE_OK;
   return ArchiveFault(message, ARCHIVE_DAMAGED,
                       "%s fails verify (%" PRId64 " problems, the first: %s); nothing was moved",
-                      source.folder, first.problems, first.text);
+                      source.state->location, first.problems, first.text);
 }
 
-int16_t CheckTargetEmpty(Archive& target, ArchiveMessage& message) {
+ArchiveResult CheckTargetEmpty(Archive& target, ArchiveMessage& message) {
   ChainHead head{};
-  const int16_t result = target.backend->head(target.store, head, message);
+  const ArchiveResult result = target.state->backend->head(target.state->store, head, message);
   if (result != ARCHIVE_OK) return result;
   if (head.lastId == 0) return ARCHIVE_OK;
   return ArchiveFault(message, ARCHIVE_BAD_RECORD,
                       "%s holds %" PRId64
                       " records already; an archive moves only into an empty "
                       "one",
-                      target.folder, head.lastId);
+                      target.state->location, head.lastId);
+}
+
+// What a folder's file that cannot be read shows in the message, as the system would word it.
+const char* WhyNotRead(FileReading reading, const std::string& why) {
+  switch (reading) {
+    case FILE_MISSING:
+      return std::strerror(ENOENT);
+    case FILE_REFUSED:
+      return std::strerror(ELOOP);
+    case FILE_UNOPENED:
+      return why.c_str();
+    default:
+      return "not a regular file of a usual size";
+  }
 }
 
 // A file of the folder, whole, which must still match the record's SHA-256.
-int16_t ReadFolderFile(const Archive& source, const ArchiveFile& file, std::string& bytes,
-                       ArchiveMessage& message) {
-  const int fd = openat(source.folderFd, file.name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  struct stat status {};
-  if (fd < 0 || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-      status.st_size > FILE_SIZE_MAX) {
-    const int error = errno;
-    if (fd >= 0) close(fd);
-    return ArchiveFault(message, ARCHIVE_IO, "cannot read %s/%s (%s)", source.folder, file.name,
-                        fd < 0 ? std::strerror(error) : "not a regular file of a usual size");
+ArchiveResult ReadFolderFile(Archive& source, const ArchiveFile& file, std::string& bytes,
+                             ArchiveMessage& message) {
+  std::string why;
+  const FileReading reading = ReadArchiveFile(source, file.name, bytes, why);
+  const char* location = ArchiveLocationText(source);
+  if (reading != FILE_READ && reading != FILE_UNREADABLE) {
+    return ArchiveFault(message, ARCHIVE_IO, "cannot read %s/%s (%s)", location, file.name,
+                        WhyNotRead(reading, why));
   }
-  bytes.resize(static_cast<std::size_t>(status.st_size));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
-    if (got <= 0) break;
-    done += static_cast<std::size_t>(got);
-  }
-  close(fd);
   char digest[DIGEST_TEXT_SIZE] = {};
-  if (done != bytes.size() || !Sha256Text(bytes, digest) || std::strcmp(digest, file.sha256) != 0) {
-    return ArchiveFault(message, ARCHIVE_DAMAGED, "%s/%s changed while it was moved", source.folder,
+  if (reading != FILE_READ || !Sha256Text(bytes, digest) || std::strcmp(digest, file.sha256) != 0) {
+    return ArchiveFault(message, ARCHIVE_DAMAGED, "%s/%s changed while it was moved", location,
                         file.name);
   }
   return ARCHIVE_OK;
 }
 
 // One record onto the server with its files; it must land under the same id and digest.
-int16_t MoveRecord(Migration& migration, const MissionRecord& original) {
+ArchiveResult MoveRecord(Migration& migration, const MissionRecord& original) {
   std::string bytes[FILE_KINDS];
   DownloadFile files[FILE_KINDS];
   int32_t count = 0;
   for (int kind = 0; kind < FILE_KINDS; ++kind) {
     const ArchiveFile& file = RecordFile(original, kind);
     if (file.name[0] == '\0') continue;
-    const int16_t read = ReadFolderFile(migration.source, file, bytes[kind], migration.message);
+    const ArchiveResult read =
+        ReadFolderFile(migration.source, file, bytes[kind], migration.message);
     if (read != ARCHIVE_OK) return read;
     files[count++] =
         DownloadFile{static_cast<int16_t>(kind), bytes[kind].data(), bytes[kind].size()};
   }
   MissionRecord record = original;
-  const int16_t result = migration.target.backend->appendDownload(
-      migration.target.store, record, files, count, "", migration.message);
+  const ArchiveResult result = migration.target.state->backend->appendDownload(
+      migration.target.state->store, record, files, count, "", migration.message);
   if (result != ARCHIVE_OK) return result;
   if (record.id != original.id || std::strcmp(record.recordDigest, original.recordDigest) != 0) {
     return ArchiveFault(migration.message, ARCHIVE_DAMAGED,
@@ -128,18 +128,18 @@ int16_t VisitRecord(const MissionRecord& record, void* context) {
 
 }  // namespace
 
-int16_t MigrateArchive(Archive& source, Archive& target, MigrateSummary& summary,
-                       ArchiveMessage& message) {
+ArchiveResult MigrateArchive(Archive& source, Archive& target, MigrateSummary& summary,
+                             ArchiveMessage& message) {
   summary = MigrateSummary{};
-  if (source.folderFd < 0 || target.backend->keepsFiles == 0) {
+  if (source.state->folderFd < 0 || target.state->backend->keepsFiles == 0) {
     return ArchiveFault(message, ARCHIVE_BAD_RECORD,
                         "an archive moves from a folder to a server, not the other way");
   }
-  int16_t result = CheckTargetEmpty(target, message);
+  ArchiveResult result = CheckTargetEmpty(target, message);
   if (result == ARCHIVE_OK) result = CheckSource(source, message);
   if (result != ARCHIVE_OK) return result;
   Migration migration{source, target, summary, message, ARCHIVE_OK};
-  result = source.backend->walk(source.store, VisitRecord, &migration, message);
+  result = source.state->backend->walk(source.state->store, VisitRecord, &migration, message);
   if (result == ARCHIVE_OK) result = migration.result;
   if (result != ARCHIVE_OK && summary.records > 0) {
     const std::string why = message.text;

@@ -15,5 +15,5 @@ struct MigrateSummary {
 // Copies `source` (a folder's archive, checked first: a damaged one is refused) into `target`
 // (a server archive with no record yet). On a fault part of the records may already be on the
 // server; the message says so, and the target must be emptied before the next attempt.
-int16_t MigrateArchive(Archive& source, Archive& target, MigrateSummary& summary,
-                       ArchiveMessage& message);
+ArchiveResult MigrateArchive(Archive& source, Archive& target, MigrateSummary& summary,
+                             ArchiveMessage& message);

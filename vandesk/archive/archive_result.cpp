@@ -5,7 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-int16_t ArchiveFault(ArchiveMessage& message, int16_t result, const char* format, ...) {
+ArchiveResult ArchiveFault(ArchiveMessage& message, ArchiveResult result, const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
   std::vsnprintf(message.text, sizeof message.text, format, arguments);
@@ -13,7 +13,7 @@ int16_t ArchiveFault(ArchiveMessage& message, int16_t result, const char* format
   return result;
 }
 
-int16_t ResultOfErrno(int error) {
+ArchiveResult ResultOfErrno(int error) {
   switch (error) {
     case ENOSPC:
     case EDQUOT:

@@ -5,28 +5,19 @@
 #include <cstdint>
 
 #include "vandesk/archive/archive.h"
-
-enum VerifyFinding : int16_t {
-  FINDING_RECORD_CHANGED = 0,  // the record's content no longer matches its digest
-  FINDING_CHAIN_BROKEN = 1,    // its link does not match the record before it, or the chain's end
-  FINDING_RECORD_MISSING = 2,  // ids missing in the chain, or at its end
-  FINDING_FILE_MISSING = 3,
-  FINDING_FILE_CHANGED = 4,
-  FINDING_FILE_UNREADABLE = 5,  // not a regular file, outside the archive, or a read fault
-  FINDING_LEFTOVER = 6,         // a leftover of an interrupted download
-};
+#include "vandesk/archive/record_check.h"
 
 struct VerifyNote {
   int64_t id;       // the record concerned; 0 when none
   int16_t finding;  // VerifyFinding
-  int16_t problem;  // 1 when it counts against the archive (a leftover removed does not)
+  bool problem;     // 1 when it counts against the archive (a leftover removed does not)
   char text[768];   // one line that names it
 };
 
 using VerifyVisitor = void (*)(const VerifyNote& note, void* context);
 
 struct VerifyOptions {
-  int16_t removeLeftovers = 1;  // remove them (named, not problems) rather than count them
+  bool removeLeftovers = 1;  // remove them (named, not problems) rather than count them
 };
 
 struct VerifySummary {
@@ -38,5 +29,5 @@ struct VerifySummary {
 
 // ARCHIVE_OK when the check could run; what it found is in the summary and was handed, one
 // note at a time, to `visit`.
-int16_t VerifyArchive(Archive& archive, const VerifyOptions& options, VerifyVisitor visit,
-                      void* context, VerifySummary& summary, ArchiveMessage& message);
+ArchiveResult VerifyArchive(Archive& archive, const VerifyOptions& options, VerifyVisitor visit,
+                            void* context, VerifySummary& summary, ArchiveMessage& message);

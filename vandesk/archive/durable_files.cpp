@@ -12,11 +12,13 @@
 #include <cstring>
 #include <ctime>
 
+#include "vandesk/base/hex_text.h"
+
 namespace {
 
 WriteFunction writeBytes = ::write;
 
-int16_t FileFault(ArchiveMessage& message, int error, const char* doing, const char* name) {
+ArchiveResult FileFault(ArchiveMessage& message, int error, const char* doing, const char* name) {
   return ArchiveFault(message, ResultOfErrno(error),
                       "cannot %s %s in the archive (%s); nothing was recorded", doing, name,
                       std::strerror(error));
@@ -30,8 +32,7 @@ void RandomSuffix(char (&text)[13]) {
     const unsigned mixed = ++counter ^ static_cast<unsigned>(std::time(nullptr));
     std::memcpy(bytes, &mixed, sizeof mixed);
   }
-  for (int i = 0; i < 6; ++i)
-    std::snprintf(text + 2 * i, 3, "%02x", bytes[i]);
+  WriteHex(bytes, sizeof bytes, text);
 }
 
 bool WriteAll(int fd, const char* bytes, std::size_t size) {
@@ -59,7 +60,7 @@ void FolderOf(const char* name, char (&folder)[ARCHIVE_PATH_SIZE]) {
   std::snprintf(folder, sizeof folder, "%.*s", static_cast<int>(slash - name), name);
 }
 
-int16_t MakeFolders(int archiveFd, const char* name, ArchiveMessage& message) {
+ArchiveResult MakeFolders(int archiveFd, const char* name, ArchiveMessage& message) {
   char folder[ARCHIVE_PATH_SIZE];
   for (const char* slash = std::strchr(name, '/'); slash != nullptr;
        slash = std::strchr(slash + 1, '/')) {
@@ -67,7 +68,7 @@ int16_t MakeFolders(int archiveFd, const char* name, ArchiveMessage& message) {
     if (mkdirat(archiveFd, folder, 0777) == 0) {
       char parent[ARCHIVE_PATH_SIZE];
       FolderOf(folder, parent);
-      const int16_t synced = SyncFolder(archiveFd, parent, message);
+      const ArchiveResult synced = SyncFolder(archiveFd, parent, message);
       if (synced != ARCHIVE_OK) return synced;
       continue;
     }
@@ -80,8 +81,9 @@ int16_t MakeFolders(int archiveFd, const char* name, ArchiveMessage& message) {
   return ARCHIVE_OK;
 }
 
-int16_t WriteTempFile(int archiveFd, const char* folder, const char* extension, const char* bytes,
-                      std::size_t size, TempFile& temp, ArchiveMessage& message) {
+ArchiveResult WriteTempFile(int archiveFd, const char* folder, const char* extension,
+                            const char* bytes, std::size_t size, TempFile& temp,
+                            ArchiveMessage& message) {
   char suffix[13];
   RandomSuffix(suffix);
   std::snprintf(temp.name, sizeof temp.name, "%s/%s%ld-%s%s", folder, TEMP_PREFIX,
@@ -101,13 +103,14 @@ int16_t WriteTempFile(int archiveFd, const char* folder, const char* extension, 
   return FileFault(message, error, "write", name);
 }
 
-int16_t LinkNoReplace(int archiveFd, const char* from, const char* to, ArchiveMessage& message) {
+ArchiveResult LinkNoReplace(int archiveFd, const char* from, const char* to,
+                            ArchiveMessage& message) {
   if (linkat(archiveFd, from, archiveFd, to, 0) == 0) return ARCHIVE_OK;
   if (errno == EEXIST) return ARCHIVE_NAME_TAKEN;
   return FileFault(message, errno, "name", to);
 }
 
-int16_t SyncFolder(int archiveFd, const char* folder, ArchiveMessage& message) {
+ArchiveResult SyncFolder(int archiveFd, const char* folder, ArchiveMessage& message) {
   const int fd = openat(archiveFd, folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return FileFault(message, errno, "open the folder", folder);
   const bool synced = fsync(fd) == 0;

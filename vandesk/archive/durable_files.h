@@ -24,17 +24,19 @@ struct TempFile {
 void FolderOf(const char* name, char (&folder)[ARCHIVE_PATH_SIZE]);
 
 // Makes the folders that hold `name`, syncing each parent a new folder is added to.
-int16_t MakeFolders(int archiveFd, const char* name, ArchiveMessage& message);
+ArchiveResult MakeFolders(int archiveFd, const char* name, ArchiveMessage& message);
 
 // A new temporary file in `folder` with `bytes` written and synced; it ends in `extension`.
-int16_t WriteTempFile(int archiveFd, const char* folder, const char* extension, const char* bytes,
-                      std::size_t size, TempFile& temp, ArchiveMessage& message);
+ArchiveResult WriteTempFile(int archiveFd, const char* folder, const char* extension,
+                            const char* bytes, std::size_t size, TempFile& temp,
+                            ArchiveMessage& message);
 
 // Gives the file `from` the name `to` as well; ARCHIVE_NAME_TAKEN (and no message) when `to`
 // exists, which is never replaced.
-int16_t LinkNoReplace(int archiveFd, const char* from, const char* to, ArchiveMessage& message);
+ArchiveResult LinkNoReplace(int archiveFd, const char* from, const char* to,
+                            ArchiveMessage& message);
 
-int16_t SyncFolder(int archiveFd, const char* folder, ArchiveMessage& message);
+ArchiveResult SyncFolder(int archiveFd, const char* folder, ArchiveMessage& message);
 
 // Removes the name, closing the temporary file's descriptor when there is one.
 void RemoveTemp(int archiveFd, TempFile& temp);

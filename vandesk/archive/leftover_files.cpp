@@ -26,7 +26,7 @@ struct Search {
   int archiveFd;
   const StoreBackend& backend;
   StoreHandle* store;
-  int16_t remove;
+  bool remove;
   LeftoverVisitor visit;
   void* context;
   int64_t found = 0;
@@ -61,8 +61,8 @@ bool DownloadName(const std::string& file, std::string& name) {
 }
 
 // Files of `folder` that share the temporary file's contents and no record names.
-int16_t UnrecordedTwins(Search& search, const std::string& folder, const struct stat& temp,
-                        std::vector<std::string>& twins) {
+ArchiveResult UnrecordedTwins(Search& search, const std::string& folder, const struct stat& temp,
+                              std::vector<std::string>& twins) {
   const int fd = openat(search.archiveFd, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return ARCHIVE_OK;
   DIR* dir = fdopendir(fd);
@@ -70,7 +70,7 @@ int16_t UnrecordedTwins(Search& search, const std::string& folder, const struct 
     close(fd);
     return ARCHIVE_OK;
   }
-  int16_t result = ARCHIVE_OK;
+  ArchiveResult result = ARCHIVE_OK;
   while (const dirent* entry = readdir(dir)) {
     struct stat status;
     if (entry->d_name[0] == '.') continue;
@@ -78,7 +78,7 @@ int16_t UnrecordedTwins(Search& search, const std::string& folder, const struct 
     if (status.st_ino != temp.st_ino || status.st_dev != temp.st_dev) continue;
     const std::string file = Join(folder, entry->d_name);
     std::string name;
-    int16_t taken = 1;
+    bool taken = 1;
     if (!DownloadName(file, name)) continue;
     result = search.backend.nameTaken(search.store, name.c_str(), taken, search.message);
     if (result != ARCHIVE_OK) break;
@@ -93,12 +93,12 @@ void Report(Search& search, const std::string& name, bool removed) {
   if (search.visit != nullptr) search.visit(name.c_str(), removed ? 1 : 0, search.context);
 }
 
-int16_t TakeLeftover(Search& search, const std::string& folder, const std::string& name) {
+ArchiveResult TakeLeftover(Search& search, const std::string& folder, const std::string& name) {
   struct stat status;
   if (fstatat(search.archiveFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return ARCHIVE_OK;
   std::vector<std::string> twins;
   if (S_ISREG(status.st_mode) && status.st_nlink > 1) {
-    const int16_t result = UnrecordedTwins(search, folder, status, twins);
+    const ArchiveResult result = UnrecordedTwins(search, folder, status, twins);
     if (result != ARCHIVE_OK) return result;
   }
   for (const std::string& twin : twins) {
@@ -111,7 +111,7 @@ int16_t TakeLeftover(Search& search, const std::string& folder, const std::strin
   return SyncFolder(search.archiveFd, folder.c_str(), search.message);
 }
 
-int16_t SearchFolder(Search& search, const std::string& folder, int depth) {
+ArchiveResult SearchFolder(Search& search, const std::string& folder, int depth) {
   const int fd = openat(search.archiveFd, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     return ArchiveFault(search.message, ResultOfErrno(errno),
@@ -142,12 +142,12 @@ int16_t SearchFolder(Search& search, const std::string& folder, int depth) {
   }
   closedir(dir);
   for (const std::string& leftover : leftovers) {
-    const int16_t result = TakeLeftover(search, folder, leftover);
+    const ArchiveResult result = TakeLeftover(search, folder, leftover);
     if (result != ARCHIVE_OK) return result;
   }
   if (depth >= FOLDER_DEPTH_MAX) return ARCHIVE_OK;
   for (const std::string& inner : folders) {
-    const int16_t result = SearchFolder(search, inner, depth + 1);
+    const ArchiveResult result = SearchFolder(search, inner, depth + 1);
     if (result != ARCHIVE_OK) return result;
   }
   return ARCHIVE_OK;
@@ -163,11 +163,11 @@ long TempFileWriter(const char* entry) {
   return end != entry + prefix && *end == '-' && pid > 0 ? pid : 0;
 }
 
-int16_t FindLeftovers(int archiveFd, const StoreBackend& backend, StoreHandle* store,
-                      int16_t remove, LeftoverVisitor visit, void* context, int64_t& found,
-                      ArchiveMessage& message) {
+ArchiveResult FindLeftovers(int archiveFd, const StoreBackend& backend, StoreHandle* store,
+                            bool remove, LeftoverVisitor visit, void* context, int64_t& found,
+                            ArchiveMessage& message) {
   Search search{archiveFd, backend, store, remove, visit, context, 0, message};
-  const int16_t result = SearchFolder(search, ".", 0);
+  const ArchiveResult result = SearchFolder(search, ".", 0);
   found = search.found;
   return result;
 }

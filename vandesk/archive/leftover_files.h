@@ -6,18 +6,18 @@
 #include <cstdint>
 
 #include "vandesk/archive/archive_result.h"
-#include "vandesk/archive/store_backend.h"
+#include "vandesk/archive/store/store_backend.h"
 
 // The writer's process id when `entry` (a name without folder) is one of the archive's
 // temporary files; 0 otherwise.
 long TempFileWriter(const char* entry);
 
 // Called with each leftover: its name in the archive, and whether it was removed.
-using LeftoverVisitor = void (*)(const char* name, int16_t removed, void* context);
+using LeftoverVisitor = void (*)(const char* name, bool removed, void* context);
 
 // Finds the leftovers of writers no longer running, under the whole archive. With `remove`,
 // each is removed: the temporary file, and a file sharing its contents (linked to it before the
 // writer stopped) that no record names. Every leftover is handed to `visit`.
-int16_t FindLeftovers(int archiveFd, const StoreBackend& backend, StoreHandle* store,
-                      int16_t remove, LeftoverVisitor visit, void* context, int64_t& found,
-                      ArchiveMessage& message);
+ArchiveResult FindLeftovers(int archiveFd, const StoreBackend& backend, StoreHandle* store,
+                            bool remove, LeftoverVisitor visit, void* context, int64_t& found,
+                            ArchiveMessage& message);

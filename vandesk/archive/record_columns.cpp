@@ -8,11 +8,11 @@
 namespace {
 
 #define TEXT_COLUMN(column, field) \
-  { column, ColumnKind::kText, offsetof(MissionRecord, field), sizeof(MissionRecord::field) }
-#define FILE_COLUMN(column, file, field)                                                     \
-  {                                                                                          \
-    column, ColumnKind::kText, offsetof(MissionRecord, file) + offsetof(ArchiveFile, field), \
-        sizeof(ArchiveFile::field)                                                           \
+  { column, COLUMN_TEXT, offsetof(MissionRecord, field), sizeof(MissionRecord::field) }
+#define FILE_COLUMN(column, file, field)                                               \
+  {                                                                                    \
+    column, COLUMN_TEXT, offsetof(MissionRecord, file) + offsetof(ArchiveFile, field), \
+        sizeof(ArchiveFile::field)                                                     \
   }
 #define NUMBER_COLUMN(column, kind, field) \
   { column, kind, offsetof(MissionRecord, field), 0 }
@@ -20,30 +20,30 @@ namespace {
 }  // namespace
 
 const RecordColumn RECORD_COLUMNS[] = {
-    NUMBER_COLUMN("id", ColumnKind::kInt64, id),
+    NUMBER_COLUMN("id", COLUMN_INT64, id),
     TEXT_COLUMN("name", name),
     TEXT_COLUMN("serial", serial),
     TEXT_COLUMN("mission_start", missionStart),
     TEXT_COLUMN("first_sample", firstSample),
     TEXT_COLUMN("last_sample", lastSample),
-    NUMBER_COLUMN("downloaded_at", ColumnKind::kInt64, downloadedAt),
-    NUMBER_COLUMN("zone_offset", ColumnKind::kInt32, zoneOffset),
+    NUMBER_COLUMN("downloaded_at", COLUMN_INT64, downloadedAt),
+    NUMBER_COLUMN("zone_offset", COLUMN_INT32, zoneOffset),
     TEXT_COLUMN("logger_clock", loggerClock),
-    NUMBER_COLUMN("clock_offset", ColumnKind::kInt64, clockOffset),
-    NUMBER_COLUMN("samples", ColumnKind::kInt32, samples),
+    NUMBER_COLUMN("clock_offset", COLUMN_INT64, clockOffset),
+    NUMBER_COLUMN("samples", COLUMN_INT32, samples),
     TEXT_COLUMN("unit", unit),
-    NUMBER_COLUMN("low_threshold", ColumnKind::kReal, lowThreshold),
-    NUMBER_COLUMN("high_threshold", ColumnKind::kReal, highThreshold),
-    NUMBER_COLUMN("minimum", ColumnKind::kReal, minimum),
-    NUMBER_COLUMN("maximum", ColumnKind::kReal, maximum),
-    NUMBER_COLUMN("mean", ColumnKind::kReal, mean),
-    NUMBER_COLUMN("mean_kinetic", ColumnKind::kReal, meanKinetic),
-    NUMBER_COLUMN("minutes_below", ColumnKind::kInt64, minutesBelow),
-    NUMBER_COLUMN("minutes_above", ColumnKind::kInt64, minutesAbove),
-    NUMBER_COLUMN("low_alarms", ColumnKind::kInt32, lowAlarms),
-    NUMBER_COLUMN("high_alarms", ColumnKind::kInt32, highAlarms),
-    NUMBER_COLUMN("excursion", ColumnKind::kInt16, excursion),
-    NUMBER_COLUMN("imported", ColumnKind::kInt16, imported),
+    NUMBER_COLUMN("low_threshold", COLUMN_REAL, lowThreshold),
+    NUMBER_COLUMN("high_threshold", COLUMN_REAL, highThreshold),
+    NUMBER_COLUMN("minimum", COLUMN_REAL, minimum),
+    NUMBER_COLUMN("maximum", COLUMN_REAL, maximum),
+    NUMBER_COLUMN("mean", COLUMN_REAL, mean),
+    NUMBER_COLUMN("mean_kinetic", COLUMN_REAL, meanKinetic),
+    NUMBER_COLUMN("minutes_below", COLUMN_INT64, minutesBelow),
+    NUMBER_COLUMN("minutes_above", COLUMN_INT64, minutesAbove),
+    NUMBER_COLUMN("low_alarms", COLUMN_INT32, lowAlarms),
+    NUMBER_COLUMN("high_alarms", COLUMN_INT32, highAlarms),
+    NUMBER_COLUMN("excursion", COLUMN_INT16, excursion),
+    NUMBER_COLUMN("imported", COLUMN_INT16, imported),
     FILE_COLUMN("report_name", report, name),
     FILE_COLUMN("report_sha256", report, sha256),
     FILE_COLUMN("pdf_name", pdf, name),
@@ -58,17 +58,17 @@ const int RECORD_COLUMN_COUNT = static_cast<int>(sizeof RECORD_COLUMNS / sizeof 
 int64_t ColumnInteger(const MissionRecord& record, const RecordColumn& column) {
   const char* field = ColumnText(record, column);
   switch (column.kind) {
-    case ColumnKind::kInt64: {
+    case COLUMN_INT64: {
       int64_t value;
       std::memcpy(&value, field, sizeof value);
       return value;
     }
-    case ColumnKind::kInt32: {
+    case COLUMN_INT32: {
       int32_t value;
       std::memcpy(&value, field, sizeof value);
       return value;
     }
-    case ColumnKind::kInt16: {
+    case COLUMN_INT16: {
       int16_t value;
       std::memcpy(&value, field, sizeof value);
       return value;
@@ -80,12 +80,12 @@ int64_t ColumnInteger(const MissionRecord& record, const RecordColumn& column) {
 
 void SetColumnInteger(MissionRecord& record, const RecordColumn& column, int64_t value) {
   char* field = ColumnText(record, column);
-  if (column.kind == ColumnKind::kInt64) {
+  if (column.kind == COLUMN_INT64) {
     std::memcpy(field, &value, sizeof value);
-  } else if (column.kind == ColumnKind::kInt32) {
+  } else if (column.kind == COLUMN_INT32) {
     const auto narrow = static_cast<int32_t>(value);
     std::memcpy(field, &narrow, sizeof narrow);
-  } else if (column.kind == ColumnKind::kInt16) {
+  } else if (column.kind == COLUMN_INT16) {
     const auto narrow = static_cast<int16_t>(value);
     std::memcpy(field, &narrow, sizeof narrow);
   }
@@ -104,10 +104,10 @@ void SetColumnReal(MissionRecord& record, const RecordColumn& column, double val
 void FormatColumn(const MissionRecord& record, const RecordColumn& column, char* text,
                   std::size_t size) {
   switch (column.kind) {
-    case ColumnKind::kText:
+    case COLUMN_TEXT:
       std::snprintf(text, size, "%.*s", static_cast<int>(column.size), ColumnText(record, column));
       return;
-    case ColumnKind::kReal:
+    case COLUMN_REAL:
       std::snprintf(text, size, "%.17g", ColumnReal(record, column));
       return;
     default:

@@ -7,7 +7,7 @@
 
 #include "vandesk/archive/mission_record.h"
 
-enum class ColumnKind : int16_t { kText, kInt64, kInt32, kInt16, kReal };
+enum ColumnKind : int16_t { COLUMN_TEXT, COLUMN_INT64, COLUMN_INT32, COLUMN_INT16, COLUMN_REAL };
 
 struct RecordColumn {
   const char* name;  // the column of the database, and the name in the canonical text

@@ -9,19 +9,11 @@
 #include <memory>
 
 #include "vandesk/archive/record_columns.h"
+#include "vandesk/base/hex_text.h"
 
 namespace {
 
 using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
-
-void WriteHex(const unsigned char* bytes, unsigned int length, char (&digest)[DIGEST_TEXT_SIZE]) {
-  static constexpr char DIGITS[] = "0123456789abcdef";
-  for (unsigned int i = 0; i < length && 2 * i + 1 < DIGEST_TEXT_SIZE; ++i) {
-    digest[2 * i] = DIGITS[bytes[i] >> 4];
-    digest[2 * i + 1] = DIGITS[bytes[i] & 0x0F];
-  }
-  digest[DIGEST_TEXT_SIZE - 1] = '\0';
-}
 
 bool Finish(EVP_MD_CTX* context, char (&digest)[DIGEST_TEXT_SIZE]) {
   unsigned char bytes[EVP_MAX_MD_SIZE];
@@ -64,10 +56,7 @@ bool ChainRecord(MissionRecord& record, int64_t id, const char* previousDigest) 
 }
 
 bool Sha256Text(std::string_view bytes, char (&digest)[DIGEST_TEXT_SIZE]) {
-  DigestContext context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-  return context != nullptr && EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) == 1 &&
-         EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()) == 1 &&
-         Finish(context.get(), digest);
+  return Sha256Hex(bytes, digest);
 }
 
 bool Sha256OfFile(int fd, char (&digest)[DIGEST_TEXT_SIZE]) {

@@ -11,7 +11,7 @@ enum ArchiveKind : uint8_t {
 };
 
 struct ArchiveLocation {
-  uint8_t kind;
+  ArchiveKind kind;
   std::string text;  // the path or the URI, as given
 };
 

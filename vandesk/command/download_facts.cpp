@@ -7,6 +7,7 @@
 #include <string>
 
 #include "vanchart/report/local_minute.h"
+#include "vandesk/base/local_date.h"
 
 namespace {
 
@@ -93,15 +94,5 @@ NameFields DownloadNameFields(const ChartReport& report, const MissionStatistics
 }
 
 bool ReportDownloadTime(const ChartReport& report, std::time_t& downloadedAt) {
-  const LocalSecond& pc = report.pcTimeAtDownload;
-  std::tm local{};
-  local.tm_year = pc.minute.year - 1900;
-  local.tm_mon = pc.minute.month - 1;
-  local.tm_mday = pc.minute.day;
-  local.tm_hour = pc.minute.hour;
-  local.tm_min = pc.minute.minute;
-  local.tm_sec = pc.second;
-  local.tm_isdst = -1;  // the zone's own rule for that day, as the PC's clock kept it
-  downloadedAt = std::mktime(&local);
-  return downloadedAt != static_cast<std::time_t>(-1);
+  return LocalTimeSeconds(report.pcTimeAtDownload, downloadedAt);
 }

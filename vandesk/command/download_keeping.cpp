@@ -1,12 +1,11 @@
 // Naming, making the outputs, archiving, and the line.
 #include "vandesk/command/download_keeping.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 
+#include "vandesk/base/backoff.h"
 #include "vandesk/command/desk_line.h"
 #include "vandesk/command/download_facts.h"
 #include "vandesk/command/mission_outputs.h"
@@ -27,11 +26,9 @@ constexpr int RETRY_LOOK_MS = 100;
 // The name a download will most likely get: the first numbered variant whose report file is
 // not there, so the PDF and the JSON can name their report. The archive has the last word.
 std::string LikelyName(const Archive& archive, const char* base) {
-  if (archive.folderFd < 0) return base;  // a server's archive: the name is its database's
   char name[RECORD_NAME_SIZE];
   for (int32_t number = 1; NumberedName(base, number, name, sizeof name); ++number) {
-    const std::string report = std::string(name) + FILE_EXTENSIONS[FILE_REPORT];
-    if (faccessat(archive.folderFd, report.c_str(), F_OK, 0) != 0) return name;
+    if (ArchiveNameLooksFree(archive, name)) return name;
   }
   return base;
 }
@@ -62,15 +59,18 @@ bool ArchiveOnce(Archive& archive, const std::string& name, const DownloadFile (
     return false;
   }
   ArchiveMessage message{};
-  int16_t result = ARCHIVE_UNREACHABLE;
-  int delay = 0;
+  ArchiveResult result = ARCHIVE_UNREACHABLE;
   for (int attempt = 0; result == ARCHIVE_UNREACHABLE; ++attempt) {
     if (attempt > 0 && !untilReachable && attempt >= QUICK_ATTEMPTS) break;
     if (attempt > 0 && untilReachable) {
       // Each wait twice the one before, up to a bound: a server back soon is found soon, and
       // one that stays away is not asked many times a second.
-      delay = delay == 0 ? 1 : std::min(delay * 2, RETRY_DELAY_MAX_S);
-      PrintNotice("archive %s unreachable, trying again in %d s", archive.folder, delay);
+      const auto pause = Backoff(static_cast<std::uint32_t>(attempt - 1), std::chrono::seconds(1),
+                                 std::chrono::seconds(RETRY_DELAY_MAX_S));
+      const int delay =
+          static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(pause).count());
+      PrintNotice("archive %s unreachable, trying again in %d s", ArchiveLocationText(archive),
+                  delay);
       if (!WaitBeforeRetry(delay)) {
         why = std::string(message.text) + " (stopped while waiting for the server)";
         return false;
@@ -83,30 +83,49 @@ bool ArchiveOnce(Archive& archive, const std::string& name, const DownloadFile (
   return false;
 }
 
-bool OpenArchiveAt(const ArchiveLocation& location, bool create, Archive& archive, std::string& why,
-                   int32_t busyTimeoutMs) {
-  ArchiveOptions options;
-  options.create = create ? 1 : 0;
-  options.busyTimeoutMs = busyTimeoutMs;
-  ArchiveMessage message{};
-  if (OpenArchive(location.text.c_str(), options, archive, message) != ARCHIVE_OK) {
-    why = message.text;
-    return false;
-  }
-  return true;
-}
-
 bool OpenKeeping(const ArchiveLocation& location, const std::string& pattern,
                  DownloadKeeping& keeping, std::string& why, int32_t busyTimeoutMs) {
   keeping.pattern = pattern;
   if (!OpenArchiveAt(location, true, keeping.archive, why, busyTimeoutMs)) return false;
   // A folder as the user named it; a server's URI as the archive shows it, its password masked.
-  keeping.shownFolder = location.kind == ARCHIVE_DIRECTORY ? location.text : keeping.archive.folder;
+  keeping.shownFolder =
+      location.kind == ARCHIVE_DIRECTORY ? location.text : ArchiveLocationText(keeping.archive);
   return true;
 }
 
 void CloseKeeping(DownloadKeeping& keeping) {
   CloseArchive(keeping.archive);
+}
+
+bool KeepReport(DownloadKeeping& keeping, const ReportToKeep& report, std::string& line,
+                std::string& why) {
+  MissionOutputs& outputs = report.outputs;
+  const NameFields fields = DownloadNameFields(outputs.report, outputs.stats, report.pcTime);
+  char base[RECORD_NAME_SIZE];
+  NameMessage nameMessage{};
+  if (ExpandNamePattern(keeping.pattern.c_str(), fields, base, sizeof base, nameMessage) !=
+      NAME_OK) {
+    why = report.faultPrefix + nameMessage.text;
+    return false;
+  }
+  const std::string name = LikelyName(keeping.archive, base);
+  const std::string reportName = BaseName(name) + FILE_EXTENSIONS[FILE_REPORT];
+  if (!RenderMissionDocuments(reportName, outputs, why)) return false;
+
+  MissionRecord record = DownloadRecord(outputs.report, outputs.stats, report.pcTime);
+  record.imported = report.imported ? 1 : 0;
+  const DownloadFile files[] = {
+      {FILE_REPORT, report.text.data(), report.text.size()},
+      {FILE_PDF, outputs.pdf.data(), outputs.pdf.size()},
+      {FILE_JSON, outputs.json.data(), outputs.json.size()},
+  };
+  if (!ArchiveOnce(keeping.archive, name, files, record, why, report.untilReachable)) {
+    why = report.faultPrefix + why;
+    return false;
+  }
+  line =
+      FormatDeskLine(outputs.report, outputs.stats, keeping.shownFolder + "/" + record.report.name);
+  return true;
 }
 
 bool KeepDownload(void* context, const LoggerDownload& download, std::string& line,
@@ -117,28 +136,8 @@ bool KeepDownload(void* context, const LoggerDownload& download, std::string& li
     why = "the report does not read back: " + why;
     return false;
   }
-  const NameFields fields = DownloadNameFields(outputs.report, outputs.stats, download.pcTime);
-  char base[RECORD_NAME_SIZE];
-  NameMessage nameMessage{};
-  if (ExpandNamePattern(keeping.pattern.c_str(), fields, base, sizeof base, nameMessage) !=
-      NAME_OK) {
-    why = nameMessage.text;
-    return false;
-  }
-  const std::string name = LikelyName(keeping.archive, base);
-  const std::string reportName = BaseName(name) + FILE_EXTENSIONS[FILE_REPORT];
-  if (!RenderMissionDocuments(reportName, outputs, why)) return false;
-
-  MissionRecord record = DownloadRecord(outputs.report, outputs.stats, download.pcTime);
-  const DownloadFile files[] = {
-      {FILE_REPORT, download.report.data(), download.report.size()},
-      {FILE_PDF, outputs.pdf.data(), outputs.pdf.size()},
-      {FILE_JSON, outputs.json.data(), outputs.json.size()},
-  };
   // The desk waits for its archive's server: the logger stays in hand, not re-armed, until its
   // record has committed.
-  if (!ArchiveOnce(keeping.archive, name, files, record, why, true)) return false;
-  line =
-      FormatDeskLine(outputs.report, outputs.stats, keeping.shownFolder + "/" + record.report.name);
-  return true;
+  const ReportToKeep report{download.report, outputs, download.pcTime, false, true, ""};
+  return KeepReport(keeping, report, line, why);
 }

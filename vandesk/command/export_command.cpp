@@ -8,9 +8,9 @@
 #include "vandesk/archive/archive.h"
 #include "vandesk/archive/record_csv.h"
 #include "vandesk/command/archive_commands.h"
+#include "vandesk/command/archive_opening.h"
 #include "vandesk/command/command_failure.h"
 #include "vandesk/command/command_line.h"
-#include "vandesk/command/download_keeping.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "vandesk/command/archive_commands.h"
 #include "vandesk/command/command_failure.h"
 #include "vandesk/command/command_line.h"
-#include "vandesk/command/desk_line.h"
 #include "vandesk/command/download_facts.h"
 #include "vandesk/command/download_keeping.h"
 #include "vandesk/command/mission_outputs.h"
@@ -30,12 +29,16 @@ struct ImportedReport {
 
 bool ReadImport(const std::string& path, ImportedReport& report, std::string& why) {
   report.path = path;
-  int descriptor = -1;
+  // "-" is standard input, a pipe as often as a file; anything named must be a regular file,
+  // so that a FIFO or a device is refused instead of waited on.
   std::string error;
-  if (path != "-") descriptor = OpenRegularFileForReading(path.c_str(), error);
-  if (path != "-" && descriptor < 0) error = "cannot read " + path + ": " + error;
-  if (path == "-" || descriptor < 0 || !ReadReportInput(descriptor, path, report.text, error)) {
-    why = path == "-" ? "- : import reads named files only" : error;
+  const int descriptor = path == "-" ? 0 : OpenRegularFileForReading(path.c_str(), error);
+  if (descriptor < 0) {
+    why = "cannot read " + path + ": " + error;
+    return false;
+  }
+  if (!ReadReportInput(descriptor, path == "-" ? "standard input" : path, report.text, error)) {
+    why = error;
     return false;
   }
   if (!ReadMissionReport(report.text, report.outputs, why)) {
@@ -47,39 +50,6 @@ bool ReadImport(const std::string& path, ImportedReport& report, std::string& wh
     why = path + ": its PC time is no time of this machine's clock";
     return false;
   }
-  return true;
-}
-
-// Archives one report read; its line in `line`.
-bool ArchiveImport(DownloadKeeping& keeping, ImportedReport& report, std::string& line,
-                   std::string& why) {
-  MissionOutputs& outputs = report.outputs;
-  const NameFields fields = DownloadNameFields(outputs.report, outputs.stats, report.downloadedAt);
-  char name[RECORD_NAME_SIZE];
-  NameMessage nameMessage{};
-  if (ExpandNamePattern(keeping.pattern.c_str(), fields, name, sizeof name, nameMessage) !=
-      NAME_OK) {
-    why = report.path + ": " + nameMessage.text;
-    return false;
-  }
-  const std::string shown = name;
-  const std::size_t slash = shown.rfind('/');
-  const std::string reportName =
-      (slash == std::string::npos ? shown : shown.substr(slash + 1)) + FILE_EXTENSIONS[0];
-  if (!RenderMissionDocuments(reportName, outputs, why)) return false;
-  MissionRecord record = DownloadRecord(outputs.report, outputs.stats, report.downloadedAt);
-  record.imported = 1;
-  const DownloadFile files[] = {
-      {FILE_REPORT, report.text.data(), report.text.size()},
-      {FILE_PDF, outputs.pdf.data(), outputs.pdf.size()},
-      {FILE_JSON, outputs.json.data(), outputs.json.size()},
-  };
-  if (!ArchiveOnce(keeping.archive, name, files, record, why)) {
-    why = report.path + ": " + why;
-    return false;
-  }
-  line =
-      FormatDeskLine(outputs.report, outputs.stats, keeping.shownFolder + "/" + record.report.name);
   return true;
 }
 
@@ -114,7 +84,9 @@ int RunImportCommand(int argc, char** argv, int first) {
   int exitCode = 0;
   for (ImportedReport& report : reports) {
     std::string line;
-    if (!ArchiveImport(keeping, report, line, why)) {
+    const ReportToKeep toKeep{report.text, report.outputs, report.downloadedAt,
+                              true,        false,          report.path + ": "};
+    if (!KeepReport(keeping, toKeep, line, why)) {
       exitCode = CommandFailure("import", why);
       break;
     }

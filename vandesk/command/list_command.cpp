@@ -8,15 +8,15 @@
 #include "vandesk/archive/archive.h"
 #include "vandesk/archive/record_csv.h"
 #include "vandesk/command/archive_commands.h"
+#include "vandesk/command/archive_opening.h"
 #include "vandesk/command/command_failure.h"
 #include "vandesk/command/command_line.h"
-#include "vandesk/command/download_keeping.h"
 #include "vandesk/command/record_filter_options.h"
 #include "vandesk/command/record_output.h"
 
 namespace {
 
-enum ListOption { OPT_SERIAL, OPT_SINCE, OPT_UNTIL, OPT_EXCURSIONS, OPT_CSV, OPT_JSON };
+enum ListOption : uint8_t { OPT_SERIAL, OPT_SINCE, OPT_UNTIL, OPT_EXCURSIONS, OPT_CSV, OPT_JSON };
 
 const std::vector<OptionSpec> LIST_OPTIONS = {
     {"--serial", true},      {"--since", true}, {"--until", true},
@@ -26,7 +26,7 @@ const std::vector<OptionSpec> LIST_OPTIONS = {
 enum ListForm : uint8_t { FORM_TABLE, FORM_TABBED, FORM_CSV, FORM_JSON };
 
 struct Listing {
-  uint8_t form;
+  ListForm form;
   std::vector<std::vector<std::string>> rows;  // FORM_TABLE: kept to be aligned at the end
   int64_t count = 0;
   bool failed = false;
@@ -103,10 +103,10 @@ int RunListCommand(int argc, char** argv, int first) {
     return CommandFailure("list", why);
   }
   Listing listing;
-  listing.form = static_cast<uint8_t>(OptionGiven(parsed, OPT_CSV)    ? FORM_CSV
-                                      : OptionGiven(parsed, OPT_JSON) ? FORM_JSON
-                                      : isatty(STDOUT_FILENO) == 1    ? FORM_TABLE
-                                                                      : FORM_TABBED);
+  listing.form = OptionGiven(parsed, OPT_CSV)    ? FORM_CSV
+                 : OptionGiven(parsed, OPT_JSON) ? FORM_JSON
+                 : isatty(STDOUT_FILENO) == 1    ? FORM_TABLE
+                                                 : FORM_TABBED;
   Archive archive;
   if (!OpenArchiveAt(location, false, archive, why)) return CommandFailure("list", why);
   ArchiveMessage message{};

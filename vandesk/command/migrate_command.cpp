@@ -5,9 +5,9 @@
 
 #include "vandesk/archive/archive_migrate.h"
 #include "vandesk/command/archive_commands.h"
+#include "vandesk/command/archive_opening.h"
 #include "vandesk/command/command_failure.h"
 #include "vandesk/command/command_line.h"
-#include "vandesk/command/download_keeping.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ int RunMigrateCommand(int argc, char** argv, int first) {
   MigrateSummary summary{};
   ArchiveMessage message{};
   const int16_t result = MigrateArchive(from, to, summary, message);
-  const std::string shown = to.folder;  // the URI with its password masked
+  const std::string shown = ArchiveLocationText(to);  // the URI with its password masked
   CloseArchive(to);
   CloseArchive(from);
   if (result != ARCHIVE_OK) return CommandFailure("migrate", message.text);

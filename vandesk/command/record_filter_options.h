@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "vandesk/archive/store_backend.h"
+#include "vandesk/archive/archive_terms.h"
 
 // --serial: 16 hexadecimal digits, either case.
 bool ReadSerialFilter(const std::string& text, RecordFilter& filter, std::string& why);

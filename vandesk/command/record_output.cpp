@@ -98,10 +98,10 @@ std::string RecordJson(const MissionRecord& record) {
   for (int i = 0; i < RECORD_COLUMN_COUNT; ++i) {
     const RecordColumn& column = RECORD_COLUMNS[i];
     switch (column.kind) {
-      case ColumnKind::kText:
+      case COLUMN_TEXT:
         object[column.name] = std::string(ColumnText(record, column));
         break;
-      case ColumnKind::kReal:
+      case COLUMN_REAL:
         object[column.name] = ColumnReal(record, column);
         break;
       default:

@@ -6,9 +6,9 @@
 
 #include "vandesk/archive/archive.h"
 #include "vandesk/command/archive_commands.h"
+#include "vandesk/command/archive_opening.h"
 #include "vandesk/command/command_failure.h"
 #include "vandesk/command/command_line.h"
-#include "vandesk/command/download_keeping.h"
 #include "vandesk/command/record_output.h"
 
 namespace {
@@ -42,7 +42,8 @@ int RunShowCommand(int argc, char** argv, int first) {
   MissionRecord record{};
   ArchiveMessage message{};
   const int16_t result = ShowRecord(archive, id, record, message);
-  const std::string shown = archive.folder;  // a server's URI with its password masked
+  const std::string shown =
+      ArchiveLocationText(archive);  // a server's URI with its password masked
   CloseArchive(archive);
   if (result == ARCHIVE_NOT_FOUND) {
     return CommandFailure("show", "no record " + std::to_string(id) + " in " + shown);

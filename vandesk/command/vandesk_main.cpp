@@ -7,18 +7,13 @@
 #include "vandesk/command/archive_commands.h"
 #include "vandesk/command/argument_passwords.h"
 #include "vandesk/command/command_failure.h"
+#include "vandesk/command/serve_command.h"
 #include "vandesk/command/usage_text.h"
 #include "vandesk/command/watch_command.h"
-#include "vandesk/web/serve_command.h"
 
 namespace {
 
 using CommandFunction = int (*)(int argc, char** argv, int first);
-
-// vandesk serve, the web view's entry, with the arguments after its name.
-int RunServe(int argc, char** argv, int first) {
-  return RunServeCommand(argc - first, argv + first, stdout, stderr);
-}
 
 struct Command {
   const char* name;
@@ -28,7 +23,7 @@ struct Command {
 constexpr Command COMMANDS[] = {
     {"watch", RunWatchCommand},     {"list", RunListCommand},     {"show", RunShowCommand},
     {"verify", RunVerifyCommand},   {"export", RunExportCommand}, {"import", RunImportCommand},
-    {"migrate", RunMigrateCommand}, {"serve", RunServe},
+    {"migrate", RunMigrateCommand}, {"serve", RunServeCommand},
 };
 
 int Print(const char* text) {
@@ -44,9 +39,7 @@ int main(int argc, char** argv) {
     std::fputs("vandesk: out of memory reading the command line\n", stderr);
     return 1;
   }
-  // serve answers its own --help (vandesk serve --help).
-  const bool serving = argc > 1 && std::strcmp(argv[1], "serve") == 0;
-  for (int i = 1; i < argc && !serving; ++i) {
+  for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--") == 0) break;
     if (std::strcmp(argv[i], "--help") == 0) return Print(USAGE_TEXT);
     if (std::strcmp(argv[i], "--version") == 0) {

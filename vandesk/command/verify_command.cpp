@@ -5,9 +5,9 @@
 
 #include "vandesk/archive/archive_verify.h"
 #include "vandesk/command/archive_commands.h"
+#include "vandesk/command/archive_opening.h"
 #include "vandesk/command/command_failure.h"
 #include "vandesk/command/command_line.h"
-#include "vandesk/command/download_keeping.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ int RunVerifyCommand(int argc, char** argv, int first) {
   ArchiveMessage message{};
   const int16_t result =
       VerifyArchive(archive, VerifyOptions{}, PrintNote, nullptr, summary, message);
-  const std::string shown = archive.folder;  // a server's URI with its password masked
+  const std::string shown =
+      ArchiveLocationText(archive);  // a server's URI with its password masked
   CloseArchive(archive);
   if (result != ARCHIVE_OK) return CommandFailure("verify", message.text);
   std::printf("%" PRId64 " records, %" PRId64 " files checked, %" PRId64 " leftovers removed\n",

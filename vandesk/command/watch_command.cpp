@@ -21,7 +21,7 @@
 
 namespace {
 
-enum WatchOption { OPT_NAME, OPT_REARM, OPT_ONCE, OPT_TIMEOUT, OPT_FAHRENHEIT, OPT_DUMP };
+enum WatchOption : uint8_t { OPT_NAME, OPT_REARM, OPT_ONCE, OPT_TIMEOUT, OPT_FAHRENHEIT, OPT_DUMP };
 
 const std::vector<OptionSpec> WATCH_OPTIONS = {
     {"--name", true},    {"--rearm", true},       {"--once", false},
@@ -79,8 +79,8 @@ bool ReadWatchRequest(int argc, char** argv, int first, WatchRequest& request, s
     request.rearm = true;
   }
   request.options.once = OptionGiven(parsed, OPT_ONCE);
-  request.options.fahrenheit = OptionGiven(parsed, OPT_FAHRENHEIT) ? 1 : 0;
-  request.options.debugDump = OptionGiven(parsed, OPT_DUMP) ? 1 : 0;
+  request.options.fahrenheit = OptionGiven(parsed, OPT_FAHRENHEIT);
+  request.options.debugDump = OptionGiven(parsed, OPT_DUMP);
   return true;
 }
 

@@ -5,20 +5,23 @@
 
 #include "mission/device_id.h"
 #include "script/execute_step.h"
+#include "script/step_scripts.h"
+#include "vandesk/desk/script_rows.h"
 
 namespace {
 
-constexpr StepRecord ACQUIRE = {OP_ACQUIRE_SESSION, "Aquire a session"};
-constexpr StepRecord VERIFY = {OP_VERIFY_NET, "Verify Strand"};
-constexpr StepRecord SEARCH = {OP_SEARCH_DEVICE, "Search for Vantor"};
-constexpr StepRecord RELEASE = {OP_RELEASE_SESSION, "Release the session"};
-
-// One run of `row`; its step result.
-uint16_t RunRow(const StepRecord& row, char* text) {
+// One run of the status script's row with `op`; its step result.
+uint16_t RunRow(uint16_t op, char* text) {
+  const int row = FindRowByOp(StatusScript, op);
+  if (row < 0) {
+    std::snprintf(text, STEP_TEXT_SIZE, "the status script has no row for op %u",
+                  static_cast<unsigned>(op));
+    return STEP_ABORT;
+  }
   int16_t pageCursor = 0;
   uint16_t stepState = STEP_AGAIN;
   int16_t failCount = 0;
-  ExecuteStep(row, pageCursor, stepState, failCount, text);
+  ExecuteStep(StatusScript[row], pageCursor, stepState, failCount, text);
   return stepState;
 }
 
@@ -32,23 +35,23 @@ void FormatCurrentSerial(char serial[DESK_SERIAL_SIZE]) {
   }
 }
 
-uint8_t LookAtBus(char serial[DESK_SERIAL_SIZE], char* why) {
+BusPresence LookAtBus(char serial[DESK_SERIAL_SIZE], char* why) {
   char text[STEP_TEXT_SIZE] = "";
-  const uint16_t session = RunRow(ACQUIRE, text);
+  const uint16_t session = RunRow(OP_ACQUIRE_SESSION, text);
   if (session == STEP_AGAIN) return PRESENCE_BUSY;
   if (session != STEP_NEXT) {
     std::snprintf(why, STEP_TEXT_SIZE, "%s", text);
     return PRESENCE_FAULT;
   }
-  uint8_t presence = PRESENCE_NONE;
-  const uint16_t bus = RunRow(VERIFY, text);
+  BusPresence presence = PRESENCE_NONE;
+  const uint16_t bus = RunRow(OP_VERIFY_NET, text);
   if (bus == STEP_ABORT) {
     std::snprintf(why, STEP_TEXT_SIZE, "%s", text);
     presence = PRESENCE_FAULT;
-  } else if (bus == STEP_NEXT && RunRow(SEARCH, text) == STEP_NEXT) {
+  } else if (bus == STEP_NEXT && RunRow(OP_SEARCH_DEVICE, text) == STEP_NEXT) {
     FormatCurrentSerial(serial);
     presence = PRESENCE_FOUND;
   }
-  RunRow(RELEASE, text);
+  RunRow(OP_RELEASE_SESSION, text);
   return presence;
 }

@@ -1,6 +1,7 @@
-// Whether a logger is in the reader, seen as the tools see it: one pass of the system's own
-// rows (acquire a session, verify the bus, search for the logger, release the session) through
-// the step executor, so the answer is the device search's and never the bench's files.
+// Whether a logger is in the reader, seen as the tools see it: one pass of the status script's
+// own rows (acquire a session, verify the bus, search for the logger, release the session),
+// taken from its table by their op codes, through the step executor, so the answer is the
+// device search's and never the bench's files.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,7 @@ enum BusPresence : uint8_t {
 
 // One look at the bus. `serial` gets the logger's identity as the tools print it (last byte
 // first) with PRESENCE_FOUND; `why` (STEP_TEXT_SIZE) the step's text with PRESENCE_FAULT.
-uint8_t LookAtBus(char serial[DESK_SERIAL_SIZE], char* why);
+BusPresence LookAtBus(char serial[DESK_SERIAL_SIZE], char* why);
 
 // The identity in CurrentDeviceId as the tools print it.
 void FormatCurrentSerial(char serial[DESK_SERIAL_SIZE]);

@@ -19,7 +19,7 @@ double waitStartedAt;  // when it began
 bool signalsHeld;
 double holdGrace;
 double holdStartedAt;
-uint8_t lastStop = DESK_GO_ON;
+DeskStop lastStop = DESK_GO_ON;
 
 double Now() {
   timespec now{};
@@ -91,7 +91,7 @@ void ReleaseSignals() {
   signalsHeld = false;
 }
 
-uint8_t StopRequested() {
+DeskStop StopRequested() {
   if (SignalStops()) return DESK_STOP_SIGNAL;
   if (DeadlinePassed()) return DESK_STOP_TIMEOUT;
   if (ConsoleKeyWaiting()) return DESK_STOP_KEY;
@@ -107,7 +107,7 @@ void InstallDeskKeyTest() {
   SetKeyTest(DeskKeyTest);
 }
 
-uint8_t LastStop() {
+DeskStop LastStop() {
   return lastStop;
 }
 

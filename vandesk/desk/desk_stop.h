@@ -33,13 +33,13 @@ void ReleaseSignals();
 
 // What asks to stop now, looked at in this order: signal, deadline, key. A key is only looked
 // at, not read.
-uint8_t StopRequested();
+DeskStop StopRequested();
 
 // The key test the runner calls after every action (installed by InstallDeskKeyTest); true when
 // StopRequested is not DESK_GO_ON, which it keeps as LastStop.
 bool DeskKeyTest();
 void InstallDeskKeyTest();
-uint8_t LastStop();
+DeskStop LastStop();
 void ClearLastStop();
 
 // Reads the key that stopped a script, so that the next script does not stop on it; the key.

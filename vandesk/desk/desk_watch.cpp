@@ -8,6 +8,7 @@
 #include "vandesk/desk/bus_presence.h"
 #include "vandesk/desk/desk_display.h"
 #include "vandesk/desk/desk_stop.h"
+#include "vandesk/desk/script_rows.h"
 
 namespace {
 
@@ -15,10 +16,6 @@ constexpr int LOOK_PAUSE_MS = 10;
 // A caught signal lets a started re-arm finish for this long before it stops it.
 constexpr double REARM_GRACE_SECONDS = 5.0;
 constexpr int EXIT_SIGNAL_BASE = 128;
-
-// Where a download stands, by the row the runner is at: the share of the modelled wire time
-// done before each row of the download script (the log pages are most of it).
-constexpr int DOWNLOAD_PERCENT[] = {0, 0, 0, 1, 3, 3, 8, 8, 14, 14, 100, 100};
 
 enum WaitOutcome : uint8_t { WAIT_TAKEN, WAIT_QUIT, WAIT_ENDED };
 
@@ -33,25 +30,19 @@ struct Watch {
   int exitCode;                   // with WAIT_ENDED
 };
 
-Watch* theWatch;  // the one watch the progress listener reports to
-
-int DownloadPercent(int rowsStarted) {
-  const int rows = static_cast<int>(sizeof DOWNLOAD_PERCENT / sizeof DOWNLOAD_PERCENT[0]);
-  if (rowsStarted < 1) return 0;
-  return DOWNLOAD_PERCENT[rowsStarted > rows ? rows - 1 : rowsStarted - 1];
-}
-
-// The runner's progress, on the status line; a row that repeats for want of the logger or the
-// port starts the wait clock.
-void OnProgress(const RunnerProgress& progress) {
+// The runner's progress, on the status line of the watch in `context`; a row that repeats for
+// want of the logger or the port starts the wait clock. A download shows where it stands by the
+// row the runner is at.
+void OnProgress(const RunnerProgress& progress, void* context) {
+  const Watch& watch = *static_cast<const Watch*>(context);
   if (progress.waiting == WAIT_NONE) {
     StopWaitClock();
     if (progress.serial[0] == '\0') return;
-    if (theWatch->downloading) {
-      ShowStatus("%s %s: %s (%d%%)", theWatch->phase, progress.serial, progress.row,
-                 DownloadPercent(progress.rowsStarted));
+    if (watch.downloading) {
+      ShowStatus("%s %s: %s (%d%%)", watch.phase, progress.serial, progress.row,
+                 DownloadPercent(progress.script, progress.rowIndex));
     } else {
-      ShowStatus("%s %s: %s", theWatch->phase, progress.serial, progress.row);
+      ShowStatus("%s %s: %s", watch.phase, progress.serial, progress.row);
     }
     return;
   }
@@ -62,7 +53,7 @@ void OnProgress(const RunnerProgress& progress) {
     ShowStatus("waiting for a logger in the reader");
   } else {
     PrintNotice("%s left the reader during %s: waiting for it to return", progress.serial,
-                theWatch->phaseNoun);
+                watch.phaseNoun);
     ShowStatus("waiting for %s to return to the reader (any key abandons it)", progress.serial);
   }
 }
@@ -72,7 +63,7 @@ int SignalExit() {
 }
 
 // A stop while waiting: quit, time out, end by a signal, or a key that means nothing here.
-bool EndsTheWait(Watch& watch, uint8_t stop, WaitOutcome& outcome) {
+bool EndsTheWait(Watch& watch, DeskStop stop, WaitOutcome& outcome) {
   if (stop == DESK_STOP_SIGNAL) {
     watch.exitCode = SignalExit();
     outcome = WAIT_ENDED;
@@ -106,7 +97,7 @@ WaitOutcome WaitForLogger(Watch& watch) {
   for (;;) {
     char serial[DESK_SERIAL_SIZE] = "";
     char why[STEP_TEXT_SIZE] = "";
-    const uint8_t presence = LookAtBus(serial, why);
+    const BusPresence presence = LookAtBus(serial, why);
     if (presence == PRESENCE_FAULT) {
       PrintNotice("the bus cannot be used: %s", why);
       watch.exitCode = WATCH_FAILED;
@@ -140,7 +131,7 @@ void KeepInHand(Watch& watch, const char* serial) {
 // A download the key test stopped; false when the watch ends here (exitCode set).
 bool AfterStoppedDownload(Watch& watch) {
   const char* serial = watch.progress.serial;
-  const uint8_t stop = LastStop();
+  const DeskStop stop = LastStop();
   if (stop == DESK_STOP_KEY) TakeStopKey();
   if (serial[0] != '\0') {
     PrintNotice("%s: download %s; nothing of it is archived", serial,
@@ -167,8 +158,8 @@ bool Rearm(Watch& watch, const char* serial) {
   watch.downloading = false;
   HoldSignals(REARM_GRACE_SECONDS);
   bool missionScriptBegan = false;
-  const uint8_t result = RearmLogger(*watch.options->rearm, serial, watch.progressStream,
-                                     watch.progress, missionScriptBegan);
+  const RearmResult result = RearmLogger(*watch.options->rearm, serial, watch.progressStream,
+                                         watch.progress, missionScriptBegan);
   ReleaseSignals();
   StopWaitClock();
   if (result == REARM_DONE) return true;
@@ -191,10 +182,9 @@ bool TakeLogger(Watch& watch) {
   watch.phase = "downloading";
   watch.phaseNoun = "its download";
   watch.downloading = true;
-  ResetProgress(watch.progress, nullptr);
   LoggerDownload download;
-  const uint8_t result = DownloadLogger(options.fahrenheit, options.debugDump, watch.progressStream,
-                                        watch.progress, download);
+  const DownloadResult result = DownloadLogger(options.fahrenheit, options.debugDump,
+                                               watch.progressStream, watch.progress, download);
   StopWaitClock();
   if (result == DOWNLOAD_STOPPED) {
     if (!AfterStoppedDownload(watch)) return false;
@@ -238,8 +228,7 @@ int RunWatch(const WatchOptions& options) {
   watch.options = &options;
   watch.phase = "downloading";
   watch.phaseNoun = "its download";
-  theWatch = &watch;
-  watch.progressStream = OpenProgressStream(watch.progress, OnProgress);
+  watch.progressStream = OpenProgressStream(watch.progress, OnProgress, &watch);
   if (watch.progressStream == nullptr) {
     PrintNotice("no memory for the runner's progress");
     return WATCH_FAILED;
@@ -257,6 +246,5 @@ int RunWatch(const WatchOptions& options) {
   }
   ClearStatus();
   std::fclose(watch.progressStream);
-  theWatch = nullptr;
   return watch.exitCode;
 }

@@ -20,8 +20,8 @@ using KeepFunction = bool (*)(void* context, const LoggerDownload& download, std
                               std::string& why);
 
 struct WatchOptions {
-  int16_t fahrenheit = 0;                 // vanfetch's /F
-  int16_t debugDump = 0;                  // vanfetch's /D
+  bool fahrenheit = false;                // vanfetch's /F
+  bool debugDump = false;                 // vanfetch's /D
   bool once = false;                      // one logger, then end
   double timeoutSeconds = 0;              // a wait longer than this gives up; 0: wait for ever
   const MissionProfile* rearm = nullptr;  // null: no re-arm

@@ -14,12 +14,12 @@
 namespace {
 
 // The report writer's text, written into memory; false when it could not be written whole.
-bool WriteReportText(int16_t fahrenheit, int16_t debugDump, std::string& text) {
+bool WriteReportText(bool fahrenheit, bool debugDump, std::string& text) {
   char* buffer = nullptr;
   size_t size = 0;
   std::FILE* memory = open_memstream(&buffer, &size);
   if (memory == nullptr) return false;
-  const bool written = WriteReport(memory, fahrenheit, debugDump) != 0;
+  const bool written = WriteReport(memory, fahrenheit ? 1 : 0, debugDump ? 1 : 0) != 0;
   const bool closed = std::fclose(memory) == 0;
   if (written && closed && buffer != nullptr) text.assign(buffer, size);
   std::free(buffer);
@@ -28,9 +28,10 @@ bool WriteReportText(int16_t fahrenheit, int16_t debugDump, std::string& text) {
 
 }  // namespace
 
-uint8_t DownloadLogger(int16_t fahrenheit, int16_t debugDump, std::FILE* progress,
-                       const RunnerProgress& seen, LoggerDownload& download) {
+DownloadResult DownloadLogger(bool fahrenheit, bool debugDump, std::FILE* progress,
+                              RunnerProgress& seen, LoggerDownload& download) {
   download = LoggerDownload{};
+  ResetProgress(seen, DownloadScript, nullptr);
   ClearLastStop();
   if (RunScript(DownloadScript, progress) == 0) {
     if (LastStop() != DESK_GO_ON) return DOWNLOAD_STOPPED;

@@ -23,7 +23,8 @@ struct LoggerDownload {
   std::string why;                // with DOWNLOAD_FAILED: the runner's last text
 };
 
-// Runs the download script with `progress` as the runner's stream, then writes the report in
-// the unit and with the dump asked for (vanfetch's /F and /D).
-uint8_t DownloadLogger(int16_t fahrenheit, int16_t debugDump, std::FILE* progress,
-                       const RunnerProgress& seen, LoggerDownload& download);
+// Runs the download script with `progress` as the runner's stream (`seen`, which it parses
+// into, set to follow that script), then writes the report in the unit and with the dump asked
+// for (vanfetch's /F and /D).
+DownloadResult DownloadLogger(bool fahrenheit, bool debugDump, std::FILE* progress,
+                              RunnerProgress& seen, LoggerDownload& download);

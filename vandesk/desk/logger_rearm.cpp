@@ -12,17 +12,17 @@
 
 namespace {
 
-uint8_t Stopped() {
+RearmResult Stopped() {
   return LastStop() != DESK_GO_ON ? REARM_STOPPED : REARM_FAILED;
 }
 
 }  // namespace
 
-uint8_t RearmLogger(const MissionProfile& answers, const char* serial, std::FILE* progress,
-                    RunnerProgress& seen, bool& missionScriptBegan) {
+RearmResult RearmLogger(const MissionProfile& answers, const char* serial, std::FILE* progress,
+                        RunnerProgress& seen, bool& missionScriptBegan) {
   missionScriptBegan = false;
   ClearLastStop();
-  ResetProgress(seen, nullptr);
+  ResetProgress(seen, StatusScript, nullptr);
   if (RunScript(StatusScript, progress) == 0) return Stopped();
   char found[DESK_SERIAL_SIZE];
   FormatCurrentSerial(found);
@@ -31,7 +31,7 @@ uint8_t RearmLogger(const MissionProfile& answers, const char* serial, std::FILE
   // The answers go into the mission record as the dialogue puts them there.
   ApplyProfile(answers, TheMissionStatus);
   missionScriptBegan = true;
-  ResetProgress(seen, serial);
+  ResetProgress(seen, MissionScript, serial);
   if (RunScript(MissionScript, progress) == 0) return Stopped();
   DecodeStatus(TheMissionStatus);
   return REARM_DONE;

@@ -19,5 +19,5 @@ enum RearmResult : uint8_t {
 // Re-arms the logger `serial` with the profile's `answers`; `seen` is what `progress` has parsed,
 // so that a failure can be told. After REARM_STOPPED or REARM_FAILED during the mission script the
 // logger may be cleared without its new mission, as after an unfinished vanstart.
-uint8_t RearmLogger(const MissionProfile& answers, const char* serial, std::FILE* progress,
-                    RunnerProgress& seen, bool& missionScriptBegan);
+RearmResult RearmLogger(const MissionProfile& answers, const char* serial, std::FILE* progress,
+                        RunnerProgress& seen, bool& missionScriptBegan);

@@ -1,10 +1,12 @@
-// Reading the runner's progress back: "description --> " opens a row, "text\n" is a result,
-// "." repeats the result before it.
+// Reading the runner's progress back: a row's description and " --> " open that row, "text\n"
+// is a result, "." repeats the result before it.
 #include "vandesk/desk/runner_progress.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "vandesk/desk/script_rows.h"
 
 namespace {
 
@@ -19,27 +21,30 @@ constexpr const char SCRIPT_ABORT[] = "Aborting script due to ";
 struct ProgressCookie {
   RunnerProgress* progress;
   ProgressListener listener;
+  void* context;
   std::string pending;  // text of the row or result still being written
 };
 
 void Tell(const ProgressCookie& cookie) {
-  if (cookie.listener != nullptr) cookie.listener(*cookie.progress);
+  if (cookie.listener != nullptr) cookie.listener(*cookie.progress, cookie.context);
 }
 
 void Copy(char* target, std::size_t size, const std::string& text) {
   std::snprintf(target, size, "%s", text.c_str());
 }
 
-void OnRow(ProgressCookie& cookie, const std::string& description) {
+// Opens row `row` of the script.
+void OnRow(ProgressCookie& cookie, int row) {
   RunnerProgress& progress = *cookie.progress;
+  progress.rowIndex = row;
   ++progress.rowsStarted;
-  Copy(progress.row, sizeof progress.row, description);
+  Copy(progress.row, sizeof progress.row, progress.script[row].description);
   progress.lastResult[0] = '\0';
   progress.waiting = WAIT_NONE;
   Tell(cookie);
 }
 
-uint8_t WaitOf(const std::string& result) {
+RunnerWait WaitOf(const std::string& result) {
   if (result == NOT_ON_NET) return WAIT_LOGGER;
   if (result == PORT_IN_USE) return WAIT_PORT;
   return WAIT_NONE;
@@ -52,7 +57,7 @@ void OnResult(ProgressCookie& cookie, const std::string& result) {
   if (result.rfind(FOUND, 0) == 0) {
     Copy(progress.serial, sizeof progress.serial, result.substr(sizeof FOUND - 1));
   }
-  const uint8_t waiting = WaitOf(result);
+  const RunnerWait waiting = WaitOf(result);
   if (waiting == progress.waiting) return;
   progress.waiting = waiting;
   Tell(cookie);
@@ -69,10 +74,17 @@ void Feed(ProgressCookie& cookie, char c) {
   if (c == '.' && pending.empty()) return;
   pending += c;
   const std::size_t arrow = sizeof ARROW - 1;
-  if (pending.size() >= arrow && pending.compare(pending.size() - arrow, arrow, ARROW) == 0) {
-    OnRow(cookie, pending.substr(0, pending.size() - arrow));
-    pending.clear();
+  const RunnerProgress& progress = *cookie.progress;
+  if (progress.script == nullptr || pending.size() < arrow ||
+      pending.compare(pending.size() - arrow, arrow, ARROW) != 0) {
+    return;
   }
+  // The runner walks on to the next row, or back to an earlier one.
+  const int row = FindRowByDescription(progress.script, progress.rowIndex + 1,
+                                       pending.substr(0, pending.size() - arrow));
+  if (row < 0) return;
+  OnRow(cookie, row);
+  pending.clear();
 }
 
 ssize_t WriteProgress(void* cookie, const char* data, size_t size) {
@@ -89,8 +101,8 @@ int CloseProgress(void* cookie) {
 
 }  // namespace
 
-std::FILE* OpenProgressStream(RunnerProgress& progress, ProgressListener listener) {
-  auto* cookie = new ProgressCookie{&progress, listener, {}};
+std::FILE* OpenProgressStream(RunnerProgress& progress, ProgressListener listener, void* context) {
+  auto* cookie = new ProgressCookie{&progress, listener, context, {}};
   cookie_io_functions_t functions{};
   functions.write = WriteProgress;
   functions.close = CloseProgress;
@@ -101,11 +113,13 @@ std::FILE* OpenProgressStream(RunnerProgress& progress, ProgressListener listene
   }
   // Unbuffered: the waiting state is known as soon as the runner prints it.
   std::setvbuf(stream, nullptr, _IONBF, 0);
-  ResetProgress(progress, nullptr);
+  ResetProgress(progress, nullptr, nullptr);
   return stream;
 }
 
-void ResetProgress(RunnerProgress& progress, const char* serial) {
+void ResetProgress(RunnerProgress& progress, StepScript script, const char* serial) {
   progress = RunnerProgress{};
+  progress.script = script;
+  progress.rowIndex = -1;
   if (serial != nullptr) std::snprintf(progress.serial, sizeof progress.serial, "%s", serial);
 }

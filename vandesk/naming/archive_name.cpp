@@ -5,17 +5,19 @@
 #include <cstring>
 #include <string_view>
 
+#include "vandesk/naming/shown_text.h"
+
 namespace {
 
-int16_t Refuse(NameMessage& message, const char* why, const char* name) {
-  std::snprintf(message.text, sizeof message.text, "not a name inside the archive (%s): %.160s",
-                why, name);
+NameResult Refuse(NameMessage& message, const char* why, const char* name) {
+  std::snprintf(message.text, sizeof message.text, "not a name inside the archive (%s): %s", why,
+                ShownText(name, 160).c_str());
   return NAME_BAD_PATTERN;
 }
 
 }  // namespace
 
-int16_t CheckArchiveName(const char* name, NameMessage& message) {
+NameResult CheckArchiveName(const char* name, NameMessage& message) {
   const std::size_t length = std::strlen(name);
   if (length == 0) return Refuse(message, "empty", name);
   if (length > static_cast<std::size_t>(NAME_TEXT_MAX) + 16)

@@ -9,7 +9,7 @@
 
 // NAME_OK when `name` is relative, has no empty, "." or ".." part, no part beginning with '.'
 // (the archive's own files begin so), no control character, and fits the name limits.
-int16_t CheckArchiveName(const char* name, NameMessage& message);
+NameResult CheckArchiveName(const char* name, NameMessage& message);
 
 // `base` for number 1, `base-N` for a later one, into `out` (at most `size` bytes, NUL
 // included). False when it does not fit.

@@ -23,9 +23,9 @@ struct NameMessage {
   char text[256];
 };
 
-// A local time of the mission as the name shows it; `known` 0 gives "na".
+// A local time of the mission as the name shows it; not `known` gives "na".
 struct NameTime {
-  int16_t known;
+  bool known;
   int16_t year;
   int16_t month;
   int16_t day;
@@ -44,12 +44,17 @@ struct NameFields {
   int32_t samples;      // {samples}: the samples in the log
 };
 
-// NAME_OK when `pattern` can name files: every placeholder known, braces paired, relative, no
-// "." or ".." part and no empty part. Otherwise one line in `message` says what is wrong.
-int16_t CheckNamePattern(const char* pattern, NameMessage& message);
+// NAME_OK when `pattern` can name files: valid UTF-8, every placeholder known, braces paired,
+// relative, no "." or ".." part and no empty part, and expanded for the shortest and the longest
+// value of every placeholder (unknown and far-off times, no samples and the most a count holds)
+// a name the archive accepts. So a pattern accepted before a download names its files after it.
+// Otherwise one line in `message` says what is wrong: NAME_BAD_PATTERN, or NAME_TOO_LONG when
+// the longest values do not fit.
+NameResult CheckNamePattern(const char* pattern, NameMessage& message);
 
 // The pattern expanded into `name` (at most `size` bytes, NUL included). Times are written
 // YYYYMMDDTHHMMSS; every character that is not a letter, digit, '-', '_', '.' or '+' becomes
-// '_', a slash inside a value included, and a part that would begin with '.' begins with '_'.
-int16_t ExpandNamePattern(const char* pattern, const NameFields& fields, char* name,
-                          std::size_t size, NameMessage& message);
+// '_', a slash inside a value included, a part that would begin with '.' begins with '_', and a
+// part that would be empty (a value that writes nothing) is "_".
+NameResult ExpandNamePattern(const char* pattern, const NameFields& fields, char* name,
+                             std::size_t size, NameMessage& message);

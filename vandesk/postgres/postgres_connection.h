@@ -18,7 +18,8 @@ struct PostgresConnection {
   std::unique_ptr<PGconn, PostgresClose> handle;
   std::string where;      // the URI with its password masked: what a message may show
   std::string lastState;  // the SQLSTATE of the last statement that failed ("" for none)
-  // How long a transaction waits for a lock (PostgresTransaction) before it gives up with kBusy.
+  // How long a transaction waits for a lock (PostgresTransaction) before it gives up with
+  // POSTGRES_BUSY.
   std::int32_t lockTimeoutMs = 30000;
   // Every transaction of the session read-only (a reader such as the web view), also after a
   // reconnect: the server then refuses any write.

@@ -31,22 +31,21 @@ bool SessionEnded(std::string_view state) {
   return state.substr(0, 2) == "08" || state == "57P01" || state == "57P02" || state == "57P03";
 }
 
-// What a finished statement asks of its caller; one line in `error` unless kOk.
+// What a finished statement asks of its caller; one line in `error` unless POSTGRES_OK.
 PostgresOutcome Sort(PostgresConnection& connection, const PGresult* result, std::string& error) {
   const ExecStatusType status = PQresultStatus(result);
   if (result != nullptr && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)) {
-    return PostgresOutcome::kOk;
+    return POSTGRES_OK;
   }
   error = connection.where + ": " + PostgresErrorLine(connection, "the statement failed");
   const char* code = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
   connection.lastState = code ? code : "";
   const std::string_view state = connection.lastState;
-  if (PostgresLost(connection) || SessionEnded(state)) return PostgresOutcome::kLost;
-  if (state == "23505") return PostgresOutcome::kDuplicate;
-  if (state == "40001" || state == "40P01")
-    return PostgresOutcome::kRetry;                     // serialization, deadlock
-  if (state == "55P03") return PostgresOutcome::kBusy;  // lock_not_available: lock_timeout ran out
-  return PostgresOutcome::kFailed;
+  if (PostgresLost(connection) || SessionEnded(state)) return POSTGRES_LOST;
+  if (state == "23505") return POSTGRES_DUPLICATE;
+  if (state == "40001" || state == "40P01") return POSTGRES_RETRY;  // serialization, deadlock
+  if (state == "55P03") return POSTGRES_BUSY;  // lock_not_available: lock_timeout ran out
+  return POSTGRES_FAILED;
 }
 
 }  // namespace
@@ -56,7 +55,7 @@ PostgresOutcome PostgresRun(PostgresConnection& connection, std::string_view sql
                             std::string& error) {
   if (connection.handle == nullptr) {
     error = connection.where + ": not connected";
-    return PostgresOutcome::kLost;
+    return POSTGRES_LOST;
   }
   std::vector<const char*> values;
   std::vector<int> lengths;
@@ -83,7 +82,7 @@ PostgresOutcome PostgresRunScript(PostgresConnection& connection, std::string_vi
                                   std::string& error) {
   if (connection.handle == nullptr) {
     error = connection.where + ": not connected";
-    return PostgresOutcome::kLost;
+    return POSTGRES_LOST;
   }
   const std::string text(sql);
   PostgresRows rows;

@@ -14,13 +14,14 @@
 typedef struct pg_result PGresult;
 
 // What a statement's failure asks of the caller.
-enum class PostgresOutcome : std::uint8_t {
-  kOk,
-  kDuplicate,  // a unique key is already taken: the row is there already
-  kRetry,      // a serialization failure or a deadlock: run the transaction again
-  kBusy,       // a lock stayed taken past the connection's lock timeout
-  kLost,       // the connection is gone: connect again, then run the transaction again
-  kFailed,     // anything else: the statement or the data is wrong, running it again won't help
+enum PostgresOutcome : std::uint8_t {
+  POSTGRES_OK,
+  POSTGRES_DUPLICATE,  // a unique key is already taken: the row is there already
+  POSTGRES_RETRY,      // a serialization failure or a deadlock: run the transaction again
+  POSTGRES_BUSY,       // a lock stayed taken past the connection's lock timeout
+  POSTGRES_LOST,       // the connection is gone: connect again, then run the transaction again
+  POSTGRES_FAILED,     // anything else: the statement or the data is wrong, running it again won't
+                       // help
 };
 
 struct PostgresParam {
@@ -44,7 +45,7 @@ struct PostgresRows {
 };
 
 // Runs one statement with its parameters; its rows in `rows` (none for a statement that returns
-// none). On anything but kOk, one line in `error`.
+// none). On anything but POSTGRES_OK, one line in `error`.
 PostgresOutcome PostgresRun(PostgresConnection& connection, std::string_view sql,
                             const std::vector<PostgresParam>& params, PostgresRows& rows,
                             std::string& error);

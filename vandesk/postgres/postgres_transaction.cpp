@@ -30,12 +30,12 @@ PostgresOutcome RunOnce(PostgresConnection& connection, const PostgresBody& body
   const std::string begin =
       "BEGIN ISOLATION LEVEL READ COMMITTED; SET LOCAL lock_timeout = " + std::to_string(timeout);
   PostgresOutcome outcome = PostgresRunScript(connection, begin, error);
-  if (outcome != PostgresOutcome::kOk) {
+  if (outcome != POSTGRES_OK) {
     RollBack(connection);
     return outcome;
   }
   outcome = body(connection, error);
-  if (outcome != PostgresOutcome::kOk) {
+  if (outcome != POSTGRES_OK) {
     RollBack(connection);
     return outcome;
   }
@@ -47,11 +47,11 @@ PostgresOutcome RunOnce(PostgresConnection& connection, const PostgresBody& body
 
 PostgresOutcome PostgresTransaction(PostgresConnection& connection, const PostgresBody& body,
                                     std::string& error) {
-  PostgresOutcome outcome = PostgresOutcome::kRetry;
+  PostgresOutcome outcome = POSTGRES_RETRY;
   for (int attempt = 0; attempt < POSTGRES_TRANSACTION_TRIES; ++attempt) {
     if (attempt > 0) PauseBeforeRetry(attempt);
     outcome = RunOnce(connection, body, error);
-    if (outcome != PostgresOutcome::kRetry) return outcome;
+    if (outcome != POSTGRES_RETRY) return outcome;
   }
   return outcome;
 }
@@ -60,12 +60,4 @@ PostgresOutcome PostgresLockUntilEnd(PostgresConnection& connection, std::int64_
                                      std::string& error) {
   return PostgresRun(connection, "SELECT pg_advisory_xact_lock($1::bigint)", {IntParam(key)},
                      error);
-}
-
-std::chrono::milliseconds PostgresBackoff(std::uint32_t attempt,
-                                          std::chrono::milliseconds longest) {
-  std::chrono::milliseconds pause(200);
-  for (std::uint32_t i = 0; i < attempt && pause < longest; ++i)
-    pause *= 2;
-  return pause < longest ? pause : longest;
 }

@@ -17,21 +17,17 @@ inline constexpr int POSTGRES_TRANSACTION_TRIES = 8;
 using PostgresBody = std::function<PostgresOutcome(PostgresConnection&, std::string& error)>;
 
 // Runs `body` in a transaction (READ COMMITTED: after waiting for a lock a statement sees what
-// the holder committed) whose lock waits end after the connection's lockTimeoutMs (kBusy), and
-// commits it. When the body or the commit is answered kRetry it is
-// rolled back and run again after a short random pause, at most POSTGRES_TRANSACTION_TRIES
-// times; any other failure is rolled back and returned. kLost comes back as it is: the caller
-// connects again and runs it again, and since a commit whose answer was lost may have
-// committed, a row that must be there once needs a unique key (its second run is kDuplicate).
+// the holder committed) whose lock waits end after the connection's lockTimeoutMs (POSTGRES_BUSY),
+// and commits it. When the body or the commit is answered POSTGRES_RETRY it is rolled back and run
+// again after a short random pause, at most POSTGRES_TRANSACTION_TRIES times; any other failure is
+// rolled back and returned. POSTGRES_LOST comes back as it is: the caller connects again and runs
+// it again, and since a commit whose answer was lost may have committed, a row that must be there
+// once needs a unique key (its second run is POSTGRES_DUPLICATE).
 PostgresOutcome PostgresTransaction(PostgresConnection& connection, const PostgresBody& body,
                                     std::string& error);
 
 // Takes the advisory lock `key` for the rest of the transaction, waiting at most the
-// transaction's lock timeout (then kBusy). The server lets it go at commit or rollback, or when the
-// connection is lost, so no crash leaves it held.
+// transaction's lock timeout (then POSTGRES_BUSY). The server lets it go at commit or rollback, or
+// when the connection is lost, so no crash leaves it held.
 PostgresOutcome PostgresLockUntilEnd(PostgresConnection& connection, std::int64_t key,
                                      std::string& error);
-
-// The pause before attempt `attempt` (0, 1, …) to reach a server again: 200 ms, doubling, at
-// most `longest`.
-std::chrono::milliseconds PostgresBackoff(std::uint32_t attempt, std::chrono::milliseconds longest);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::string_view kMask = "***";
+constexpr std::string_view MASK = "***";
 
 // The length of the scheme and "://" at the front of `text`; 0 when it is none of the two.
 std::size_t SchemeLength(std::string_view text) {
@@ -83,7 +83,7 @@ std::string MaskPassword(std::string_view uri) {
   std::size_t copied = 0;
   for (const auto& [first, last] : PasswordSpans(uri)) {
     masked += uri.substr(copied, first - copied);
-    masked += kMask;
+    masked += MASK;
     copied = last;
   }
   masked += uri.substr(copied);

@@ -15,7 +15,15 @@
 
 namespace {
 
-enum Setting { UNIT, START_DELAY, SAMPLE_RATE, ROLL_OVER, HIGH, LOW, SETTINGS };
+enum ProfileSetting : int16_t {
+  PROFILE_UNIT,
+  PROFILE_START_DELAY,
+  PROFILE_SAMPLE_RATE,
+  PROFILE_ROLL_OVER,
+  PROFILE_HIGH,
+  PROFILE_LOW,
+  PROFILE_SETTINGS,  // how many there are
+};
 
 // What each setting accepts, as the dialogue's questions accept it. The thresholds' range
 // depends on the unit and is checked once the whole file is read.
@@ -26,7 +34,7 @@ struct SettingRule {
   const char* allowed;  // the allowed values, for the message
 };
 
-constexpr SettingRule RULES[SETTINGS] = {
+constexpr SettingRule RULES[PROFILE_SETTINGS] = {
     {"unit", 0, 0, "C or F"},
     {"start-delay", 0, 65535, "whole minutes from 0 to 65535"},
     {"sample-rate", 1, 255, "whole minutes from 1 to 255"},
@@ -42,13 +50,24 @@ constexpr int32_t NOT_A_THRESHOLD = INT32_MIN;
 
 // One line's setting as read, before the thresholds are checked against the unit.
 struct Reading {
-  int line[SETTINGS] = {};  // 0: not given
-  int32_t value[SETTINGS] = {};
+  int line[PROFILE_SETTINGS] = {};  // 0: not given
+  int32_t value[PROFILE_SETTINGS] = {};
 };
 
-// How much of a user's text a message quotes.
-int Shown(std::string_view text) {
-  return static_cast<int>(text.size() > 40 ? 40 : text.size());
+// A user's text as a message quotes it: at most 40 bytes, not cut inside a UTF-8 sequence, and
+// control characters as '?', so that a message is one line and sends the terminal nothing.
+std::string Shown(std::string_view text) {
+  if (text.size() > 40) {
+    std::size_t end = 40;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+      --end;
+    text = text.substr(0, end);
+  }
+  std::string shown(text);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return shown;
 }
 
 std::string_view Trim(std::string_view text) {
@@ -74,18 +93,18 @@ bool ParseWhole(std::string_view text, int32_t& value) {
   return true;
 }
 
-bool ParseValue(Setting setting, std::string_view text, int32_t& value) {
+bool ParseValue(ProfileSetting setting, std::string_view text, int32_t& value) {
   switch (setting) {
-    case UNIT:
+    case PROFILE_UNIT:
       if (text != "C" && text != "F") return false;
       value = text == "F" ? 1 : 0;
       return true;
-    case ROLL_OVER:
+    case PROFILE_ROLL_OVER:
       if (text != "yes" && text != "no") return false;
       value = text == "yes" ? 1 : 0;
       return true;
-    case HIGH:
-    case LOW:
+    case PROFILE_HIGH:
+    case PROFILE_LOW:
       // Not a number is out of every range: the check against the unit, which may be given on
       // a later line, names it.
       if (!ParseWhole(text, value)) value = NOT_A_THRESHOLD;
@@ -101,7 +120,7 @@ struct Parser {
   ProfileMessage& message;
   Reading reading;
 
-  int16_t Fail(int line, const char* what) {
+  ProfileResult Fail(int line, const char* what) {
     if (line > 0) {
       std::snprintf(message.text, sizeof message.text, "%s:%d: %s", source, line, what);
     } else {
@@ -110,27 +129,27 @@ struct Parser {
     return PROFILE_BAD;
   }
 
-  int16_t TakeLine(std::string_view text, int line) {
+  ProfileResult TakeLine(std::string_view text, int line) {
     const std::size_t comment = text.find('#');
     text = Trim(text.substr(0, comment));
     if (text.empty()) return PROFILE_OK;
     const std::size_t equals = text.find('=');
     char what[200];
     if (equals == std::string_view::npos) {
-      std::snprintf(what, sizeof what, "expected \"name = value\", not \"%.*s\"", Shown(text),
-                    text.data());
+      std::snprintf(what, sizeof what, "expected \"name = value\", not \"%s\"",
+                    Shown(text).c_str());
       return Fail(line, what);
     }
     const std::string_view name = Trim(text.substr(0, equals));
     const std::string_view value = Trim(text.substr(equals + 1));
     int setting = 0;
-    while (setting < SETTINGS && name != RULES[setting].name)
+    while (setting < PROFILE_SETTINGS && name != RULES[setting].name)
       ++setting;
-    if (setting == SETTINGS) {
+    if (setting == PROFILE_SETTINGS) {
       std::snprintf(what, sizeof what,
-                    "unknown setting \"%.*s\" (known: unit, start-delay, sample-rate, roll-over, "
+                    "unknown setting \"%s\" (known: unit, start-delay, sample-rate, roll-over, "
                     "high, low)",
-                    Shown(name), name.data());
+                    Shown(name).c_str());
       return Fail(line, what);
     }
     if (reading.line[setting] != 0) {
@@ -138,7 +157,7 @@ struct Parser {
                     reading.line[setting]);
       return Fail(line, what);
     }
-    if (!ParseValue(static_cast<Setting>(setting), value, reading.value[setting])) {
+    if (!ParseValue(static_cast<ProfileSetting>(setting), value, reading.value[setting])) {
       std::snprintf(what, sizeof what, "%s must be %s", RULES[setting].name,
                     RULES[setting].allowed);
       return Fail(line, what);
@@ -147,13 +166,13 @@ struct Parser {
     return PROFILE_OK;
   }
 
-  int16_t ThresholdFault(Setting setting, int line) {
-    const bool fahrenheit = reading.value[UNIT] != 0;
+  ProfileResult ThresholdFault(ProfileSetting setting, int line) {
+    const bool fahrenheit = reading.value[PROFILE_UNIT] != 0;
     char allowed[80];
     std::snprintf(allowed, sizeof allowed, "whole degrees %s from %d to %d%s",
                   fahrenheit ? "Fahrenheit" : "Celsius", static_cast<int>(THRESHOLD_MIN),
                   static_cast<int>(fahrenheit ? FAHRENHEIT_MAX : CELSIUS_MAX),
-                  reading.line[UNIT] == 0 ? " (no unit line: Celsius)" : "");
+                  reading.line[PROFILE_UNIT] == 0 ? " (no unit line: Celsius)" : "");
     char what[200];
     if (line == 0) {
       std::snprintf(what, sizeof what, "no %s line (%s)", RULES[setting].name, allowed);
@@ -164,18 +183,18 @@ struct Parser {
   }
 
   // Once every line is read: nothing missing, the thresholds in the unit's range.
-  int16_t CheckWhole() {
-    for (int setting = START_DELAY; setting < SETTINGS; ++setting) {
+  ProfileResult CheckWhole() {
+    for (int setting = PROFILE_START_DELAY; setting < PROFILE_SETTINGS; ++setting) {
       if (reading.line[setting] != 0) continue;
-      if (setting == HIGH || setting == LOW)
-        return ThresholdFault(static_cast<Setting>(setting), 0);
+      if (setting == PROFILE_HIGH || setting == PROFILE_LOW)
+        return ThresholdFault(static_cast<ProfileSetting>(setting), 0);
       char what[200];
       std::snprintf(what, sizeof what, "no %s line (%s)", RULES[setting].name,
                     RULES[setting].allowed);
       return Fail(0, what);
     }
-    const int32_t maximum = reading.value[UNIT] != 0 ? FAHRENHEIT_MAX : CELSIUS_MAX;
-    for (const Setting setting : {HIGH, LOW}) {
+    const int32_t maximum = reading.value[PROFILE_UNIT] != 0 ? FAHRENHEIT_MAX : CELSIUS_MAX;
+    for (const ProfileSetting setting : {PROFILE_HIGH, PROFILE_LOW}) {
       const int32_t value = reading.value[setting];
       if (value < THRESHOLD_MIN || value > maximum) {
         return ThresholdFault(setting, reading.line[setting]);
@@ -187,29 +206,29 @@ struct Parser {
 
 }  // namespace
 
-int16_t ParseProfile(const char* text, std::size_t size, const char* source,
-                     MissionProfile& profile, ProfileMessage& message) {
+ProfileResult ParseProfile(const char* text, std::size_t size, const char* source,
+                           MissionProfile& profile, ProfileMessage& message) {
   Parser parser{source, message, {}};
   std::string_view rest(text, size);
   for (int line = 1; !rest.empty(); ++line) {
     const std::size_t end = rest.find('\n');
-    const int16_t result = parser.TakeLine(rest.substr(0, end), line);
+    const ProfileResult result = parser.TakeLine(rest.substr(0, end), line);
     if (result != PROFILE_OK) return result;
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
   }
-  const int16_t whole = parser.CheckWhole();
+  const ProfileResult whole = parser.CheckWhole();
   if (whole != PROFILE_OK) return whole;
   const Reading& reading = parser.reading;
-  profile.fahrenheit = static_cast<int16_t>(reading.value[UNIT]);
-  profile.startDelay = static_cast<uint16_t>(reading.value[START_DELAY]);
-  profile.sampleRate = static_cast<uint8_t>(reading.value[SAMPLE_RATE]);
-  profile.rollOverEnabled = static_cast<uint8_t>(reading.value[ROLL_OVER]);
-  profile.highThreshold = reading.value[HIGH];
-  profile.lowThreshold = reading.value[LOW];
+  profile.fahrenheit = reading.value[PROFILE_UNIT] != 0;
+  profile.startDelay = static_cast<uint16_t>(reading.value[PROFILE_START_DELAY]);
+  profile.sampleRate = static_cast<uint8_t>(reading.value[PROFILE_SAMPLE_RATE]);
+  profile.rollOverEnabled = reading.value[PROFILE_ROLL_OVER] != 0;
+  profile.highThreshold = reading.value[PROFILE_HIGH];
+  profile.lowThreshold = reading.value[PROFILE_LOW];
   return PROFILE_OK;
 }
 
-int16_t ReadProfileFile(const char* path, MissionProfile& profile, ProfileMessage& message) {
+ProfileResult ReadProfileFile(const char* path, MissionProfile& profile, ProfileMessage& message) {
   std::string why;
   const int descriptor = OpenRegularFileForReading(path, why);
   std::FILE* file = descriptor < 0 ? nullptr : fdopen(descriptor, "rb");
@@ -240,7 +259,7 @@ int16_t ReadProfileFile(const char* path, MissionProfile& profile, ProfileMessag
 void ApplyProfile(const MissionProfile& profile, MissionStatus& status) {
   status.startDelay = profile.startDelay;
   status.sampleRate = profile.sampleRate;
-  status.rollOverEnabled = profile.rollOverEnabled != 0 ? 1 : 0;
-  status.highThreshold = EncodeThreshold(profile.highThreshold, profile.fahrenheit);
-  status.lowThreshold = EncodeThreshold(profile.lowThreshold, profile.fahrenheit);
+  status.rollOverEnabled = profile.rollOverEnabled ? 1 : 0;
+  status.highThreshold = EncodeThreshold(profile.highThreshold, profile.fahrenheit ? 1 : 0);
+  status.lowThreshold = EncodeThreshold(profile.lowThreshold, profile.fahrenheit ? 1 : 0);
 }

@@ -20,11 +20,11 @@ enum ProfileResult : int16_t {
 
 // The dialogue's answers, as a user would type them.
 struct MissionProfile {
-  int16_t fahrenheit;       // unit = F: the thresholds are in Fahrenheit
-  uint16_t startDelay;      // minutes, 0 to 65535
-  uint8_t sampleRate;       // minutes, 1 to 255
-  uint8_t rollOverEnabled;  // roll-over = yes
-  int32_t highThreshold;    // whole degrees in the profile's unit: -40 to 85 C, -40 to 185 F
+  bool fahrenheit;        // unit = F: the thresholds are in Fahrenheit
+  uint16_t startDelay;    // minutes, 0 to 65535
+  uint8_t sampleRate;     // minutes, 1 to 255
+  bool rollOverEnabled;   // roll-over = yes
+  int32_t highThreshold;  // whole degrees in the profile's unit: -40 to 85 C, -40 to 185 F
   int32_t lowThreshold;
 };
 
@@ -35,11 +35,11 @@ struct ProfileMessage {
 // Reads the profile's text; `source` names it in the message ("PATH:LINE: what is wrong, and
 // the allowed values"). `unit` may be left out (Celsius, as the dialogue asks by default);
 // every other setting must be given once.
-int16_t ParseProfile(const char* text, std::size_t size, const char* source,
-                     MissionProfile& profile, ProfileMessage& message);
+ProfileResult ParseProfile(const char* text, std::size_t size, const char* source,
+                           MissionProfile& profile, ProfileMessage& message);
 
 // The same from a file.
-int16_t ReadProfileFile(const char* path, MissionProfile& profile, ProfileMessage& message);
+ProfileResult ReadProfileFile(const char* path, MissionProfile& profile, ProfileMessage& message);
 
 // Writes the answers into the mission record as the dialogue writes them: start delay, sample
 // rate, roll-over and the two thresholds as raw temperature bytes. Nothing else is touched.

@@ -1,7 +1,7 @@
 // Token file, random secrets and constant-time comparison.
 #include "vandesk/web/access_token.h"
 
-#include <sys/random.h>
+#include <openssl/crypto.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "vandesk/base/hex_text.h"
 #include "vandesk/base/regular_file.h"
 
 namespace {
@@ -78,31 +79,9 @@ bool ReadTokenFile(const std::string& path, std::string& token, std::string& err
   return true;
 }
 
-std::string RandomHex(std::size_t length) {
-  std::vector<unsigned char> bytes(length);
-  std::size_t filled = 0;
-  while (filled < length) {
-    const ssize_t got = getrandom(bytes.data() + filled, length - filled, 0);
-    if (got <= 0) return "";
-    filled += static_cast<std::size_t>(got);
-  }
-  static const char digits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char byte : bytes) {
-    hex += digits[byte >> 4];
-    hex += digits[byte & 15];
-  }
-  return hex;
-}
-
 bool SameSecret(const std::string& given, const std::string& expected) {
-  if (expected.empty()) return false;
-  std::uint8_t difference = given.size() == expected.size() ? 0 : 1;
-  for (std::size_t at = 0; at < expected.size(); ++at) {
-    const char mine = at < given.size() ? given[at] : '\0';
-    difference = static_cast<std::uint8_t>(difference | (mine ^ expected[at]));
-  }
-  return difference == 0;
+  if (expected.empty() || given.size() != expected.size()) return false;
+  return CRYPTO_memcmp(given.data(), expected.data(), expected.size()) == 0;
 }
 
 std::string CookieValue(const std::string& cookieHeader, const std::string& name) {

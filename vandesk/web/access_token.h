@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "vandesk/base/hex_text.h"
+
 inline constexpr std::size_t TOKEN_MIN_LENGTH = 16;
 inline constexpr const char* SESSION_COOKIE = "vandesk_session";
 
@@ -15,10 +17,8 @@ inline constexpr const char* SESSION_COOKIE = "vandesk_session";
 // TOKEN_MIN_LENGTH. False with a one-line reason in `error`.
 bool ReadTokenFile(const std::string& path, std::string& token, std::string& error);
 
-// `length` random bytes from the kernel as lowercase hexadecimal; empty when none could be had.
-std::string RandomHex(std::size_t length);
-
-// True when the two texts are equal; the time taken depends on their lengths only.
+// True when the two texts are equal; the time taken depends on their lengths only (OpenSSL's
+// CRYPTO_memcmp).
 bool SameSecret(const std::string& given, const std::string& expected);
 
 // The value of cookie `name` in a Cookie header, empty when it is not there.

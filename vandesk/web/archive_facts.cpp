@@ -10,6 +10,7 @@
 #include "vanchart/statistics/mission_statistics.h"
 #include "vanchart/statistics/statistics_rows.h"
 #include "vandesk/archive/record_digest.h"
+#include "vandesk/base/local_date.h"
 #include "vandesk/web/page_text.h"
 
 namespace {
@@ -25,12 +26,6 @@ void AppendRows(const std::vector<NamedValue>& rows, std::vector<Fact>& facts) {
 
 }  // namespace
 
-ServedFile ServedKind(int kind) {
-  return kind == FILE_PDF    ? ServedFile::kPdf
-         : kind == FILE_JSON ? ServedFile::kJson
-                             : ServedFile::kReport;
-}
-
 std::string DownloadTimeText(std::int64_t downloadedAt, std::int32_t zoneOffset) {
   const std::time_t local = static_cast<std::time_t>(downloadedAt + zoneOffset);
   std::tm fields{};
@@ -44,12 +39,10 @@ std::string DownloadTimeText(std::int64_t downloadedAt, std::int32_t zoneOffset)
 }
 
 std::int64_t LocalDayStart(const std::string& date) {
-  std::tm fields{};
-  fields.tm_year = std::stoi(date.substr(0, 4)) - 1900;
-  fields.tm_mon = std::stoi(date.substr(5, 2)) - 1;
-  fields.tm_mday = std::stoi(date.substr(8, 2));
-  fields.tm_isdst = -1;
-  return static_cast<std::int64_t>(std::mktime(&fields));
+  std::time_t start = 0;
+  int64_t span = 0;
+  ReadLocalDate(date, start, span);
+  return static_cast<std::int64_t>(start);
 }
 
 MissionRow RowOfRecord(const MissionRecord& record) {
@@ -123,20 +116,52 @@ bool ReportFacts(const std::string& report, std::vector<Fact>& statistics,
   return true;
 }
 
-void RecordProblems(const MissionRecord& record, const MissionRecord* previous,
-                    std::vector<std::string>& problems) {
-  char digest[DIGEST_TEXT_SIZE] = {};
-  if (!RecordDigest(record, digest) || std::strcmp(digest, record.recordDigest) != 0) {
-    problems.push_back("the record has changed since it was recorded (its digest does not match)");
+std::string FileProblem(const RecordFinding& found) {
+  if (found.nameRefused) return "is a link or lies outside the archive";
+  switch (found.reading) {
+    case FILE_MISSING:
+      return "is missing";
+    case FILE_REFUSED:
+      return "is a link or lies outside the archive";
+    case FILE_NOT_REGULAR:
+      return "is not a regular file";
+    case FILE_TOO_LARGE:
+      return "is larger than any file the desk writes";
+    case FILE_UNOPENED:
+      return "cannot be opened";
+    case FILE_UNREADABLE:
+      return found.why.empty() ? "cannot be read" : "cannot be read: " + found.why;
+    default:
+      return "has changed since it was archived";
   }
-  if (record.id == 1) {
-    if (record.previousDigest[0] != '\0') {
-      problems.push_back("the first record links to a record before it");
+}
+
+void RecordProblems(const MissionRecord& record, bool previousMissing, const RecordCheck& check,
+                    std::vector<std::string>& problems) {
+  bool recordDone = false;
+  for (const RecordFinding& found : check.findings) {
+    if (found.kind >= 0 && !recordDone) {
+      recordDone = true;
+      if (previousMissing) {
+        problems.push_back("record " + std::to_string(record.id - 1) +
+                           ", the one before it in the chain, is missing");
+      }
     }
-  } else if (previous == nullptr) {
+    if (found.finding == FINDING_RECORD_CHANGED) {
+      problems.push_back(
+          "the record has changed since it was recorded (its digest does not match)");
+    } else if (found.finding == FINDING_CHAIN_BROKEN) {
+      problems.push_back(record.id == 1
+                             ? "the first record links to a record before it"
+                             : "the record does not follow the record before it (the chain is "
+                               "broken)");
+    } else {
+      problems.push_back(std::string(RecordFile(record, found.kind).name) + " " +
+                         FileProblem(found));
+    }
+  }
+  if (!recordDone && previousMissing) {
     problems.push_back("record " + std::to_string(record.id - 1) +
                        ", the one before it in the chain, is missing");
-  } else if (std::strcmp(previous->recordDigest, record.previousDigest) != 0) {
-    problems.push_back("the record does not follow the record before it (the chain is broken)");
   }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vandesk/archive/mission_record.h"
+#include "vandesk/archive/record_check.h"
 #include "vandesk/web/web_source.h"
 
 // The row of the missions table; its verify state is left to the caller.
@@ -30,10 +31,10 @@ std::vector<Fact> RecordStatistics(const MissionRecord& record);
 bool ReportFacts(const std::string& report, std::vector<Fact>& statistics,
                  std::vector<Fact>& settings, std::vector<AlarmRow>& alarms, std::string& error);
 
-// The problems with the record itself: its digest, and its link to `previous` (null when the
-// record before it is not in the archive; ignored for the first record).
-void RecordProblems(const MissionRecord& record, const MissionRecord* previous,
-                    std::vector<std::string>& problems);
+// What is wrong with one file of the record's check, in the page's words ("is missing").
+std::string FileProblem(const RecordFinding& found);
 
-// The served kind of each of the record's files, in the record's order.
-ServedFile ServedKind(int kind);
+// The findings of the record's check (vandesk/archive/record_check.h) in the page's words, the
+// record's own first; `previousMissing` when the record before it is not in the archive.
+void RecordProblems(const MissionRecord& record, bool previousMissing, const RecordCheck& check,
+                    std::vector<std::string>& problems);

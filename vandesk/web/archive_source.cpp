@@ -1,5 +1,5 @@
-// The web view's calls answered from the archive: the store under one lock, the files and the
-// reports' reading outside it.
+// The web view's calls answered from the archive: the store under one lock, which a server
+// archive's files share; a folder's files and the reports' reading outside it.
 #include "vandesk/web/archive_source.h"
 
 #include <cstdio>
@@ -8,9 +8,10 @@
 #include "vanchart/outputs/chart_pictures.h"
 #include "vanchart/outputs/document_facts.h"
 #include "vanchart/report/report_reader.h"
+#include "vandesk/archive/record_check.h"
 #include "vandesk/archive/record_digest.h"
 #include "vandesk/web/archive_facts.h"
-#include "vandesk/web/archive_files.h"
+#include "vandesk/web/served_file_names.h"
 
 namespace {
 
@@ -19,30 +20,9 @@ int16_t CollectRecord(const MissionRecord& record, void* context) {
   return 0;
 }
 
-std::string DigestOf(const std::string& bytes) {
-  char digest[DIGEST_TEXT_SIZE] = {};
-  if (!Sha256Text(bytes, digest)) return "";
-  return digest;
-}
-
-// The list's check, cheap enough for every row of a page: the record matches its digest and
-// each of its files is there (a server archive keeps them in the record's own transaction).
-// The mission page re-hashes the files and checks the chain.
-bool LooksWhole(const Archive& archive, const MissionRecord& record) {
-  char digest[DIGEST_TEXT_SIZE] = {};
-  if (!RecordDigest(record, digest) || std::string(digest) != record.recordDigest) return false;
-  if (archive.backend->keepsFiles != 0) return true;
-  const int folderFd = archive.folderFd;
-  for (int kind = 0; kind < FILE_KINDS; ++kind) {
-    const ArchiveFile& file = RecordFile(record, kind);
-    if (file.name[0] != '\0' && !ArchivedFileIsThere(folderFd, file.name)) return false;
-  }
-  return true;
-}
-
 SourceResult Failed(const ArchiveMessage& message, std::string& error) {
   error = message.text;
-  return SourceResult::kFailed;
+  return SOURCE_FAILED;
 }
 
 }  // namespace
@@ -50,13 +30,13 @@ SourceResult Failed(const ArchiveMessage& message, std::string& error) {
 std::unique_ptr<ArchiveSource> ArchiveSource::Open(const std::string& folder, std::string& error) {
   std::unique_ptr<ArchiveSource> source(new ArchiveSource());
   ArchiveOptions options;
-  options.readOnly = 1;
+  options.readOnly = true;
   ArchiveMessage message{};
   if (OpenArchive(folder.c_str(), options, source->archive_, message) != ARCHIVE_OK) {
     error = message.text;
     return nullptr;
   }
-  source->name_ = source->archive_.folder;
+  source->name_ = ArchiveLocationText(source->archive_);
   return source;
 }
 
@@ -67,23 +47,21 @@ ArchiveSource::~ArchiveSource() {
 SourceResult ArchiveSource::Record(std::int64_t id, MissionRecord& record, std::string& error) {
   ArchiveMessage message{};
   std::lock_guard<std::mutex> lock(storeLock_);
-  const int16_t result = ShowRecord(archive_, id, record, message);
-  if (result == ARCHIVE_NOT_FOUND) return SourceResult::kNotFound;
+  const ArchiveResult result = ShowRecord(archive_, id, record, message);
+  if (result == ARCHIVE_NOT_FOUND) return SOURCE_NOT_FOUND;
   if (result != ARCHIVE_OK) return Failed(message, error);
-  return SourceResult::kOk;
+  return SOURCE_OK;
 }
 
 bool ArchiveSource::ReadRecordFile(const ArchiveFile& file, std::string& bytes, std::string& why) {
-  if (archive_.backend->keepsFiles == 0) {
-    return ReadArchivedFile(archive_.folderFd, file.name, bytes, why);
-  }
-  char stored[DIGEST_TEXT_SIZE] = {};
-  ArchiveMessage message{};
-  std::lock_guard<std::mutex> lock(storeLock_);
-  const int16_t result =
-      archive_.backend->readFile(archive_.store, file.name, bytes, stored, message);
-  if (result == ARCHIVE_OK) return true;
-  why = result == ARCHIVE_NOT_FOUND ? "is missing" : std::string("cannot be read: ") + message.text;
+  std::unique_lock<std::mutex> lock(storeLock_, std::defer_lock);
+  if (ArchiveFilesShareTheStore(archive_)) lock.lock();
+  RecordFinding found{};
+  found.reading = ReadArchiveFile(archive_, file.name, bytes, found.why);
+  // Bytes a server keeps against another SHA-256 are given as they are: the caller holds them
+  // against the record's, as it does a folder's file.
+  if (found.reading == FILE_READ || found.reading == FILE_DISAGREES) return true;
+  why = FileProblem(found);
   return false;
 }
 
@@ -111,10 +89,10 @@ SourceResult ArchiveSource::ListMissions(const MissionFilter& filter, std::vecto
   rows.clear();
   for (const MissionRecord& record : records) {
     MissionRow row = RowOfRecord(record);
-    row.verify = LooksWhole(archive_, record) ? VerifyState::kRecordHolds : VerifyState::kFails;
+    row.verify = RecordLooksWhole(archive_, record) ? VERIFY_RECORD_HOLDS : VERIFY_FAILS;
     rows.push_back(row);
   }
-  return SourceResult::kOk;
+  return SOURCE_OK;
 }
 
 SourceResult ArchiveSource::ShowMission(std::int64_t id, MissionDetail& detail,
@@ -122,32 +100,31 @@ SourceResult ArchiveSource::ShowMission(std::int64_t id, MissionDetail& detail,
   MissionRecord record{};
   MissionRecord previous{};
   SourceResult result = Record(id, record, error);
-  if (result != SourceResult::kOk) return result;
+  if (result != SOURCE_OK) return result;
   bool hasPrevious = false;
   if (id > 1) {
     result = Record(id - 1, previous, error);
-    if (result == SourceResult::kFailed) return result;
-    hasPrevious = result == SourceResult::kOk;
+    if (result == SOURCE_FAILED) return result;
+    hasPrevious = result == SOURCE_OK;
   }
   detail = MissionDetail{};
   detail.row = RowOfRecord(record);
   detail.download = DownloadFacts(record);
-  RecordProblems(record, hasPrevious ? &previous : nullptr, detail.problems);
-  std::string report;
+  RecordCheck check;
+  {
+    std::unique_lock<std::mutex> lock(storeLock_, std::defer_lock);
+    if (ArchiveFilesShareTheStore(archive_)) lock.lock();
+    const char* link = record.id == 1 ? "" : hasPrevious ? previous.recordDigest : nullptr;
+    CheckArchivedRecord(archive_, record, link, check);
+  }
+  RecordProblems(record, record.id > 1 && !hasPrevious, check, detail.problems);
   for (int kind = 0; kind < FILE_KINDS; ++kind) {
     const ArchiveFile& file = RecordFile(record, kind);
     if (file.name[0] == '\0') continue;
-    std::string bytes;
-    std::string why;
-    if (!ReadRecordFile(file, bytes, why)) {
-      detail.problems.push_back(std::string(file.name) + " " + why);
-    } else if (DigestOf(bytes) != file.sha256) {
-      detail.problems.push_back(std::string(file.name) + " has changed since it was archived");
-    }
-    detail.files.push_back(
-        {ServedKind(kind), file.name, file.sha256, static_cast<std::int64_t>(bytes.size())});
-    if (kind == FILE_REPORT) report = std::move(bytes);
+    detail.files.push_back({ServedKindOf(kind), file.name, file.sha256,
+                            static_cast<std::int64_t>(check.bytes[kind].size())});
   }
+  const std::string& report = check.bytes[FILE_REPORT];
   std::vector<Fact> settings;
   std::string why;
   if (report.empty() || !ReportFacts(report, detail.statistics, settings, detail.alarms, why)) {
@@ -155,54 +132,52 @@ SourceResult ArchiveSource::ShowMission(std::int64_t id, MissionDetail& detail,
     if (!why.empty()) detail.problems.push_back(why);
   }
   detail.download.insert(detail.download.end(), settings.begin(), settings.end());
-  detail.verify = detail.problems.empty() ? VerifyState::kHolds : VerifyState::kFails;
+  detail.verify = detail.problems.empty() ? VERIFY_HOLDS : VERIFY_FAILS;
   detail.row.verify = detail.verify;
-  return SourceResult::kOk;
+  return SOURCE_OK;
 }
 
 SourceResult ArchiveSource::ReadFile(std::int64_t id, ServedFile kind, ArchivedFile& file,
                                      std::string& bytes, std::string& error) {
   MissionRecord record{};
   const SourceResult result = Record(id, record, error);
-  if (result != SourceResult::kOk) return result;
-  const int recorded = kind == ServedFile::kPdf    ? FILE_PDF
-                       : kind == ServedFile::kJson ? FILE_JSON
-                                                   : FILE_REPORT;
+  if (result != SOURCE_OK) return result;
+  const int recorded = NamesOf(kind).recorded;
   const ArchiveFile& named = RecordFile(record, recorded);
-  if (named.name[0] == '\0') return SourceResult::kNotFound;
+  if (named.name[0] == '\0') return SOURCE_NOT_FOUND;
   std::string why;
   if (!ReadRecordFile(named, bytes, why)) {
     error = std::string(named.name) + " " + why;
-    return SourceResult::kFailed;
+    return SOURCE_FAILED;
   }
   file = {kind, named.name, named.sha256, static_cast<std::int64_t>(bytes.size())};
-  return SourceResult::kOk;
+  return SOURCE_OK;
 }
 
 SourceResult ArchiveSource::DrawChart(std::int64_t id, std::string& svg, std::string& error) {
   MissionRecord record{};
   const SourceResult result = Record(id, record, error);
-  if (result != SourceResult::kOk) return result;
-  if (record.report.name[0] == '\0') return SourceResult::kNotFound;
+  if (result != SOURCE_OK) return result;
+  if (record.report.name[0] == '\0') return SOURCE_NOT_FOUND;
   std::string report;
   std::string why;
   if (!ReadRecordFile(record.report, report, why)) {
     error = std::string(record.report.name) + " " + why;
-    return SourceResult::kFailed;
+    return SOURCE_FAILED;
   }
   ChartReport chart;
   ReadFailure failure;
   if (!ReadReport(report, chart, failure)) {
     error = std::string(record.report.name) + " does not read as a report (line " +
             std::to_string(failure.line) + ": " + failure.reason + ")";
-    return SourceResult::kFailed;
+    return SOURCE_FAILED;
   }
   std::lock_guard<std::mutex> lock(drawLock_);
   // The chart's times are the desk PC's local time at download, whose offset the record keeps.
   if (!RenderSvgChart(chart, FormatUtcOffset(record.zoneOffset), svg, error)) {
-    return SourceResult::kFailed;
+    return SOURCE_FAILED;
   }
-  return SourceResult::kOk;
+  return SOURCE_OK;
 }
 
 SourceResult ArchiveSource::LoggerHistory(const std::string& serial, std::vector<MissionRow>& rows,
@@ -220,8 +195,8 @@ SourceResult ArchiveSource::LoggerHistory(const std::string& serial, std::vector
   rows.clear();
   for (auto record = records.rbegin(); record != records.rend(); ++record) {
     MissionRow row = RowOfRecord(*record);
-    row.verify = LooksWhole(archive_, *record) ? VerifyState::kRecordHolds : VerifyState::kFails;
+    row.verify = RecordLooksWhole(archive_, *record) ? VERIFY_RECORD_HOLDS : VERIFY_FAILS;
     rows.push_back(row);
   }
-  return rows.empty() ? SourceResult::kNotFound : SourceResult::kOk;
+  return rows.empty() ? SOURCE_NOT_FOUND : SOURCE_OK;
 }

@@ -185,7 +185,7 @@ PageData MissionPageData(const std::string& archive, const MissionDetail& detail
   const VerifyWording verify = VerifyWordingOf(detail.verify);
   page.set("verify", verify.text);
   page.set("verifyClass", verify.styleClass);
-  if (detail.verify == VerifyState::kHolds) {
+  if (detail.verify == VERIFY_HOLDS) {
     page.set("verifyNote", "every file matches its SHA-256 and the record its place in the chain");
   }
   page.set("hasProblems", !detail.problems.empty());

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr double kPlotRightMargin = 12;
-constexpr double kPlotBottomMargin = 28;
+constexpr double PLOT_RIGHT_MARGIN = 12;
+constexpr double PLOT_BOTTOM_MARGIN = 28;
 
 char ChartUnit(const std::vector<MissionRow>& rows) {
   const bool allFahrenheit =
@@ -44,8 +44,8 @@ double RoundTickStep(double span) {
 LoggerChart LayOutLoggerChart(const std::vector<MissionRow>& rows) {
   LoggerChart chart;
   chart.unit = ChartUnit(rows);
-  chart.plotWidth = chart.width - chart.plotLeft - kPlotRightMargin;
-  chart.plotHeight = chart.height - chart.plotTop - kPlotBottomMargin;
+  chart.plotWidth = chart.width - chart.plotLeft - PLOT_RIGHT_MARGIN;
+  chart.plotHeight = chart.height - chart.plotTop - PLOT_BOTTOM_MARGIN;
   double low = INFINITY;
   double high = -INFINITY;
   for (const MissionRow& row : rows) {

@@ -33,7 +33,7 @@ SourceResult MemorySource::ListMissions(const MissionFilter& filter, std::vector
                                         bool& more, std::string& error) {
   rows.clear();
   more = false;
-  if (Failing(error)) return SourceResult::kFailed;
+  if (Failing(error)) return SOURCE_FAILED;
   auto end = missions_.end();
   if (filter.beforeId > 0) {
     end = std::lower_bound(
@@ -49,47 +49,47 @@ SourceResult MemorySource::ListMissions(const MissionFilter& filter, std::vector
     }
     rows.push_back(at->detail.row);
   }
-  return SourceResult::kOk;
+  return SOURCE_OK;
 }
 
 SourceResult MemorySource::ShowMission(std::int64_t id, MissionDetail& detail, std::string& error) {
-  if (Failing(error)) return SourceResult::kFailed;
+  if (Failing(error)) return SOURCE_FAILED;
   const MemoryMission* mission = Find(id);
-  if (mission == nullptr) return SourceResult::kNotFound;
+  if (mission == nullptr) return SOURCE_NOT_FOUND;
   detail = mission->detail;
-  return SourceResult::kOk;
+  return SOURCE_OK;
 }
 
 SourceResult MemorySource::ReadFile(std::int64_t id, ServedFile kind, ArchivedFile& file,
                                     std::string& bytes, std::string& error) {
-  if (Failing(error)) return SourceResult::kFailed;
+  if (Failing(error)) return SOURCE_FAILED;
   const MemoryMission* mission = Find(id);
-  if (mission == nullptr) return SourceResult::kNotFound;
+  if (mission == nullptr) return SOURCE_NOT_FOUND;
   auto record = std::find_if(mission->detail.files.begin(), mission->detail.files.end(),
                              [kind](const ArchivedFile& each) { return each.kind == kind; });
   auto stored = mission->fileBytes.find(kind);
   if (record == mission->detail.files.end() || stored == mission->fileBytes.end()) {
-    return SourceResult::kNotFound;
+    return SOURCE_NOT_FOUND;
   }
   file = *record;
   bytes = stored->second;
-  return SourceResult::kOk;
+  return SOURCE_OK;
 }
 
 SourceResult MemorySource::DrawChart(std::int64_t id, std::string& svg, std::string& error) {
-  if (Failing(error)) return SourceResult::kFailed;
+  if (Failing(error)) return SOURCE_FAILED;
   const MemoryMission* mission = Find(id);
-  if (mission == nullptr) return SourceResult::kNotFound;
+  if (mission == nullptr) return SOURCE_NOT_FOUND;
   svg = mission->chartSvg;
-  return SourceResult::kOk;
+  return SOURCE_OK;
 }
 
 SourceResult MemorySource::LoggerHistory(const std::string& serial, std::vector<MissionRow>& rows,
                                          std::string& error) {
   rows.clear();
-  if (Failing(error)) return SourceResult::kFailed;
+  if (Failing(error)) return SOURCE_FAILED;
   for (const MemoryMission& mission : missions_) {
     if (mission.detail.row.serial == serial) rows.push_back(mission.detail.row);
   }
-  return rows.empty() ? SourceResult::kNotFound : SourceResult::kOk;
+  return rows.empty() ? SOURCE_NOT_FOUND : SOURCE_OK;
 }

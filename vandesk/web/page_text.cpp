@@ -15,13 +15,13 @@ std::string TemperatureText(double value, char unit) {
 
 VerifyWording VerifyWordingOf(VerifyState state) {
   switch (state) {
-    case VerifyState::kRecordHolds:
+    case VERIFY_RECORD_HOLDS:
       return {"record holds", "holds"};
-    case VerifyState::kHolds:
+    case VERIFY_HOLDS:
       return {"holds", "holds"};
-    case VerifyState::kFails:
+    case VERIFY_FAILS:
       return {"fails", "fails"};
-    case VerifyState::kNotChecked:
+    case VERIFY_NOT_CHECKED:
       break;
   }
   return {"not checked", "unchecked"};

@@ -76,17 +76,17 @@ int ServeSource(const ServeOptions& options, WebSource& source, std::FILE* out, 
   std::string error;
   if (!ParseListenAddress(options.listen, address, error) ||
       !MakeGate(options, address, gate, error)) {
-    std::fprintf(err, "vandesk: %s\n", error.c_str());
+    std::fprintf(err, "vandesk serve: %s\n", error.c_str());
     return 1;
   }
   std::mutex logLock;
   WebServer server(source, address, *gate, options.limits,
                    [err, &logLock](const std::string& line) {
                      std::lock_guard<std::mutex> lock(logLock);
-                     std::fprintf(err, "vandesk: %s\n", line.c_str());
+                     std::fprintf(err, "vandesk serve: %s\n", line.c_str());
                    });
   if (!server.Bind(address.port, error)) {
-    std::fprintf(err, "vandesk: %s\n", error.c_str());
+    std::fprintf(err, "vandesk serve: %s\n", error.c_str());
     return 1;
   }
   sigset_t signals;
@@ -105,7 +105,8 @@ int ServeSource(const ServeOptions& options, WebSource& source, std::FILE* out, 
   DropPendingSignals(signals);
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   if (!served) {
-    std::fprintf(err, "vandesk: the server stopped listening on %s\n", address.Authority().c_str());
+    std::fprintf(err, "vandesk serve: the server stopped listening on %s\n",
+                 address.Authority().c_str());
     return 1;
   }
   return 0;
@@ -115,7 +116,7 @@ int ServeArchive(const ServeOptions& options, std::FILE* out, std::FILE* err) {
   std::string error;
   std::unique_ptr<ArchiveSource> source = ArchiveSource::Open(options.archive, error);
   if (!source) {
-    std::fprintf(err, "vandesk: %s\n", error.c_str());
+    std::fprintf(err, "vandesk serve: %s\n", error.c_str());
     return 1;
   }
   return ServeSource(options, *source, out, err);

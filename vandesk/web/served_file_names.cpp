@@ -1,19 +1,38 @@
-// One row a kind of archived file; an unknown value reads as the report.
+// One row a kind of archived file.
 #include "vandesk/web/served_file_names.h"
 
+#include <iterator>
+
+#include "vandesk/archive/mission_record.h"
 #include "vandesk/web/web_responses.h"
 
+namespace {
+
+constexpr ServedFileNames SERVED_FILES[] = {
+    {SERVED_REPORT, FILE_REPORT, "Report", "report.txt", "txt", TEXT_TYPE},
+    {SERVED_PDF, FILE_PDF, "PDF", "report.pdf", "pdf", "application/pdf"},
+    {SERVED_JSON, FILE_JSON, "JSON", "report.json", "json", "application/json"},
+};
+
+}  // namespace
+
 const ServedFileNames& NamesOf(ServedFile kind) {
-  static constexpr ServedFileNames kReport{"Report", "report.txt", TEXT_TYPE};
-  static constexpr ServedFileNames kPdf{"PDF", "report.pdf", "application/pdf"};
-  static constexpr ServedFileNames kJson{"JSON", "report.json", "application/json"};
-  switch (kind) {
-    case ServedFile::kPdf:
-      return kPdf;
-    case ServedFile::kJson:
-      return kJson;
-    case ServedFile::kReport:
-      break;
+  for (const ServedFileNames& row : SERVED_FILES) {
+    if (row.kind == kind) return row;
   }
-  return kReport;
+  return SERVED_FILES[0];
+}
+
+ServedFile ServedKindOf(int recorded) {
+  for (const ServedFileNames& row : SERVED_FILES) {
+    if (row.recorded == recorded) return row.kind;
+  }
+  return SERVED_FILES[0].kind;
+}
+
+ServedFile ServedKindOfSuffix(const std::string& suffix) {
+  for (const ServedFileNames& row : SERVED_FILES) {
+    if (suffix == row.urlSuffix) return row.kind;
+  }
+  return SERVED_FILES[0].kind;
 }

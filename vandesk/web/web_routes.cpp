@@ -20,7 +20,7 @@ using httplib::Request;
 using httplib::Response;
 
 // The chart is cairo's SVG, shown through <img>: its own styles, nothing else.
-constexpr const char* kChartPolicy = "default-src 'none'; style-src 'unsafe-inline'; img-src data:";
+constexpr const char* CHART_POLICY = "default-src 'none'; style-src 'unsafe-inline'; img-src data:";
 
 std::string DigestOf(const std::string& bytes) {
   char digest[DIGEST_TEXT_SIZE] = {};
@@ -149,7 +149,7 @@ void Routes::SendErrorPage(Response& response, int status, const std::string& ti
 
 void Routes::SendSourceFailure(Response& response, SourceResult result, const std::string& what,
                                const std::string& error) const {
-  if (result == SourceResult::kNotFound) {
+  if (result == SOURCE_NOT_FOUND) {
     SendErrorPage(response, 404, "Not found", "The archive holds no " + what + ".");
     return;
   }
@@ -168,7 +168,7 @@ void Routes::Missions(const Request& request, Response& response) const {
   std::vector<MissionRow> rows;
   bool more = false;
   const SourceResult result = context_.source->ListMissions(filter, rows, more, error);
-  if (result != SourceResult::kOk) {
+  if (result != SOURCE_OK) {
     SendSourceFailure(response, result, "missions", error);
     return;
   }
@@ -187,7 +187,7 @@ void Routes::Mission(const Request& request, Response& response) const {
   MissionDetail detail;
   std::string error;
   const SourceResult result = context_.source->ShowMission(id, detail, error);
-  if (result != SourceResult::kOk) {
+  if (result != SOURCE_OK) {
     SendSourceFailure(response, result, "mission " + std::to_string(id), error);
     return;
   }
@@ -206,11 +206,11 @@ void Routes::Chart(const Request& request, Response& response) const {
     return;
   }
   const SourceResult result = context_.source->DrawChart(id, svg, error);
-  if (result != SourceResult::kOk) {
+  if (result != SOURCE_OK) {
     SendSourceFailure(response, result, "chart of mission " + std::to_string(id), error);
     return;
   }
-  ReplacePolicy(response, kChartPolicy);
+  ReplacePolicy(response, CHART_POLICY);
   response.status = 200;
   response.set_content(svg, "image/svg+xml");
 }
@@ -222,14 +222,12 @@ void Routes::File(const Request& request, Response& response) const {
     return;
   }
   const std::string suffix = request.matches[2];
-  const ServedFile kind = suffix == "pdf"    ? ServedFile::kPdf
-                          : suffix == "json" ? ServedFile::kJson
-                                             : ServedFile::kReport;
+  const ServedFile kind = ServedKindOfSuffix(suffix);
   ArchivedFile file;
   std::string bytes;
   std::string error;
   const SourceResult result = context_.source->ReadFile(id, kind, file, bytes, error);
-  if (result != SourceResult::kOk) {
+  if (result != SOURCE_OK) {
     SendSourceFailure(response, result,
                       std::string(NamesOf(kind).urlName) + " of mission " + std::to_string(id),
                       error);
@@ -282,7 +280,7 @@ void Routes::Logger(const Request& request, Response& response) const {
   std::vector<MissionRow> rows;
   std::string error;
   const SourceResult result = context_.source->LoggerHistory(serial, rows, error);
-  if (result != SourceResult::kOk) {
+  if (result != SOURCE_OK) {
     SendSourceFailure(response, result, "mission of logger " + serial, error);
     return;
   }

@@ -8,11 +8,11 @@
 #include <vector>
 
 // Whether a mission's files and record still hold what was archived.
-enum class VerifyState : std::uint8_t {
-  kNotChecked,
-  kRecordHolds,  // the list's check: the record matches its digest and its files are there
-  kHolds,        // the mission page's: every file matches its SHA-256, the record its chain
-  kFails,        // something does not match: `problems` says what
+enum VerifyState : std::uint8_t {
+  VERIFY_NOT_CHECKED,
+  VERIFY_RECORD_HOLDS,  // the list's check: the record matches its digest and its files are there
+  VERIFY_HOLDS,         // the mission page's: every file matches its SHA-256, the record its chain
+  VERIFY_FAILS,         // something does not match: `problems` says what
 };
 
 // One line of the missions table. Times are the archive's own text (local, as the report and
@@ -29,7 +29,7 @@ struct MissionRow {
   char unit = 'C';
   std::int32_t excursions = 0;  // alarm periods, below and above together
   bool excursion = false;       // any alarm period or any time beyond a threshold
-  VerifyState verify = VerifyState::kNotChecked;
+  VerifyState verify = VERIFY_NOT_CHECKED;
 };
 
 // Which missions a page shows, as `vandesk list` selects them. Empty texts filter nothing; dates
@@ -54,10 +54,10 @@ struct AlarmRow {
 
 // The files archived for one mission; their bytes are read by the mission's id and `kind`,
 // never by a name.
-enum class ServedFile : std::uint8_t { kReport, kPdf, kJson };
+enum ServedFile : std::uint8_t { SERVED_REPORT, SERVED_PDF, SERVED_JSON };
 
 struct ArchivedFile {
-  ServedFile kind = ServedFile::kReport;
+  ServedFile kind = SERVED_REPORT;
   std::string name;    // as archived, relative to the archive: shown, never opened from a request
   std::string sha256;  // 64 lowercase hexadecimal digits
   std::int64_t bytes = 0;
@@ -77,15 +77,15 @@ struct MissionDetail {
   std::vector<Fact> download;
   std::vector<AlarmRow> alarms;
   std::vector<ArchivedFile> files;
-  VerifyState verify = VerifyState::kNotChecked;  // checked now, for this page
-  std::vector<std::string> problems;              // what verify found, one line each
+  VerifyState verify = VERIFY_NOT_CHECKED;  // checked now, for this page
+  std::vector<std::string> problems;        // what verify found, one line each
 };
 
 // The results of a source's calls.
-enum class SourceResult : std::uint8_t {
-  kOk,
-  kNotFound,  // no such mission, logger or file
-  kFailed,    // the archive could not answer; `error` says why
+enum SourceResult : std::uint8_t {
+  SOURCE_OK,
+  SOURCE_NOT_FOUND,  // no such mission, logger or file
+  SOURCE_FAILED,     // the archive could not answer; `error` says why
 };
 
 // An archive as the web view reads it. Calls come from several server threads at once; an

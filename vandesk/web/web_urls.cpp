@@ -3,6 +3,8 @@
 
 #include <cctype>
 
+#include "vandesk/base/local_date.h"
+#include "vandesk/base/logger_serial.h"
 #include "vandesk/web/served_file_names.h"
 
 namespace {
@@ -15,16 +17,11 @@ bool AllDigits(const std::string& text) {
   return true;
 }
 
-// YYYY-MM-DD with a month 01-12 and a day 01-31; the archive compares the text as it stands.
+// A local day YYYY-MM-DD, as the desk's filters read it.
 bool IsDate(const std::string& text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  if (!AllDigits(text.substr(0, 4)) || !AllDigits(text.substr(5, 2)) ||
-      !AllDigits(text.substr(8, 2))) {
-    return false;
-  }
-  const int month = std::stoi(text.substr(5, 2));
-  const int day = std::stoi(text.substr(8, 2));
-  return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+  std::time_t start = 0;
+  int64_t span = 0;
+  return ReadLocalDate(text, start, span) && span == 86400;
 }
 
 std::string Parameter(const QueryParameters& query, const char* name) {
@@ -48,12 +45,8 @@ bool ParseMissionId(const std::string& text, std::int64_t& id) {
 }
 
 bool ParseSerial(const std::string& text, std::string& serial) {
-  if (text.size() != 16) return false;
-  std::string upper;
-  for (char each : text) {
-    if (!std::isxdigit(static_cast<unsigned char>(each))) return false;
-    upper += static_cast<char>(std::toupper(static_cast<unsigned char>(each)));
-  }
+  char upper[LOGGER_SERIAL_SIZE];
+  if (!ReadLoggerSerial(text, upper)) return false;
   serial = upper;
   return true;
 }

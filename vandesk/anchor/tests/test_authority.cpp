@@ -194,6 +194,11 @@ void TestAuthority::ServeHttp() {
   port_ = http_->bind_to_any_port("127.0.0.1");
   Require(port_ > 0, "bind");
   thread_ = std::thread([this] { http_->listen_after_bind(); });
+  // The library's stop() does nothing to a server that has not begun to listen, whose thread
+  // would then never end: an authority given no request is stopped at once by its destructor.
+  for (int tries = 0; !http_->is_running() && tries < 10000; ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  Require(http_->is_running(), "listen");
 }
 
 std::string TestAuthority::Reply(const std::string& query) {

@@ -20,7 +20,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-int16_t Archive1(TestArchive& t, const char* name, MissionRecord& record, int32_t count = 3) {
+ArchiveResult Archive1(TestArchive& t, const char* name, MissionRecord& record, int32_t count = 3) {
   SampleFiles sample;
   return ArchiveDownload(t.archive, name, sample.files, count, record, t.message);
 }
@@ -184,7 +184,7 @@ TEST(ArchiveDownload, AFullDiskLeavesNothing) {
   writesLeft = 1;
   SetWriteFunction(FillingDisk);
   MissionRecord record = SampleRecord();
-  const int16_t result = Archive1(t, SAMPLE_NAME, record);
+  const ArchiveResult result = Archive1(t, SAMPLE_NAME, record);
   SetWriteFunction(nullptr);
   EXPECT_EQ(result, ARCHIVE_NO_SPACE);
   EXPECT_NE(std::strstr(t.message.text, "No space left on device"), nullptr) << t.message.text;

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "vandesk/archive/record_digest.h"
+#include "vandesk/archive/store/archive_state.h"
 
 namespace {
 
@@ -20,9 +21,9 @@ std::string FixtureReport(int64_t n) {
 
 // The record's report, written plainly: a fixture needs no crash safety.
 bool WriteReport(const Archive& archive, const MissionRecord& record, int64_t n) {
-  mkdirat(archive.folderFd, record.serial, 0777);
-  const int fd =
-      openat(archive.folderFd, record.report.name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  mkdirat(archive.state->folderFd, record.serial, 0777);
+  const int fd = openat(archive.state->folderFd, record.report.name,
+                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   const std::string text = FixtureReport(n);
   const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
@@ -68,21 +69,22 @@ MissionRecord FixtureRecord(int64_t n) {
 }
 
 // A server archive keeps each file with its record, so each goes in with its own.
-int16_t FillStoredFiles(Archive& archive, int64_t first, int64_t count, ArchiveMessage& message) {
+ArchiveResult FillStoredFiles(Archive& archive, int64_t first, int64_t count,
+                              ArchiveMessage& message) {
   for (int64_t n = first; n < first + count; ++n) {
     MissionRecord record = FixtureRecord(n);
     const std::string text = FixtureReport(n);
     const DownloadFile report{FILE_REPORT, text.data(), text.size()};
-    const int16_t result =
-        archive.backend->appendDownload(archive.store, record, &report, 1, "", message);
+    const ArchiveResult result = archive.state->backend->appendDownload(
+        archive.state->store, record, &report, 1, "", message);
     if (result != ARCHIVE_OK) return result;
   }
   return ARCHIVE_OK;
 }
 
-int16_t FillArchive(Archive& archive, int64_t first, int64_t count, const FixtureOptions& options,
-                    ArchiveMessage& message) {
-  if (options.withFiles != 0 && archive.backend->keepsFiles != 0) {
+ArchiveResult FillArchive(Archive& archive, int64_t first, int64_t count,
+                          const FixtureOptions& options, ArchiveMessage& message) {
+  if (options.withFiles != 0 && archive.state->backend->keepsFiles != 0) {
     return FillStoredFiles(archive, first, count, message);
   }
   std::vector<MissionRecord> batch;
@@ -94,7 +96,7 @@ int16_t FillArchive(Archive& archive, int64_t first, int64_t count, const Fixtur
                           batch.back().report.name);
     }
     if (static_cast<int32_t>(batch.size()) == options.batch || n + 1 == first + count) {
-      const int16_t result =
+      const ArchiveResult result =
           AppendRecords(archive, batch.data(), static_cast<int32_t>(batch.size()), message);
       if (result != ARCHIVE_OK) return result;
       batch.clear();

@@ -21,14 +21,14 @@ MissionRecord FixtureRecord(int64_t n);
 std::string FixtureSerial(int k);
 
 struct FixtureOptions {
-  int16_t withFiles = 1;  // write each record's report beside it, or record names only
+  bool withFiles = true;  // write each record's report beside it, or record names only
   int32_t batch = 1000;   // records per transaction
 };
 
 // Appends records n = first ... first + count - 1 (on a server archive, a record with its file
 // in each transaction).
-int16_t FillArchive(Archive& archive, int64_t first, int64_t count, const FixtureOptions& options,
-                    ArchiveMessage& message);
+ArchiveResult FillArchive(Archive& archive, int64_t first, int64_t count,
+                          const FixtureOptions& options, ArchiveMessage& message);
 
 // Every file under the archive's folder but its database, relative and sorted.
 std::vector<std::string> ArchiveFileNames(const std::string& folder);

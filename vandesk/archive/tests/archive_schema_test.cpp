@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "vandesk/archive/postgres_store.h"
-#include "vandesk/archive/store_sql.h"
+#include "vandesk/archive/store/postgres_store.h"
+#include "vandesk/archive/store/store_sql.h"
 #include "vandesk/archive/tests/test_archive.h"
 #include "vandesk/postgres/postgres_connection.h"
 
@@ -49,7 +49,7 @@ std::string JournalMode(const std::string& path) {
 class SchemaDatabase {
  public:
   explicit SchemaDatabase(TestArchive& t) : t_(t) {
-    if (t.backend == Backend::kSqlite) {
+    if (t.backend == BACKEND_SQLITE) {
       mkdir(t.folder().c_str(), 0777);
       EXPECT_EQ(sqlite3_open(t.Path("s.db").c_str(), &db_), SQLITE_OK);
     } else {

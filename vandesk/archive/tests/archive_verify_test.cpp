@@ -39,7 +39,7 @@ void Collect(const VerifyNote& note, void* context) {
 }
 
 // Six records with their files, broken by `spoil`, then verified.
-Outcome VerifySpoiled(void (*spoil)(TestArchive&), Backend backend = Backend::kSqlite) {
+Outcome VerifySpoiled(void (*spoil)(TestArchive&), Backend backend = BACKEND_SQLITE) {
   TestArchive t(backend);
   Outcome outcome;
   EXPECT_EQ(t.problem(), "");
@@ -197,8 +197,8 @@ TEST_P(StoreVerify, NamesEveryFileRemovedOrChanged) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreVerify, EVERY_BACKEND);
 
-TEST(ArchiveVerify, AFileSwappedForALinkIsNotTrusted) {
-  ExpectFileFindings(
+TEST(ArchiveVerify, AFileReachedThroughALinkIsNotTrusted) {
+  const FileCase cases[] = {
       {"swapped for a link to the same bytes",
        [](TestArchive& t) {
          const std::string copy = t.Path("copy.txt");
@@ -207,11 +207,22 @@ TEST(ArchiveVerify, AFileSwappedForALinkIsNotTrusted) {
        },
        {3, FINDING_FILE_UNREADABLE},
        "record 3: file 5E0000000A000321/5E0000000A000321_fixture_3.txt is not a regular file"},
-      Backend::kSqlite);
+      {"its logger's folder swapped for a link to a copy of it",
+       [](TestArchive& t) {
+         const std::string folder = t.Path(FixtureSerial(3));
+         const std::string moved = t.Path("moved");
+         rename(folder.c_str(), moved.c_str());
+         symlink(moved.c_str(), folder.c_str());
+       },
+       {3, FINDING_FILE_UNREADABLE},
+       "record 3: file 5E0000000A000321/5E0000000A000321_fixture_3.txt is not a regular file"},
+  };
+  for (const FileCase& c : cases)
+    ExpectFileFindings(c, BACKEND_SQLITE);
 }
 
 TEST(ArchiveVerify, ServerFilesMustMatchTheDigestKeptWithThem) {
-  TestArchive probe(Backend::kPostgres);
+  TestArchive probe(BACKEND_POSTGRES);
   REQUIRE_BACKEND(probe);
   ExpectFileFindings(
       {"the SHA-256 kept with the bytes changed",
@@ -220,7 +231,7 @@ TEST(ArchiveVerify, ServerFilesMustMatchTheDigestKeptWithThem) {
        },
        {3, FINDING_FILE_CHANGED},
        nullptr},
-      Backend::kPostgres);
+      BACKEND_POSTGRES);
 }
 
 TEST(RecordDigest, CoversEveryColumn) {
@@ -230,11 +241,11 @@ TEST(RecordDigest, CoversEveryColumn) {
   for (int i = 0; i < RECORD_COLUMN_COUNT - 1; ++i) {
     const RecordColumn& column = RECORD_COLUMNS[i];
     MissionRecord changed = base;
-    if (column.kind == ColumnKind::kText) {
+    if (column.kind == COLUMN_TEXT) {
       char* text = ColumnText(changed, column);
       text[0] = text[0] == 'z' ? 'y' : 'z';
       if (text[0] != '\0' && std::strlen(text) == 1) text[1] = '\0';
-    } else if (column.kind == ColumnKind::kReal) {
+    } else if (column.kind == COLUMN_REAL) {
       SetColumnReal(changed, column, ColumnReal(base, column) + 1e-9);
     } else {
       SetColumnInteger(changed, column, ColumnInteger(base, column) + 1);

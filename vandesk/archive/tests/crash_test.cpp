@@ -15,6 +15,7 @@
 #include "vandesk/archive/archive_verify.h"
 #include "vandesk/archive/durable_files.h"
 #include "vandesk/archive/leftover_files.h"
+#include "vandesk/archive/store/archive_state.h"
 #include "vandesk/archive/tests/test_archive.h"
 
 namespace {
@@ -121,8 +122,8 @@ TEST(ArchiveCrash, AWriterAtWorkIsLeftAlone) {
   ASSERT_GE(held, 0);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
   int64_t found = 0;
-  EXPECT_EQ(FindLeftovers(t.archive.folderFd, *t.archive.backend, t.archive.store, 1, nullptr,
-                          nullptr, found, t.message),
+  EXPECT_EQ(FindLeftovers(t.archive.state->folderFd, *t.archive.state->backend,
+                          t.archive.state->store, 1, nullptr, nullptr, found, t.message),
             ARCHIVE_OK);
   close(held);
   EXPECT_EQ(found, 1);

@@ -11,7 +11,8 @@
 
 #include "vandesk/archive/archive.h"
 #include "vandesk/archive/archive_verify.h"
-#include "vandesk/archive/store_sql.h"
+#include "vandesk/archive/store/archive_state.h"
+#include "vandesk/archive/store/store_sql.h"
 #include "vandesk/archive/tests/test_archive.h"
 
 namespace {
@@ -30,7 +31,7 @@ class ServerArchive : public ::testing::Test {
     return summary.problems;
   }
 
-  TestArchive t{Backend::kPostgres};
+  TestArchive t{BACKEND_POSTGRES};
 };
 
 TEST_F(ServerArchive, OpeningSaysWhatIsThere) {
@@ -41,8 +42,8 @@ TEST_F(ServerArchive, OpeningSaysWhatIsThere) {
   EXPECT_NE(std::strstr(message.text, "its database is empty"), nullptr) << message.text;
 
   ASSERT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
-  EXPECT_EQ(t.archive.folderFd, -1);
-  EXPECT_EQ(t.archive.folder, t.location());
+  EXPECT_EQ(t.archive.state->folderFd, -1);
+  EXPECT_EQ(ArchiveLocationText(t.archive), t.location());
   t.Sql("UPDATE schema_version SET version = 99");
   EXPECT_EQ(t.Open(), ARCHIVE_TOO_NEW);
   EXPECT_NE(std::strstr(t.message.text, "schema 99"), nullptr) << t.message.text;
@@ -55,27 +56,27 @@ TEST_F(ServerArchive, OpeningSaysWhatIsThere) {
 }
 
 TEST_F(ServerArchive, APasswordInTheUriShowsInNoMessage) {
-  constexpr const char* kPassword = "Ch41nL1nk";
-  t.Sql("CREATE ROLE desk LOGIN PASSWORD '" + std::string(kPassword) +
+  constexpr const char* PASSWORD = "Ch41nL1nk";
+  t.Sql("CREATE ROLE desk LOGIN PASSWORD '" + std::string(PASSWORD) +
         "';"
         "GRANT ALL ON SCHEMA public TO desk");
   const std::string uri = t.location();
   const std::string host = uri.substr(uri.find('@') + 1);  // "%2F…:5432/test_N"
-  const std::string right = "postgresql://desk:" + std::string(kPassword) + "@" + host;
-  const std::string wrong = "postgresql://desk:not" + std::string(kPassword) + "@" + host;
+  const std::string right = "postgresql://desk:" + std::string(PASSWORD) + "@" + host;
+  const std::string wrong = "postgresql://desk:not" + std::string(PASSWORD) + "@" + host;
   Archive archive;
   ArchiveMessage message{};
   ArchiveOptions options;
   options.create = 1;
   EXPECT_EQ(OpenArchive(wrong.c_str(), options, archive, message), ARCHIVE_UNREACHABLE);
   EXPECT_NE(std::strstr(message.text, "password authentication failed"), nullptr) << message.text;
-  EXPECT_EQ(std::strstr(message.text, kPassword), nullptr) << message.text;
+  EXPECT_EQ(std::strstr(message.text, PASSWORD), nullptr) << message.text;
 
   ASSERT_EQ(OpenArchive(right.c_str(), options, archive, message), ARCHIVE_OK) << message.text;
-  EXPECT_EQ(std::string(archive.folder), "postgresql://desk:***@" + host);
+  EXPECT_EQ(std::string(ArchiveLocationText(archive)), "postgresql://desk:***@" + host);
   MissionRecord record{};
   EXPECT_EQ(ShowRecord(archive, 7, record, message), ARCHIVE_NOT_FOUND);
-  EXPECT_EQ(std::strstr(message.text, kPassword), nullptr) << message.text;
+  EXPECT_EQ(std::strstr(message.text, PASSWORD), nullptr) << message.text;
   CloseArchive(archive);
   // Nothing of the connection is kept in the archive.
   EXPECT_EQ(t.Value("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"), "5");
@@ -131,7 +132,7 @@ TEST_F(ServerArchive, AServerStoppedAndStartedAgainLosesAndDoublesNothing) {
   EXPECT_EQ(whileDown, ARCHIVE_UNREACHABLE) << said;
   EXPECT_EQ(said.find('\n'), std::string::npos) << said;
   // The desk keeps trying the download in hand with its key until it is recorded.
-  int16_t result = ARCHIVE_UNREACHABLE;
+  ArchiveResult result = ARCHIVE_UNREACHABLE;
   for (int attempt = 0; attempt < 50 && result == ARCHIVE_UNREACHABLE; ++attempt) {
     result = ArchiveDownloadOnce(t.archive, key, "x/a", sample.files, 3, record, t.message);
     if (result == ARCHIVE_UNREACHABLE) std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -142,11 +143,11 @@ TEST_F(ServerArchive, AServerStoppedAndStartedAgainLosesAndDoublesNothing) {
 }
 
 TEST_F(ServerArchive, DesksOpeningANewArchiveAtOnceMakeItOnce) {
-  constexpr int kDesks = 6;
-  std::vector<int16_t> results(kDesks, -1);
-  std::vector<std::string> messages(kDesks);
+  constexpr int DESKS = 6;
+  std::vector<int16_t> results(DESKS, -1);
+  std::vector<std::string> messages(DESKS);
   std::vector<std::thread> desks;
-  for (std::size_t desk = 0; desk < kDesks; ++desk) {
+  for (std::size_t desk = 0; desk < DESKS; ++desk) {
     desks.emplace_back([&, desk] {
       Archive archive;
       ArchiveMessage message{};
@@ -159,7 +160,7 @@ TEST_F(ServerArchive, DesksOpeningANewArchiveAtOnceMakeItOnce) {
   }
   for (std::thread& desk : desks)
     desk.join();
-  for (std::size_t desk = 0; desk < kDesks; ++desk) {
+  for (std::size_t desk = 0; desk < DESKS; ++desk) {
     EXPECT_EQ(results[desk], ARCHIVE_OK) << messages[desk];
   }
   EXPECT_EQ(t.Value(SQL_READ_VERSION), std::to_string(CurrentSchemaVersion()));

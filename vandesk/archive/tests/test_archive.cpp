@@ -9,20 +9,20 @@
 #include <fstream>
 
 #include "tests/support/files.h"
-#include "vandesk/archive/postgres_store.h"
+#include "vandesk/archive/store/postgres_store.h"
 #include "vandesk/postgres/postgres_statement.h"
 
 std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {
-  return info.param == Backend::kSqlite ? "sqlite" : "postgresql";
+  return info.param == BACKEND_SQLITE ? "sqlite" : "postgresql";
 }
 
 void PrintTo(Backend backend, std::ostream* out) {
-  *out << (backend == Backend::kSqlite ? "sqlite" : "postgresql");
+  *out << (backend == BACKEND_SQLITE ? "sqlite" : "postgresql");
 }
 
 TestArchive::TestArchive(Backend kind)
     : backend(kind), dir_("vandesk-archive-"), folder_(dir_.Join("archive")) {
-  if (backend == Backend::kSqlite) {
+  if (backend == BACKEND_SQLITE) {
     location_ = folder_;
     if (!dir_.ok()) problem_ = "no temporary folder";
     return;
@@ -38,7 +38,7 @@ TestArchive::~TestArchive() {
   if (holder_ != nullptr) sqlite3_close(holder_);
 }
 
-int16_t TestArchive::Open(int32_t busyTimeoutMs) {
+ArchiveResult TestArchive::Open(int32_t busyTimeoutMs) {
   CloseArchive(archive);
   ArchiveOptions options;
   options.create = 1;
@@ -55,10 +55,9 @@ PostgresConnection& TestArchive::Server() {
 }
 
 void TestArchive::Sql(const std::string& sql) {
-  if (backend == Backend::kPostgres) {
+  if (backend == BACKEND_POSTGRES) {
     std::string error;
-    EXPECT_EQ(PostgresRunScript(Server(), sql, error), PostgresOutcome::kOk)
-        << sql << ": " << error;
+    EXPECT_EQ(PostgresRunScript(Server(), sql, error), POSTGRES_OK) << sql << ": " << error;
     return;
   }
   sqlite3* db = nullptr;
@@ -72,10 +71,10 @@ void TestArchive::Sql(const std::string& sql) {
 
 std::string TestArchive::Value(const std::string& sql) {
   std::string value;
-  if (backend == Backend::kPostgres) {
+  if (backend == BACKEND_POSTGRES) {
     PostgresRows rows;
     std::string error;
-    EXPECT_EQ(PostgresRun(Server(), sql, {}, rows, error), PostgresOutcome::kOk) << error;
+    EXPECT_EQ(PostgresRun(Server(), sql, {}, rows, error), POSTGRES_OK) << error;
     return std::string(PostgresText(rows, 0, 0));
   }
   sqlite3* db = nullptr;
@@ -91,11 +90,10 @@ std::string TestArchive::Value(const std::string& sql) {
 }
 
 std::vector<std::string> TestArchive::FileNames() {
-  if (backend == Backend::kSqlite) return ArchiveFileNames(folder_);
+  if (backend == BACKEND_SQLITE) return ArchiveFileNames(folder_);
   PostgresRows rows;
   std::string error;
-  EXPECT_EQ(PostgresRun(Server(), "SELECT name FROM archive_files", {}, rows, error),
-            PostgresOutcome::kOk)
+  EXPECT_EQ(PostgresRun(Server(), "SELECT name FROM archive_files", {}, rows, error), POSTGRES_OK)
       << error;
   std::vector<std::string> names;
   for (int row = 0; row < PostgresRowCount(rows); ++row) {
@@ -106,31 +104,31 @@ std::vector<std::string> TestArchive::FileNames() {
 }
 
 std::string TestArchive::FileBytes(const std::string& name) {
-  if (backend == Backend::kSqlite) return testsupport::ReadFile(Path(name));
+  if (backend == BACKEND_SQLITE) return testsupport::ReadFile(Path(name));
   PostgresRows rows;
   std::string error, bytes;
   EXPECT_EQ(PostgresRun(Server(), "SELECT content FROM archive_files WHERE name = $1",
                         {TextParam(name)}, rows, error),
-            PostgresOutcome::kOk)
+            POSTGRES_OK)
       << error;
   PostgresBytes(rows, 0, 0, bytes);
   return bytes;
 }
 
 void TestArchive::ChangeFile(const std::string& name, const std::string& bytes) {
-  if (backend == Backend::kSqlite) {
+  if (backend == BACKEND_SQLITE) {
     std::ofstream(Path(name), std::ios::binary | std::ios::trunc) << bytes;
     return;
   }
   std::string error;
   EXPECT_EQ(PostgresRun(Server(), "UPDATE archive_files SET content = $2 WHERE name = $1",
                         {TextParam(name), BytesParam(bytes)}, error),
-            PostgresOutcome::kOk)
+            POSTGRES_OK)
       << error;
 }
 
 void TestArchive::RemoveFile(const std::string& name) {
-  if (backend == Backend::kSqlite) {
+  if (backend == BACKEND_SQLITE) {
     EXPECT_EQ(unlink(Path(name).c_str()), 0) << name;
     return;
   }
@@ -138,7 +136,7 @@ void TestArchive::RemoveFile(const std::string& name) {
 }
 
 void TestArchive::HoldWriteLock() {
-  if (backend == Backend::kPostgres) {
+  if (backend == BACKEND_POSTGRES) {
     Sql("SELECT pg_advisory_lock(" + std::to_string(POSTGRES_CHAIN_LOCK) + ")");
     return;
   }
@@ -147,7 +145,7 @@ void TestArchive::HoldWriteLock() {
 }
 
 void TestArchive::ReleaseWriteLock() {
-  if (backend == Backend::kPostgres) {
+  if (backend == BACKEND_POSTGRES) {
     Sql("SELECT pg_advisory_unlock(" + std::to_string(POSTGRES_CHAIN_LOCK) + ")");
     return;
   }

@@ -13,14 +13,14 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/throwaway_postgres.h"
 #include "vandesk/archive/archive.h"
-#include "vandesk/archive/sqlite_store.h"
+#include "vandesk/archive/store/sqlite_store.h"
 #include "vandesk/archive/tests/archive_fixture.h"
 #include "vandesk/postgres/postgres_connection.h"
 
-enum class Backend { kSqlite, kPostgres };
+enum Backend : int16_t { BACKEND_SQLITE, BACKEND_POSTGRES };
 
 // The store tests run on each backend in turn: INSTANTIATE_TEST_SUITE_P(.., EVERY_BACKEND, ..).
-#define EVERY_BACKEND ::testing::Values(Backend::kSqlite, Backend::kPostgres), BackendName
+#define EVERY_BACKEND ::testing::Values(BACKEND_SQLITE, BACKEND_POSTGRES), BackendName
 
 std::string BackendName(const ::testing::TestParamInfo<Backend>& info);
 void PrintTo(Backend backend, std::ostream* out);
@@ -35,7 +35,7 @@ void PrintTo(Backend backend, std::ostream* out);
 
 class TestArchive {
  public:
-  explicit TestArchive(Backend backend = Backend::kSqlite);
+  explicit TestArchive(Backend backend = BACKEND_SQLITE);
   ~TestArchive();
   TestArchive(const TestArchive&) = delete;
   TestArchive& operator=(const TestArchive&) = delete;
@@ -44,7 +44,7 @@ class TestArchive {
   const std::string& problem() const { return problem_; }
 
   // Opens (making it the first time) with the given busy timeout.
-  int16_t Open(int32_t busyTimeoutMs = DEFAULT_BUSY_TIMEOUT_MS);
+  ArchiveResult Open(int32_t busyTimeoutMs = DEFAULT_BUSY_TIMEOUT_MS);
 
   // The server database of a PostgreSQL archive.
   const testsupport::ServerDatabase& server() const { return server_; }

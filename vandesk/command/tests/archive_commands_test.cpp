@@ -23,7 +23,7 @@ class ArchiveCommands : public DeskFixture {
     std::filesystem::rename(bench.dir() + "/fetched.txt", bench.dir() + "/celsius.txt");
     VanfetchReport({"/F"});
     const ProgramRun run =
-        Desk({"import", archive(), bench.dir() + "/celsius.txt", bench.dir() + "/fetched.txt"});
+        Desk({"import", ArchivePath(), bench.dir() + "/celsius.txt", bench.dir() + "/fetched.txt"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
   }
@@ -47,12 +47,12 @@ TEST_F(ArchiveCommands, ImportsReportsMarkedAsImportedWithTheirDocuments) {
   EXPECT_EQ(ArchiveFiles(".txt").size(), 2u);
   EXPECT_EQ(ArchiveFiles(".pdf").size(), 2u);
   EXPECT_EQ(ArchiveFiles(".json").size(), 2u);
-  const ProgramRun show = Desk({"show", archive(), "2"});
+  const ProgramRun show = Desk({"show", ArchivePath(), "2"});
   ASSERT_EQ(show.exitCode, 0) << show.err;
   EXPECT_NE(show.out.find("imported:"), std::string::npos) << show.out;
   EXPECT_NE(show.out.find("unit:            F"), std::string::npos) << show.out;
   EXPECT_NE(show.out.find(std::string("serial:          ") + SAMPLE_SERIAL), std::string::npos);
-  EXPECT_EQ(Desk({"verify", archive()}).exitCode, 0);
+  EXPECT_EQ(Desk({"verify", ArchivePath()}).exitCode, 0);
 }
 
 TEST_F(ArchiveCommands, AnImportedReportWasDownloadedWhenItsPcTimeSaysNotWhenItsFileWasWritten) {
@@ -65,9 +65,9 @@ TEST_F(ArchiveCommands, AnImportedReportWasDownloadedWhenItsPcTimeSaysNotWhenIts
   // Copied much later: the file's time is not the download's.
   std::filesystem::last_write_time(
       path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400));
-  const ProgramRun run = Desk({"import", archive(), path});
+  const ProgramRun run = Desk({"import", ArchivePath(), path});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const ProgramRun show = Desk({"show", archive(), "1"});
+  const ProgramRun show = Desk({"show", ArchivePath(), "1"});
   ASSERT_EQ(show.exitCode, 0) << show.err;
   // The PC time as this machine's local time then, with its zone offset then.
   EXPECT_NE(show.out.find("(2030-07-04 12:34:56 "), std::string::npos) << show.out;
@@ -79,31 +79,43 @@ TEST_F(ArchiveCommands, AnImportedReportWasDownloadedWhenItsPcTimeSaysNotWhenIts
   EXPECT_NE(reports[0].find("_20300704T123456"), std::string::npos) << reports[0];
 }
 
+TEST_F(ArchiveCommands, AReportPipedInAsDashIsImportedAsANamedOneIs) {
+  VanfetchReport({});
+  const ProgramRun run =
+      bench.Run(VANDESK, {"import", ArchivePath(), "-"}, ReadFile(bench.dir() + "/fetched.txt"));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+  EXPECT_EQ(ArchiveFiles(".txt").size(), 1u);
+  const ProgramRun notReport = bench.Run(VANDESK, {"import", ArchivePath(), "-"}, "no report\n");
+  EXPECT_EQ(notReport.exitCode, 1);
+  EXPECT_TRUE(OneLine(notReport.err)) << notReport.err;
+}
+
 TEST_F(ArchiveCommands, AnImportThatCannotReadOneReportArchivesNone) {
   VanfetchReport({});
   const std::string notReport = WriteText("notes.txt", "Mission State\nnothing here\n");
-  const ProgramRun run = Desk({"import", archive(), bench.dir() + "/fetched.txt", notReport});
+  const ProgramRun run = Desk({"import", ArchivePath(), bench.dir() + "/fetched.txt", notReport});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(OneLine(run.err)) << run.err;
   EXPECT_NE(run.err.find("notes.txt"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("line "), std::string::npos) << run.err;
   EXPECT_EQ(run.out, "");
-  EXPECT_FALSE(std::filesystem::exists(archive()));
+  EXPECT_FALSE(std::filesystem::exists(ArchivePath()));
 }
 
 TEST_F(ArchiveCommands, ListsInEachFormAndFilter) {
   ImportTwo();
-  const ProgramRun tabbed = Desk({"list", archive()});
+  const ProgramRun tabbed = Desk({"list", ArchivePath()});
   ASSERT_EQ(tabbed.exitCode, 0) << tabbed.err;
   ASSERT_EQ(Lines(tabbed.out), 3u) << tabbed.out;
   EXPECT_EQ(tabbed.out.rfind("ID\tDOWNLOADED\tSERIAL\t", 0), 0u) << tabbed.out;
   EXPECT_NE(tabbed.out.find("\n2\t"), std::string::npos);  // newest first
   EXPECT_LT(tabbed.out.find("\n2\t"), tabbed.out.find("\n1\t"));
 
-  const ProgramRun csv = Desk({"list", archive(), "--csv"});
+  const ProgramRun csv = Desk({"list", ArchivePath(), "--csv"});
   EXPECT_EQ(Lines(csv.out), 3u) << csv.out;
   EXPECT_EQ(csv.out.rfind("id,name,serial,", 0), 0u) << csv.out;
-  const ProgramRun json = Desk({"list", archive(), "--json"});
+  const ProgramRun json = Desk({"list", ArchivePath(), "--json"});
   EXPECT_EQ(json.out.rfind("[\n  {\"id\":2,", 0), 0u) << json.out;
   EXPECT_EQ(json.out.substr(json.out.size() - 3), "\n]\n");
 
@@ -120,7 +132,7 @@ TEST_F(ArchiveCommands, ListsInEachFormAndFilter) {
       {{"--excursions"}, 2},
   };
   for (const Filter& filter : filters) {
-    std::vector<std::string> args = {"list", archive(), "--csv"};
+    std::vector<std::string> args = {"list", ArchivePath(), "--csv"};
     args.insert(args.end(), filter.args.begin(), filter.args.end());
     const ProgramRun run = Desk(args);
     EXPECT_EQ(run.exitCode, 0) << filter.args[0] << run.err;
@@ -131,7 +143,7 @@ TEST_F(ArchiveCommands, ListsInEachFormAndFilter) {
 TEST_F(ArchiveCommands, ListsAnAlignedTableOnATerminal) {
   ImportTwo();
   testsupport::Child child;
-  child.argv = {VANDESK, "list", archive()};
+  child.argv = {VANDESK, "list", ArchivePath()};
   child.terminal = testsupport::Terminal::kKeyboardAndScreen;
   const testsupport::Outcome run = testsupport::RunChild(child);
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -158,22 +170,23 @@ TEST_F(ArchiveCommands, AnswersHelpAndVersion) {
   EXPECT_NE(help.out.find("usage: vandesk COMMAND"), std::string::npos) << help.out;
   for (const char* command : {"watch", "list", "show", "verify", "export", "import"})
     EXPECT_NE(help.out.find(std::string("  ") + command + " ARCHIVE"), std::string::npos);
-  EXPECT_EQ(Desk({"list", archive(), "--help"}).out, help.out);
+  EXPECT_EQ(Desk({"list", ArchivePath(), "--help"}).out, help.out);
+  EXPECT_EQ(Desk({"serve", ArchivePath(), "--help"}).out, help.out);
   const ProgramRun version = Desk({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, "vandesk 1.03\n");
-  EXPECT_FALSE(std::filesystem::exists(archive()));
+  EXPECT_FALSE(std::filesystem::exists(ArchivePath()));
 }
 
 TEST_F(ArchiveCommands, ExportsOneRowPerMissionToAFileOrStandardOutput) {
   ImportTwo();
-  const ProgramRun out = Desk({"export", archive(), "--csv", "-"});
+  const ProgramRun out = Desk({"export", ArchivePath(), "--csv", "-"});
   ASSERT_EQ(out.exitCode, 0) << out.err;
   EXPECT_EQ(Lines(out.out), 3u);
   EXPECT_NE(out.out.find("\n1,"), std::string::npos);
   EXPECT_LT(out.out.find("\n1,"), out.out.find("\n2,"));  // oldest first
   const std::string file = bench.dir() + "/missions.csv";
-  const ProgramRun toFile = Desk({"export", archive(), "--csv=" + file});
+  const ProgramRun toFile = Desk({"export", ArchivePath(), "--csv=" + file});
   ASSERT_EQ(toFile.exitCode, 0) << toFile.err;
   EXPECT_EQ(toFile.out, "");
   EXPECT_EQ(ReadFile(file), out.out);
@@ -183,21 +196,21 @@ TEST_F(ArchiveCommands, RefuseBadInputWithOneLine) {
   ImportTwo();
   const std::vector<std::vector<std::string>> cases = {
       {"list"},
-      {"list", archive(), "--csv", "--json"},
-      {"list", archive(), "--since", "last week"},
-      {"list", archive(), "--serial", "42"},
+      {"list", ArchivePath(), "--csv", "--json"},
+      {"list", ArchivePath(), "--since", "last week"},
+      {"list", ArchivePath(), "--serial", "42"},
       {"list", bench.dir() + "/nowhere"},
-      {"show", archive()},
-      {"show", archive(), "0"},
-      {"show", archive(), "3"},
-      {"show", archive(), "two"},
+      {"show", ArchivePath()},
+      {"show", ArchivePath(), "0"},
+      {"show", ArchivePath(), "3"},
+      {"show", ArchivePath(), "two"},
       {"verify"},
       {"verify", bench.dir() + "/nowhere"},
-      {"export", archive()},
-      {"export", archive(), "--csv", bench.dir() + "/no/such/dir/x.csv"},
-      {"import", archive()},
-      {"import", archive(), bench.dir() + "/missing.txt"},
-      {"import", archive(), "--name", "../x", bench.dir() + "/celsius.txt"},
+      {"export", ArchivePath()},
+      {"export", ArchivePath(), "--csv", bench.dir() + "/no/such/dir/x.csv"},
+      {"import", ArchivePath()},
+      {"import", ArchivePath(), bench.dir() + "/missing.txt"},
+      {"import", ArchivePath(), "--name", "../x", bench.dir() + "/celsius.txt"},
       {"list", "postgresql://desk@localhost/returns"},
   };
   for (const std::vector<std::string>& args : cases)

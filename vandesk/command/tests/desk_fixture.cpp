@@ -24,7 +24,7 @@ std::string DeskFixture::WriteText(const std::string& name, const std::string& t
 std::vector<std::string> DeskFixture::ArchiveFiles(const std::string& extension) const {
   std::vector<std::string> names;
   std::error_code error;
-  const std::filesystem::path root = archive();
+  const std::filesystem::path root = ArchivePath();
   for (auto it = std::filesystem::recursive_directory_iterator(root, error);
        !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
     if (!it->is_regular_file() || it->path().extension() != extension) continue;

@@ -25,7 +25,7 @@ class DeskFixture : public ::testing::Test {
     ASSERT_TRUE(LoadSampleBench(bench, why)) << why;
   }
 
-  std::string archive() const { return bench.dir() + "/archive"; }
+  std::string ArchivePath() const { return bench.dir() + "/archive"; }
 
   // vandesk with `args`, in the bench's directory.
   ProgramRun Desk(const std::vector<std::string>& args) const { return bench.Run(VANDESK, args); }

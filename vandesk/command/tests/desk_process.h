@@ -15,8 +15,8 @@ class DeskProcess {
   DeskProcess(const DeskProcess&) = delete;
   DeskProcess& operator=(const DeskProcess&) = delete;
 
-  bool started() const { return pid_ > 0; }
-  pid_t pid() const { return pid_; }
+  bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
 
   // Reads until standard output (or error, with `fromError`) holds `text`, the program ends,
   // or `seconds` pass; whether it holds it.
@@ -31,8 +31,8 @@ class DeskProcess {
   // exit code, -1 when a signal ended it.
   int Finish(double seconds = 120);
 
-  const std::string& out() const { return out_; }
-  const std::string& err() const { return err_; }
+  const std::string& Out() const { return out_; }
+  const std::string& Err() const { return err_; }
 
  private:
   // Reads what is there within `ms`; false once both outputs have ended.

@@ -18,12 +18,12 @@ TEST_F(FifoInputs, EveryNamedFileThatIsAFifoIsRefusedAtOnce) {
   const std::string fifo = bench.dir() + "/fifo";
   if (mkfifo(fifo.c_str(), 0600) != 0) GTEST_SKIP() << "mkfifo is not permitted here";
   VanfetchReport({});
-  const ProgramRun made = Desk({"import", archive(), bench.dir() + "/fetched.txt"});
+  const ProgramRun made = Desk({"import", ArchivePath(), bench.dir() + "/fetched.txt"});
   ASSERT_EQ(made.exitCode, 0) << made.err;
   const std::vector<std::string> cases[] = {
-      {"serve", archive(), "--listen", "127.0.0.1:0", "--token-file", fifo},
-      {"watch", archive(), "--once", "--rearm", fifo},
-      {"import", archive(), fifo},
+      {"serve", ArchivePath(), "--listen", "127.0.0.1:0", "--token-file", fifo},
+      {"watch", ArchivePath(), "--once", "--rearm", fifo},
+      {"import", ArchivePath(), fifo},
   };
   for (const std::vector<std::string>& args : cases) {
     testsupport::Child child;

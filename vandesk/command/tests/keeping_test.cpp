@@ -22,7 +22,7 @@ class Keeping : public DeskFixture {
     download.report = ReadFile(bench.dir() + "/fetched.txt");
     std::snprintf(download.serial, sizeof download.serial, "%s", SAMPLE_SERIAL);
     download.pcTime = 1798772224;
-    location = ArchiveLocation{ARCHIVE_DIRECTORY, archive()};
+    location = ArchiveLocation{ARCHIVE_DIRECTORY, ArchivePath()};
   }
 
   // Keeps the download once; the line or the reason.
@@ -38,7 +38,7 @@ class Keeping : public DeskFixture {
   }
 
   std::size_t Records() const {
-    const ProgramRun list = Desk({"list", archive(), "--csv"});
+    const ProgramRun list = Desk({"list", ArchivePath(), "--csv"});
     return static_cast<std::size_t>(std::count(list.out.begin(), list.out.end(), '\n')) - 1;
   }
 
@@ -61,14 +61,14 @@ TEST_F(Keeping, ADiskFullRecordsNothingAndSaysSo) {
   EXPECT_EQ(text.find('\n'), std::string::npos) << text;
   EXPECT_EQ(Records(), 1u);
   EXPECT_EQ(ArchiveFiles(".txt").size(), 1u);
-  EXPECT_EQ(Desk({"verify", archive()}).exitCode, 0);
+  EXPECT_EQ(Desk({"verify", ArchivePath()}).exitCode, 0);
 }
 
 TEST_F(Keeping, ADatabaseLockedPastTheTimeoutRecordsNothingAndSaysSo) {
   std::string text;
   ASSERT_TRUE(Keep(text)) << text;
   sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open((archive() + "/archive.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_open((ArchivePath() + "/archive.db").c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
   EXPECT_FALSE(Keep(text, 200));
   EXPECT_NE(text.find("locked"), std::string::npos) << text;
@@ -76,7 +76,7 @@ TEST_F(Keeping, ADatabaseLockedPastTheTimeoutRecordsNothingAndSaysSo) {
   sqlite3_close(other);
   EXPECT_EQ(Records(), 1u);
   EXPECT_EQ(ArchiveFiles(".txt").size(), 1u);
-  EXPECT_EQ(Desk({"verify", archive()}).exitCode, 0);
+  EXPECT_EQ(Desk({"verify", ArchivePath()}).exitCode, 0);
 }
 
 TEST_F(Keeping, ASecondDownloadOfOneMomentGetsANumberedName) {

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kPassword = "Dock7SecretPw";
+constexpr const char* PASSWORD = "Dock7SecretPw";
 
 std::size_t Lines(const std::string& text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
@@ -43,10 +43,10 @@ class ServerDesk : public ServerDeskFixture {
     EXPECT_EQ(PostgresRunScript(
                   admin,
                   "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = '" + role +
-                      "') THEN CREATE ROLE " + role + " LOGIN PASSWORD '" + kPassword +
+                      "') THEN CREATE ROLE " + role + " LOGIN PASSWORD '" + PASSWORD +
                       "'; END IF; END $$; ALTER DATABASE " + server.name + " OWNER TO " + role,
                   error),
-              PostgresOutcome::kOk)
+              POSTGRES_OK)
         << error;
     return testsupport::ServerUri(server, role, password, server.name);
   }
@@ -60,18 +60,18 @@ class ServerDesk : public ServerDeskFixture {
 
 // ---- One table of cases on both backends ----------------------------------------------------
 
-enum class Backend { kFolder, kServer };
+enum Backend : uint8_t { BACKEND_FOLDER, BACKEND_SERVER };
 
 class BothBackends : public ServerDesk, public ::testing::WithParamInterface<Backend> {
  protected:
   void SetUp() override {
-    if (GetParam() == Backend::kFolder) {
+    if (GetParam() == BACKEND_FOLDER) {
       DeskFixture::SetUp();
       return;
     }
     ServerDesk::SetUp();
   }
-  std::string Where() const { return GetParam() == Backend::kFolder ? archive() : server.uri; }
+  std::string Where() const { return GetParam() == BACKEND_FOLDER ? ArchivePath() : server.uri; }
 };
 
 struct CommandCase {
@@ -116,10 +116,9 @@ TEST_P(BothBackends, EveryCommandOnTheSameArchive) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Archives, BothBackends,
-                         ::testing::Values(Backend::kFolder, Backend::kServer),
+INSTANTIATE_TEST_SUITE_P(Archives, BothBackends, ::testing::Values(BACKEND_FOLDER, BACKEND_SERVER),
                          [](const ::testing::TestParamInfo<Backend>& backend) {
-                           return backend.param == Backend::kFolder ? "Folder" : "Server";
+                           return backend.param == BACKEND_FOLDER ? "Folder" : "Server";
                          });
 
 // ---- migrate ---------------------------------------------------------------------------------
@@ -129,8 +128,8 @@ class Migrate : public ServerDesk {
   // A folder's archive of two downloads and one imported report.
   void FolderOfThree() {
     for (int i = 0; i < 2; ++i)
-      ASSERT_EQ(Desk({"watch", archive(), "--once"}).exitCode, 0);
-    ASSERT_EQ(Desk({"import", archive(), FetchedReport()}).exitCode, 0);
+      ASSERT_EQ(Desk({"watch", ArchivePath(), "--once"}).exitCode, 0);
+    ASSERT_EQ(Desk({"import", ArchivePath(), FetchedReport()}).exitCode, 0);
   }
   std::string Export(const std::string& where) {
     const ProgramRun run = Desk({"export", where, "--csv", "-"});
@@ -141,11 +140,11 @@ class Migrate : public ServerDesk {
 
 TEST_F(Migrate, MovesTheChainWithItsIdsDigestsAndFiles) {
   FolderOfThree();
-  const ProgramRun moved = Desk({"migrate", archive(), server.uri});
+  const ProgramRun moved = Desk({"migrate", ArchivePath(), server.uri});
   ASSERT_EQ(moved.exitCode, 0) << moved.err;
   EXPECT_TRUE(Holds(moved.out, "3 records, 9 files moved")) << moved.out;
   // Row for row the same: ids, names, files, their SHA-256s and the chain's digests.
-  EXPECT_EQ(Export(server.uri), Export(archive()));
+  EXPECT_EQ(Export(server.uri), Export(ArchivePath()));
   const ProgramRun verify = Desk({"verify", server.uri});
   EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
   EXPECT_TRUE(Holds(verify.out, "3 records, 9 files checked")) << verify.out;
@@ -153,19 +152,19 @@ TEST_F(Migrate, MovesTheChainWithItsIdsDigestsAndFiles) {
   const ProgramRun show = Desk({"show", server.uri, "1"});
   EXPECT_EQ(show.exitCode, 0) << show.err;
   // Moved once only: the server is no longer empty, and the folder is left as it was.
-  const ProgramRun again = Desk({"migrate", archive(), server.uri});
+  const ProgramRun again = Desk({"migrate", ArchivePath(), server.uri});
   EXPECT_EQ(again.exitCode, 1);
   EXPECT_TRUE(OneLine(again.err)) << again.err;
   EXPECT_TRUE(Holds(again.err, "holds 3 records already")) << again.err;
-  EXPECT_EQ(Desk({"verify", archive()}).exitCode, 0);
+  EXPECT_EQ(Desk({"verify", ArchivePath()}).exitCode, 0);
 }
 
 TEST_F(Migrate, RefusesADamagedFolderAndMovesNothing) {
   FolderOfThree();
   const std::vector<std::string> pdfs = ArchiveFiles(".pdf");
   ASSERT_FALSE(pdfs.empty());
-  std::ofstream(archive() + "/" + pdfs[0], std::ios::app) << "tampered";
-  const ProgramRun moved = Desk({"migrate", archive(), server.uri});
+  std::ofstream(ArchivePath() + "/" + pdfs[0], std::ios::app) << "tampered";
+  const ProgramRun moved = Desk({"migrate", ArchivePath(), server.uri});
   EXPECT_EQ(moved.exitCode, 1);
   ASSERT_TRUE(OneLine(moved.err)) << moved.err;
   EXPECT_TRUE(Holds(moved.err, "fails verify")) << moved.err;
@@ -175,14 +174,31 @@ TEST_F(Migrate, RefusesADamagedFolderAndMovesNothing) {
   EXPECT_EQ(Lines(list.out), 1u) << list.out;  // the header only
 }
 
+TEST_F(Migrate, RefusesAFolderReachedThroughALink) {
+  FolderOfThree();
+  const std::vector<std::string> pdfs = ArchiveFiles(".pdf");
+  ASSERT_FALSE(pdfs.empty());
+  // The logger's folder moved out and a link to it left in its place: the files are the same
+  // bytes, but the archive reads nothing through a link.
+  const std::string logger = pdfs[0].substr(0, pdfs[0].find('/'));
+  const std::string moved = bench.dir() + "/moved";
+  std::filesystem::rename(ArchivePath() + "/" + logger, moved);
+  std::filesystem::create_directory_symlink(moved, ArchivePath() + "/" + logger);
+  const ProgramRun moving = Desk({"migrate", ArchivePath(), server.uri});
+  EXPECT_EQ(moving.exitCode, 1);
+  ASSERT_TRUE(OneLine(moving.err)) << moving.err;
+  EXPECT_TRUE(Holds(moving.err, "fails verify")) << moving.err;
+  EXPECT_EQ(Lines(Desk({"list", server.uri, "--csv"}).out), 1u);  // the header only
+}
+
 TEST_F(Migrate, RefusesOperandsTheWrongWayRound) {
   const struct {
     std::vector<std::string> args;
     const char* errHas;
   } cases[] = {
-      {{"migrate", archive()}, "a folder's archive and a server's URI"},
-      {{"migrate", server.uri, archive()}, "not the other way"},
-      {{"migrate", archive(), archive() + "2"}, "not the other way"},
+      {{"migrate", ArchivePath()}, "a folder's archive and a server's URI"},
+      {{"migrate", server.uri, ArchivePath()}, "not the other way"},
+      {{"migrate", ArchivePath(), ArchivePath() + "2"}, "not the other way"},
       {{"migrate", bench.dir() + "/none", server.uri}, "cannot open the archive"},
   };
   for (const auto& c : cases) {
@@ -196,11 +212,11 @@ TEST_F(Migrate, RefusesOperandsTheWrongWayRound) {
 // ---- The password of a URI ---------------------------------------------------------------------
 
 TEST_F(ServerDesk, APasswordInTheUriAppearsInNoOutput) {
-  const std::string uri = PasswordUri(kPassword);
-  const std::string wrong = PasswordUri(std::string(kPassword) + "Wrong");
-  const std::string unreachable = "postgresql://desk:" + std::string(kPassword) +
-                                  "@%2Fnonexistent%2Fsocket:5432/" + server.name;
-  const std::string folder = archive();
+  const std::string uri = PasswordUri(PASSWORD);
+  const std::string wrong = PasswordUri(std::string(PASSWORD) + "Wrong");
+  const std::string unreachable =
+      "postgresql://desk:" + std::string(PASSWORD) + "@%2Fnonexistent%2Fsocket:5432/" + server.name;
+  const std::string folder = ArchivePath();
   const std::string report = FetchedReport();
   ASSERT_EQ(Desk({"watch", folder, "--once"}).exitCode, 0);
   // Successes and failures of each command: a good password, a wrong one, no server at all.
@@ -229,8 +245,8 @@ TEST_F(ServerDesk, APasswordInTheUriAppearsInNoOutput) {
   };
   for (const std::vector<std::string>& args : runs) {
     const ProgramRun run = Desk(args);
-    EXPECT_FALSE(Holds(run.out, kPassword)) << args[0] << ": " << run.out;
-    EXPECT_FALSE(Holds(run.err, kPassword)) << args[0] << ": " << run.err;
+    EXPECT_FALSE(Holds(run.out, PASSWORD)) << args[0] << ": " << run.out;
+    EXPECT_FALSE(Holds(run.err, PASSWORD)) << args[0] << ": " << run.err;
   }
   // The right password did work, so the runs above were not all refused at the door.
   const ProgramRun verify = Desk({"verify", uri});
@@ -240,18 +256,18 @@ TEST_F(ServerDesk, APasswordInTheUriAppearsInNoOutput) {
 
 // Another user's process listing shows the running desk's command line: no password there.
 TEST_F(ServerDesk, APasswordInTheUriIsNotInTheProcessListing) {
-  const std::string uri = PasswordUri(kPassword);
+  const std::string uri = PasswordUri(PASSWORD);
   DeskProcess desk({VANDESK, "watch", uri}, {"STRAND_BENCH=" + bench.bench()});
-  ASSERT_TRUE(desk.started());
+  ASSERT_TRUE(desk.Started());
   // Downloaded and archived: it now waits for the logger to leave, its command line long read.
-  ASSERT_TRUE(desk.WaitForLines(1, 120)) << desk.err();
-  std::ifstream file("/proc/" + std::to_string(desk.pid()) + "/cmdline", std::ios::binary);
+  ASSERT_TRUE(desk.WaitForLines(1, 120)) << desk.Err();
+  std::ifstream file("/proc/" + std::to_string(desk.Pid()) + "/cmdline", std::ios::binary);
   const std::string listing((std::istreambuf_iterator<char>(file)),
                             std::istreambuf_iterator<char>());
   EXPECT_TRUE(Holds(listing, "watch")) << "the listing was read";
-  EXPECT_FALSE(Holds(listing, kPassword)) << listing;
+  EXPECT_FALSE(Holds(listing, PASSWORD)) << listing;
   desk.Signal(SIGTERM);
-  EXPECT_EQ(desk.Finish(), 143) << desk.err();
+  EXPECT_EQ(desk.Finish(), 143) << desk.Err();
 }
 
 }  // namespace

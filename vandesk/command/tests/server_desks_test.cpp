@@ -49,33 +49,33 @@ TEST_F(ServerDesks, AServerRestartedUnderADeskLosesNothingAndRearmsNothingEarly)
 
   DeskProcess desk({VANDESK, "watch", server.uri, "--rearm", profile},
                    {"STRAND_BENCH=" + bench.bench()});
-  ASSERT_TRUE(desk.WaitForLines(1, 60)) << desk.err();
+  ASSERT_TRUE(desk.WaitForLines(1, 60)) << desk.Err();
   // The line comes before the re-arm: the first logger stays in the reader until that is done,
   // or the desk rightly waits for it to come back instead of meeting the halted server.
   const auto rearmed = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (Registers() == firstBefore && std::chrono::steady_clock::now() < rearmed)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_NE(Registers(), firstBefore) << desk.err();
+  ASSERT_NE(Registers(), firstBefore) << desk.Err();
   std::string error;
   ASSERT_TRUE(testsupport::HaltServer(server, error)) << error;
   // The next logger is downloaded while the server is away: the desk says so on one line and
   // waits, the logger in hand and not re-armed.
   Sim({"insert", other});
   const std::string notice = "vandesk: archive " + server.uri + " unreachable, trying again in ";
-  ASSERT_TRUE(desk.WaitFor(notice + "1 s\n", 60, true)) << desk.err();
-  ASSERT_TRUE(desk.WaitFor(notice + "2 s\n", 60, true)) << desk.err();
-  EXPECT_EQ(Lines(desk.out()), 1) << desk.out();
+  ASSERT_TRUE(desk.WaitFor(notice + "1 s\n", 60, true)) << desk.Err();
+  ASSERT_TRUE(desk.WaitFor(notice + "2 s\n", 60, true)) << desk.Err();
+  EXPECT_EQ(Lines(desk.Out()), 1) << desk.Out();
   EXPECT_EQ(Registers(), untouched);
   ASSERT_TRUE(testsupport::ResumeServer(server, error)) << error;
-  ASSERT_TRUE(desk.WaitForLines(2, 120)) << desk.err();
-  EXPECT_NE(desk.out().find("\n" + other + "  "), std::string::npos) << desk.out();
+  ASSERT_TRUE(desk.WaitForLines(2, 120)) << desk.Err();
+  EXPECT_NE(desk.Out().find("\n" + other + "  "), std::string::npos) << desk.Out();
   // Re-armed only now that its record has committed.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (Registers() == untouched && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_NE(Registers(), untouched);
   desk.Signal(SIGTERM);
-  EXPECT_EQ(desk.Finish(), 143) << desk.err();
+  EXPECT_EQ(desk.Finish(), 143) << desk.Err();
 
   int rows = 0;
   EXPECT_EQ(RecordNames(rows).size(), 2u);
@@ -118,7 +118,7 @@ TEST_F(ServerDesks, FourDesksOnFourBenchesRecordEveryDownloadOnceInOneChain) {
     for (int i = 0; i < DESKS; ++i) {
       // The round's line, then the other logger of the tray in its place.
       ASSERT_TRUE(desks[i]->WaitForLines(round, 60))
-          << "desk " << i << " round " << round << ": " << desks[i]->err();
+          << "desk " << i << " round " << round << ": " << desks[i]->Err();
       const std::string& next = round % 2 == 1 ? trayed[i] : serials[i];
       ASSERT_EQ(benches[i]->Sim({"insert", next}).exitCode, 0);
     }
@@ -126,8 +126,8 @@ TEST_F(ServerDesks, FourDesksOnFourBenchesRecordEveryDownloadOnceInOneChain) {
   int printed = 0;
   for (std::unique_ptr<DeskProcess>& desk : desks) {
     desk->Signal(SIGTERM);
-    EXPECT_EQ(desk->Finish(), 143) << desk->err();
-    printed += Lines(desk->out());
+    EXPECT_EQ(desk->Finish(), 143) << desk->Err();
+    printed += Lines(desk->Out());
   }
   // Each desk may have taken one more download before its SIGTERM: every one is there, once.
   int rows = 0;

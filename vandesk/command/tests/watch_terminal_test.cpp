@@ -28,7 +28,7 @@ class WatchTerminal : public DeskFixture {
     ASSERT_EQ(openpty(&master_, &terminal_, nullptr, nullptr, nullptr), 0);
     ASSERT_EQ(tcgetattr(terminal_, &before_), 0);
     pid_ = testsupport::LaunchChild(
-        {VANDESK, "watch", archive()},
+        {VANDESK, "watch", ArchivePath()},
         testsupport::ChildEnvironment({"STRAND_BENCH=" + bench.bench()}, {}), "",
         testsupport::OnTerminal(terminal_));
     ASSERT_GE(pid_, 0);

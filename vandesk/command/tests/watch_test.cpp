@@ -34,7 +34,7 @@ TEST_F(Watch, ArchivesTheLoggerAsVanfetchWritesItWithItsLine) {
   for (const Case& c : cases) {
     const std::string expected = VanfetchReport(c.fetchOptions);
     const std::vector<std::string> before = ArchiveFiles(".txt");
-    std::vector<std::string> args = {"watch", archive(), "--once"};
+    std::vector<std::string> args = {"watch", ArchivePath(), "--once"};
     args.insert(args.end(), c.deskOptions.begin(), c.deskOptions.end());
     const ProgramRun run = Desk(args);
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -51,10 +51,10 @@ TEST_F(Watch, ArchivesTheLoggerAsVanfetchWritesItWithItsLine) {
     for (const std::string& name : after)
       if (std::find(before.begin(), before.end(), name) == before.end()) added = name;
     EXPECT_NE(run.out.find(added), std::string::npos) << run.out;
-    EXPECT_EQ(MaskPcTime(ReadFile(archive() + "/" + added)), expected) << added;
+    EXPECT_EQ(MaskPcTime(ReadFile(ArchivePath() + "/" + added)), expected) << added;
     const std::string stem = added.substr(0, added.size() - 4);
-    EXPECT_EQ(ReadFile(archive() + "/" + stem + ".pdf").rfind("%PDF-", 0), 0u);
-    EXPECT_EQ(ReadFile(archive() + "/" + stem + ".json").rfind("{", 0), 0u);
+    EXPECT_EQ(ReadFile(ArchivePath() + "/" + stem + ".pdf").rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(ReadFile(ArchivePath() + "/" + stem + ".json").rfind("{", 0), 0u);
   }
   // Four downloads of one logger, four names: none replaced another.
   EXPECT_EQ(ArchiveFiles(".txt").size(), 4u);
@@ -63,7 +63,7 @@ TEST_F(Watch, ArchivesTheLoggerAsVanfetchWritesItWithItsLine) {
 
 TEST_F(Watch, ReArmsFromAProfileOnlyAfterTheDownloadIsArchived) {
   const std::string profile = WriteText("desk.profile", CELSIUS_PROFILE);
-  const ProgramRun run = Desk({"watch", archive(), "--once", "--rearm", profile});
+  const ProgramRun run = Desk({"watch", ArchivePath(), "--once", "--rearm", profile});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   ASSERT_TRUE(OneLine(run.out)) << run.out;
   // Sample rate 10, roll-over on, high 25 C and low 5 C as raw bytes, the mission in progress.
@@ -80,7 +80,7 @@ TEST_F(Watch, ReArmsFromAProfileOnlyAfterTheDownloadIsArchived) {
 
 TEST_F(Watch, GivesUpAWaitAfterItsTimeoutWithExitTwo) {
   Sim({"detach"});
-  const ProgramRun run = Desk({"watch", archive(), "--timeout", "0.3"});
+  const ProgramRun run = Desk({"watch", ArchivePath(), "--timeout", "0.3"});
   EXPECT_EQ(run.exitCode, 2) << run.err;
   EXPECT_TRUE(OneLine(run.err)) << run.err;
   EXPECT_NE(run.err.find("no logger"), std::string::npos) << run.err;
@@ -103,14 +103,14 @@ bool Catches(pid_t pid, int signalNumber) {
 TEST_F(Watch, EndsOnSigintAndSigtermWithTheirExitCodes) {
   Sim({"detach"});
   for (const auto& [signalNumber, exitCode] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
-    DeskProcess desk({VANDESK, "watch", archive()}, {"STRAND_BENCH=" + bench.bench()});
-    ASSERT_TRUE(desk.started());
+    DeskProcess desk({VANDESK, "watch", ArchivePath()}, {"STRAND_BENCH=" + bench.bench()});
+    ASSERT_TRUE(desk.Started());
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!Catches(desk.pid(), signalNumber) && std::chrono::steady_clock::now() < until)
+    while (!Catches(desk.Pid(), signalNumber) && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     desk.Signal(signalNumber);
-    EXPECT_EQ(desk.Finish(), exitCode) << desk.err();
-    EXPECT_EQ(desk.out(), "");
+    EXPECT_EQ(desk.Finish(), exitCode) << desk.Err();
+    EXPECT_EQ(desk.Out(), "");
   }
   EXPECT_TRUE(ArchiveFiles(".txt").empty());
 }
@@ -119,28 +119,28 @@ TEST_F(Watch, RefusesBadInputWithOneLineAndTouchesNothing) {
   const std::string badProfile = WriteText("bad.profile", "unit = C\nsample-rate = 0\n");
   const std::vector<std::vector<std::string>> cases = {
       {},
-      {"frobnicate", archive()},
+      {"frobnicate", ArchivePath()},
       {"watch"},
-      {"watch", archive(), archive() + "2"},
-      {"watch", archive(), "--bogus"},
-      {"watch", archive(), "--once=yes"},
-      {"watch", archive(), "--timeout"},
-      {"watch", archive(), "--timeout", "soon"},
-      {"watch", archive(), "--timeout", "-1"},
-      {"watch", archive(), "--timeout", "0"},
-      {"watch", archive(), "--name", "../{serial}"},
-      {"watch", archive(), "--name", "/tmp/{serial}"},
-      {"watch", archive(), "--name", "{colour}"},
-      {"watch", archive(), "--name", "{serial"},
-      {"watch", archive(), "--rearm", badProfile},
-      {"watch", archive(), "--rearm", bench.dir() + "/missing.profile"},
-      {"watch", archive(), "--rearm", bench.dir()},
+      {"watch", ArchivePath(), ArchivePath() + "2"},
+      {"watch", ArchivePath(), "--bogus"},
+      {"watch", ArchivePath(), "--once=yes"},
+      {"watch", ArchivePath(), "--timeout"},
+      {"watch", ArchivePath(), "--timeout", "soon"},
+      {"watch", ArchivePath(), "--timeout", "-1"},
+      {"watch", ArchivePath(), "--timeout", "0"},
+      {"watch", ArchivePath(), "--name", "../{serial}"},
+      {"watch", ArchivePath(), "--name", "/tmp/{serial}"},
+      {"watch", ArchivePath(), "--name", "{colour}"},
+      {"watch", ArchivePath(), "--name", "{serial"},
+      {"watch", ArchivePath(), "--rearm", badProfile},
+      {"watch", ArchivePath(), "--rearm", bench.dir() + "/missing.profile"},
+      {"watch", ArchivePath(), "--rearm", bench.dir()},
   };
   const std::string memory = Memory("0", "0x1800");
   for (const std::vector<std::string>& args : cases) {
     const ProgramRun run = DeskRefuses(args);
     EXPECT_EQ(run.err.rfind("vandesk", 0), 0u) << run.err;
-    EXPECT_FALSE(std::filesystem::exists(archive())) << Words(args);
+    EXPECT_FALSE(std::filesystem::exists(ArchivePath())) << Words(args);
   }
   EXPECT_EQ(Memory("0", "0x1800"), memory);
 }

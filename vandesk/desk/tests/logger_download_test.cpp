@@ -48,14 +48,14 @@ TEST_F(LoggerDownloadTest, WritesWhatVanfetchWritesIntoItsFile) {
 }
 
 // The wait clock runs while the runner repeats a row for want of the logger.
-void StartClockWhileWaiting(const RunnerProgress& progress) {
+void StartClockWhileWaiting(const RunnerProgress& progress, void*) {
   if (progress.waiting != WAIT_NONE) StartWaitClock();
 }
 
 TEST_F(LoggerDownloadTest, ALoggerThatDoesNotAnswerStopsAtTheDeadline) {
   Sim({"detach"});
   RunnerProgress seen{};
-  std::FILE* progress = OpenProgressStream(seen, StartClockWhileWaiting);
+  std::FILE* progress = OpenProgressStream(seen, StartClockWhileWaiting, nullptr);
   ASSERT_NE(progress, nullptr);
   SetWaitLimit(0.2);
   LoggerDownload download;

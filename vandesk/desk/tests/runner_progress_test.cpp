@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "script/step_scripts.h"
+
 namespace {
 
-std::vector<std::string> events;
-
-void Record(const RunnerProgress& progress) {
+void Record(const RunnerProgress& progress, void* context) {
   const char* waits[] = {"none", "logger", "port"};
-  events.push_back(std::string(progress.row) + "|" + progress.serial + "|" +
-                   waits[progress.waiting]);
+  static_cast<std::vector<std::string>*>(context)->push_back(
+      std::string(progress.row) + "|" + progress.serial + "|" + waits[progress.waiting]);
 }
 
 struct Parsed {
@@ -24,14 +24,13 @@ struct Parsed {
 
 // `text` written to the stream in pieces of `piece` bytes.
 Parsed Parse(const std::string& text, std::size_t piece) {
-  events.clear();
   Parsed parsed{};
-  std::FILE* stream = OpenProgressStream(parsed.progress, Record);
+  std::FILE* stream = OpenProgressStream(parsed.progress, Record, &parsed.events);
   EXPECT_NE(stream, nullptr);
+  ResetProgress(parsed.progress, DownloadScript, nullptr);
   for (std::size_t at = 0; at < text.size(); at += piece)
     std::fwrite(text.data() + at, 1, std::min(piece, text.size() - at), stream);
   std::fclose(stream);
-  parsed.events = events;
   return parsed;
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -16,6 +17,7 @@ TEST(ArchiveName, AcceptsOnlyNamesInsideTheArchive) {
     EXPECT_EQ(CheckArchiveName(name, message), NAME_OK) << name;
   for (const char* name : refused) {
     EXPECT_EQ(CheckArchiveName(name, message), NAME_BAD_PATTERN) << name;
+    EXPECT_EQ(std::strchr(message.text, '\n'), nullptr) << message.text;
   }
   EXPECT_EQ(CheckArchiveName(std::string(NAME_TEXT_MAX + 40, 'a').c_str(), message),
             NAME_BAD_PATTERN);

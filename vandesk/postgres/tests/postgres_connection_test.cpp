@@ -26,14 +26,14 @@ TEST_F(ConnectionTest, ASessionEndedByTheServerIsLostUntilConnectedAgain) {
   ASSERT_EQ(Value("SELECT pg_terminate_backend(" + pid + ", 60000)"), "t");
 
   EXPECT_FALSE(PostgresLost(desk));  // nothing has told the client yet
-  EXPECT_EQ(PostgresRun(desk, "SELECT 1", {}, error), PostgresOutcome::kLost);
+  EXPECT_EQ(PostgresRun(desk, "SELECT 1", {}, error), POSTGRES_LOST);
   EXPECT_TRUE(PostgresLost(desk));
   EXPECT_EQ(error.find('\n'), std::string::npos) << error;
-  EXPECT_EQ(PostgresRun(desk, "SELECT 1", {}, error), PostgresOutcome::kLost);
+  EXPECT_EQ(PostgresRun(desk, "SELECT 1", {}, error), POSTGRES_LOST);
 
   ASSERT_TRUE(PostgresReconnect(desk, error)) << error;
   EXPECT_FALSE(PostgresLost(desk));
-  EXPECT_EQ(PostgresRun(desk, "SELECT 1", {}, error), PostgresOutcome::kOk) << error;
+  EXPECT_EQ(PostgresRun(desk, "SELECT 1", {}, error), POSTGRES_OK) << error;
 }
 
 TEST_F(ConnectionTest, NoServerAtTheSocketFailsAtOnceWithOneLine) {
@@ -48,7 +48,7 @@ TEST_F(ConnectionTest, NoServerAtTheSocketFailsAtOnceWithOneLine) {
   EXPECT_NE(error.find(empty.path() + "/.s.PGSQL.5432"), std::string::npos) << error;
   EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   EXPECT_TRUE(PostgresLost(desk));
-  EXPECT_EQ(PostgresRun(desk, "SELECT 1", {}, error), PostgresOutcome::kLost);
+  EXPECT_EQ(PostgresRun(desk, "SELECT 1", {}, error), POSTGRES_LOST);
 }
 
 TEST_F(ConnectionTest, OnlyPostgresUrisAreTaken) {

@@ -19,10 +19,10 @@
 
 namespace {
 
-constexpr const char* kPassword = "Wh1sk3rPa55";
+constexpr const char* PASSWORD = "Wh1sk3rPa55";
 
 // The variables libpq reads, cleared for each case so that the machine's own do not answer.
-const char* const kLibpqVariables[] = {"PGHOST",       "PGPORT",     "PGUSER",    "PGDATABASE",
+const char* const LIBPQ_VARIABLES[] = {"PGHOST",       "PGPORT",     "PGUSER",    "PGDATABASE",
                                        "PGPASSWORD",   "PGPASSFILE", "PGSERVICE", "PGSERVICEFILE",
                                        "PGSYSCONFDIR", "HOME"};
 
@@ -35,8 +35,8 @@ class CredentialsTest : public ServerTest {
     ServerTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     role_ = server_.name + "_desk";
-    Sql("CREATE ROLE " + role_ + " LOGIN PASSWORD '" + kPassword + "'");
-    for (const char* name : kLibpqVariables)
+    Sql("CREATE ROLE " + role_ + " LOGIN PASSWORD '" + PASSWORD + "'");
+    for (const char* name : LIBPQ_VARIABLES)
       cleared_.emplace_back(new ScopedEnv(name));
     ASSERT_TRUE(home_.ok());
   }
@@ -53,7 +53,7 @@ class CredentialsTest : public ServerTest {
   std::string ServiceFile() {
     return Write("services.conf", "[desks]\nhost=" + server_.folder +
                                       "\nport=5432\ndbname=" + server_.name + "\nuser=" + role_ +
-                                      "\npassword=" + kPassword + "\n");
+                                      "\npassword=" + PASSWORD + "\n");
   }
 
   std::string role_;
@@ -72,22 +72,22 @@ TEST_F(CredentialsTest, EachPlaceLibpqReadsGivesThePassword) {
   const CredentialsCase cases[] = {
       {"in the URI",
        [](CredentialsTest& t, auto&) {
-         return testsupport::ServerUri(t.server_, t.role_, kPassword, t.server_.name);
+         return testsupport::ServerUri(t.server_, t.role_, PASSWORD, t.server_.name);
        }},
       {"PGPASSWORD",
        [](CredentialsTest& t, auto& env) {
-         env.emplace_back(new ScopedEnv("PGPASSWORD", kPassword));
+         env.emplace_back(new ScopedEnv("PGPASSWORD", PASSWORD));
          return testsupport::ServerUri(t.server_, t.role_, "", t.server_.name);
        }},
       {"PGPASSFILE",
        [](CredentialsTest& t, auto& env) {
          env.emplace_back(new ScopedEnv(
-             "PGPASSFILE", t.Write("passwords", "*:*:*:" + t.role_ + ":" + kPassword + "\n")));
+             "PGPASSFILE", t.Write("passwords", "*:*:*:" + t.role_ + ":" + PASSWORD + "\n")));
          return testsupport::ServerUri(t.server_, t.role_, "", t.server_.name);
        }},
       {"~/.pgpass",
        [](CredentialsTest& t, auto& env) {
-         t.Write(".pgpass", "*:*:" + t.server_.name + ":" + t.role_ + ":" + kPassword + "\n");
+         t.Write(".pgpass", "*:*:" + t.server_.name + ":" + t.role_ + ":" + PASSWORD + "\n");
          env.emplace_back(new ScopedEnv("HOME", t.home_.path()));
          return testsupport::ServerUri(t.server_, t.role_, "", t.server_.name);
        }},
@@ -108,7 +108,7 @@ TEST_F(CredentialsTest, EachPlaceLibpqReadsGivesThePassword) {
          env.emplace_back(new ScopedEnv("PGPORT", "5432"));
          env.emplace_back(new ScopedEnv("PGUSER", t.role_));
          env.emplace_back(new ScopedEnv("PGDATABASE", t.server_.name));
-         env.emplace_back(new ScopedEnv("PGPASSWORD", kPassword));
+         env.emplace_back(new ScopedEnv("PGPASSWORD", PASSWORD));
          return std::string("postgres://");
        }},
   };
@@ -121,7 +121,7 @@ TEST_F(CredentialsTest, EachPlaceLibpqReadsGivesThePassword) {
     ASSERT_TRUE(PostgresConnect(uri, desk, error)) << error;
     PostgresRows rows;
     ASSERT_EQ(PostgresRun(desk, "SELECT current_user, current_database()", {}, rows, error),
-              PostgresOutcome::kOk)
+              POSTGRES_OK)
         << error;
     EXPECT_EQ(PostgresText(rows, 0, 0), role_);
     EXPECT_EQ(PostgresText(rows, 0, 1), server_.name);
@@ -135,18 +135,18 @@ TEST_F(CredentialsTest, AMissingOrWrongPasswordIsRefused) {
       PostgresConnect(testsupport::ServerUri(server_, role_, "", server_.name), desk, error));
   EXPECT_NE(error.find("password"), std::string::npos) << error;
   EXPECT_FALSE(PostgresConnect(
-      testsupport::ServerUri(server_, role_, "not" + std::string(kPassword), server_.name), desk,
+      testsupport::ServerUri(server_, role_, "not" + std::string(PASSWORD), server_.name), desk,
       error));
   EXPECT_NE(error.find("password authentication failed"), std::string::npos) << error;
-  EXPECT_EQ(error.find(kPassword), std::string::npos) << error;
+  EXPECT_EQ(error.find(PASSWORD), std::string::npos) << error;
 }
 
 // Two halves of a secret: a URI that splits it at its '/' must not show either.
-constexpr const char* kFront = "Qx7Lm";
-constexpr const char* kBack = "Zr9Kp";
+constexpr const char* FRONT = "Qx7Lm";
+constexpr const char* BACK = "Zr9Kp";
 
 TEST_F(CredentialsTest, APasswordInTheUriShowsInNoMessageOrOutput) {
-  const std::string secret = std::string(kFront) + kBack;
+  const std::string secret = std::string(FRONT) + BACK;
   const std::string host = server_.host;
   const std::string db = server_.name;
   const std::string nowhere = "%2Fnonexistent%2Fdesk:5432";
@@ -155,7 +155,7 @@ TEST_F(CredentialsTest, APasswordInTheUriShowsInNoMessageOrOutput) {
       "postgresql://" + role_ + ":" + secret + "@" + nowhere + "/" + db,  // no server there
       "postgresql://" + role_ + "@" + host + "/" + db + "?password=" + secret,
       "postgresql://" + role_ + ":" + secret + "%zz@" + host + "/" + db,  // broken escape
-      "postgresql://" + role_ + ":" + kFront + "/" + kBack + "@" + host + "/" + db,
+      "postgresql://" + role_ + ":" + FRONT + "/" + BACK + "@" + host + "/" + db,
       "postgresql://" + role_ + ":" + secret + "@" + host + ":port/" + db,
       "postgresql://" + role_ + ":" + secret + "@" + host + "/" + db + "?sslmod=on",
       "postgres://" + role_ + ":" + secret + "@" + host + "/" + db + "?connect_timeout=x",
@@ -168,7 +168,7 @@ TEST_F(CredentialsTest, APasswordInTheUriShowsInNoMessageOrOutput) {
     std::string error;
     ASSERT_FALSE(PostgresConnect(uri, desk, error));
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
-    for (const char* half : {kFront, kBack}) {
+    for (const char* half : {FRONT, BACK}) {
       EXPECT_EQ(error.find(half), std::string::npos) << error;
       EXPECT_EQ(desk.where.find(half), std::string::npos) << desk.where;
     }
@@ -180,12 +180,12 @@ TEST_F(CredentialsTest, AConnectionShowsItsUriMasked) {
   PostgresConnection desk;
   std::string error;
   ASSERT_TRUE(
-      PostgresConnect(testsupport::ServerUri(server_, role_, kPassword, server_.name), desk, error))
+      PostgresConnect(testsupport::ServerUri(server_, role_, PASSWORD, server_.name), desk, error))
       << error;
   EXPECT_EQ(desk.where, testsupport::ServerUri(server_, role_, "***", server_.name));
   // A failing statement's message names the connection the same way.
-  EXPECT_EQ(PostgresRun(desk, "SELECT no_such_column", {}, error), PostgresOutcome::kFailed);
-  EXPECT_EQ(error.find(kPassword), std::string::npos) << error;
+  EXPECT_EQ(PostgresRun(desk, "SELECT no_such_column", {}, error), POSTGRES_FAILED);
+  EXPECT_EQ(error.find(PASSWORD), std::string::npos) << error;
   EXPECT_EQ(error.rfind(desk.where, 0), 0u) << error;
 }
 

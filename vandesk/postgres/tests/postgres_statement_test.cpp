@@ -19,7 +19,7 @@ TEST_F(StatementTest, TextParametersAreValuesNeverSql) {
   const std::string hostile = "it's'); DROP TABLE notes; --\n\"quoted\" \\ back";
   std::string error;
   ASSERT_EQ(PostgresRun(admin_, "INSERT INTO notes VALUES ($1)", {TextParam(hostile)}, error),
-            PostgresOutcome::kOk)
+            POSTGRES_OK)
       << error;
   EXPECT_EQ(Value("SELECT body FROM notes"), hostile);
 }
@@ -37,7 +37,7 @@ TEST_F(StatementTest, BytesComeBackAsTheyWentIn) {
     PostgresRows rows;
     ASSERT_EQ(PostgresRun(admin_, "INSERT INTO files VALUES ($1) RETURNING content",
                           {BytesParam(content)}, rows, error),
-              PostgresOutcome::kOk)
+              POSTGRES_OK)
         << error;
     std::string back = "not read";
     ASSERT_TRUE(PostgresBytes(rows, 0, 0, back));
@@ -52,7 +52,7 @@ TEST_F(StatementTest, NumbersAndNullsComeBackAsTheyWentIn) {
   std::string error;
   ASSERT_EQ(PostgresRun(admin_, "SELECT $1::bigint, $2::bigint, $3::bigint, 'x12'",
                         {IntParam(lowest), IntParam(highest), NullParam()}, rows, error),
-            PostgresOutcome::kOk)
+            POSTGRES_OK)
       << error;
   std::int64_t number = 0;
   ASSERT_TRUE(PostgresInt(rows, 0, 0, number));
@@ -85,14 +85,14 @@ TEST_F(StatementTest, FailuresAreSortedByWhatToDoNext) {
   const std::string lockTimeout = raise("55P03");
   const std::string shutdown = raise("57P01");
   const FailureCase cases[] = {
-      {"INSERT INTO downloads VALUES ('a', 2)", PostgresOutcome::kDuplicate, "23505"},
-      {"INSERT INTO downloads VALUES ('b', -1)", PostgresOutcome::kFailed, "23514"},
-      {"SELEC 1", PostgresOutcome::kFailed, "42601"},
-      {"SELECT 1 / 0", PostgresOutcome::kFailed, "22012"},
-      {serialization.c_str(), PostgresOutcome::kRetry, "40001"},
-      {deadlock.c_str(), PostgresOutcome::kRetry, "40P01"},
-      {lockTimeout.c_str(), PostgresOutcome::kBusy, "55P03"},
-      {shutdown.c_str(), PostgresOutcome::kLost, "57P01"},
+      {"INSERT INTO downloads VALUES ('a', 2)", POSTGRES_DUPLICATE, "23505"},
+      {"INSERT INTO downloads VALUES ('b', -1)", POSTGRES_FAILED, "23514"},
+      {"SELEC 1", POSTGRES_FAILED, "42601"},
+      {"SELECT 1 / 0", POSTGRES_FAILED, "22012"},
+      {serialization.c_str(), POSTGRES_RETRY, "40001"},
+      {deadlock.c_str(), POSTGRES_RETRY, "40P01"},
+      {lockTimeout.c_str(), POSTGRES_BUSY, "55P03"},
+      {shutdown.c_str(), POSTGRES_LOST, "57P01"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.sql);
@@ -108,10 +108,10 @@ TEST_F(StatementTest, FailuresAreSortedByWhatToDoNext) {
 TEST_F(StatementTest, AScriptRunsEveryStatementOrNone) {
   std::string error;
   ASSERT_EQ(PostgresRunScript(admin_, "CREATE TABLE a (x int); CREATE TABLE b (y int);", error),
-            PostgresOutcome::kOk)
+            POSTGRES_OK)
       << error;
   EXPECT_EQ(PostgresRunScript(admin_, "CREATE TABLE c (x int); CREATE TABLE a (x int);", error),
-            PostgresOutcome::kFailed);
+            POSTGRES_FAILED);
   EXPECT_EQ(Value("SELECT string_agg(relname, ',' ORDER BY relname) FROM pg_class "
                   "WHERE relname IN ('a', 'b', 'c')"),
             "a,b");

@@ -15,7 +15,7 @@ struct UriCase {
 };
 
 // clang-format off
-const UriCase kCases[] = {
+const UriCase URI_CASES[] = {
   {"postgresql://desk:s3cret@db.example/archive", true, "postgresql://desk:***@db.example/archive"},
   {"postgres://desk:s3cret@db.example:5433/archive", true, "postgres://desk:***@db.example:5433/archive"},
   {"postgresql://desk@db.example/archive", true, "postgresql://desk@db.example/archive"},
@@ -41,7 +41,7 @@ const UriCase kCases[] = {
 // clang-format on
 
 TEST(PostgresUri, TellsServersFromDirectoriesAndMasksEveryPassword) {
-  for (const UriCase& c : kCases) {
+  for (const UriCase& c : URI_CASES) {
     SCOPED_TRACE(c.uri);
     EXPECT_EQ(IsPostgresUri(c.uri), c.isServer);
     EXPECT_EQ(MaskPassword(c.uri), c.masked);

@@ -15,14 +15,13 @@ void ServerTest::SetUp() {
 
 void ServerTest::Sql(const std::string& sql) {
   std::string error;
-  ASSERT_EQ(PostgresRunScript(admin_, sql, error), PostgresOutcome::kOk) << sql << ": " << error;
+  ASSERT_EQ(PostgresRunScript(admin_, sql, error), POSTGRES_OK) << sql << ": " << error;
 }
 
 std::string ServerTest::Value(const std::string& sql) {
   PostgresRows rows;
   std::string error;
-  EXPECT_EQ(PostgresRun(admin_, sql, {}, rows, error), PostgresOutcome::kOk)
-      << sql << ": " << error;
+  EXPECT_EQ(PostgresRun(admin_, sql, {}, rows, error), POSTGRES_OK) << sql << ": " << error;
   return std::string(PostgresText(rows, 0, 0));
 }
 

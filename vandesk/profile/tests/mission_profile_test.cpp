@@ -17,7 +17,7 @@
 
 namespace {
 
-int16_t Parse(const std::string& text, MissionProfile& profile, ProfileMessage& message) {
+ProfileResult Parse(const std::string& text, MissionProfile& profile, ProfileMessage& message) {
   return ParseProfile(text.data(), text.size(), "p.txt", profile, message);
 }
 
@@ -82,6 +82,11 @@ TEST(MissionProfile, NamesTheLineAndTheAllowedValues) {
        "p.txt:7: unknown setting \"colour\" (known: unit, start-delay, sample-rate, roll-over, "
        "high, low)"},
       {head + "roll-over no\n", "p.txt:4: expected \"name = value\", not \"roll-over no\""},
+      // A message quotes the text on one line and sends the terminal no control character.
+      {"colour\x1b[2J\a = blue\n",
+       "p.txt:1: unknown setting \"colour?[2J?\" (known: unit, start-delay, sample-rate, "
+       "roll-over, high, low)"},
+      {"roll-over\x1b]0;x\x07\r\n", "p.txt:1: expected \"name = value\", not \"roll-over?]0;x?\""},
       // Thresholds against the unit, wherever the unit line stands.
       {head + "roll-over = no\nhigh = 86\nlow = 2\n",
        "p.txt:5: high must be whole degrees Celsius from -40 to 85"},
@@ -102,7 +107,7 @@ TEST(MissionProfile, NamesTheLineAndTheAllowedValues) {
   };
   for (const BadCase& c : cases) {
     MissionProfile profile{};
-    std::memset(&profile, 0x5A, sizeof profile);
+    std::memset(&profile, 0x01, sizeof profile);  // true in every flag
     const MissionProfile before = profile;
     ProfileMessage message{};
     EXPECT_EQ(Parse(c.text, profile, message), PROFILE_BAD) << c.text;

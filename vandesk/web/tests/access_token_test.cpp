@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kToken = "c0ffee-0123456789abcdef";
+constexpr const char* TOKEN = "c0ffee-0123456789abcdef";
 
 std::string WriteFile(const testsupport::TempDir& dir, const std::string& name,
                       const std::string& text, mode_t mode) {
@@ -26,10 +26,10 @@ TEST(TokenFile, ReadsFirstLineAndRefusesWhatIsUnsafe) {
   ASSERT_TRUE(dir.ok());
   std::string token;
   std::string error;
-  EXPECT_TRUE(ReadTokenFile(
-      WriteFile(dir, "good", std::string("  ") + kToken + " \nsecond\n", 0600), token, error))
+  EXPECT_TRUE(ReadTokenFile(WriteFile(dir, "good", std::string("  ") + TOKEN + " \nsecond\n", 0600),
+                            token, error))
       << error;
-  EXPECT_EQ(token, kToken);
+  EXPECT_EQ(token, TOKEN);
 
   struct Refused {
     std::string path;
@@ -37,8 +37,8 @@ TEST(TokenFile, ReadsFirstLineAndRefusesWhatIsUnsafe) {
   };
   const Refused refused[] = {
       {dir.Join("missing"), "cannot be opened"},
-      {WriteFile(dir, "shared", kToken, 0640), "chmod 600"},
-      {WriteFile(dir, "world", kToken, 0604), "chmod 600"},
+      {WriteFile(dir, "shared", TOKEN, 0640), "chmod 600"},
+      {WriteFile(dir, "world", TOKEN, 0604), "chmod 600"},
       {WriteFile(dir, "short", "abc123\n", 0600), "shorter than 16"},
       {WriteFile(dir, "empty", "", 0600), "shorter than 16"},
       {WriteFile(dir, "huge", std::string(5000, 'x'), 0600), "4 KiB"},
@@ -53,11 +53,11 @@ TEST(TokenFile, ReadsFirstLineAndRefusesWhatIsUnsafe) {
 }
 
 TEST(Secrets, CompareWholeTextsOnly) {
-  EXPECT_TRUE(SameSecret(kToken, kToken));
+  EXPECT_TRUE(SameSecret(TOKEN, TOKEN));
   for (const std::string& other :
-       {std::string(""), std::string(kToken) + "x", std::string(kToken).substr(1),
-        std::string("C0ffee-0123456789abcdef"), std::string(kToken).substr(0, 8)}) {
-    EXPECT_FALSE(SameSecret(other, kToken)) << other;
+       {std::string(""), std::string(TOKEN) + "x", std::string(TOKEN).substr(1),
+        std::string("C0ffee-0123456789abcdef"), std::string(TOKEN).substr(0, 8)}) {
+    EXPECT_FALSE(SameSecret(other, TOKEN)) << other;
   }
   EXPECT_FALSE(SameSecret("", ""));  // an empty secret admits nobody
 }
@@ -83,17 +83,17 @@ TEST(AccessGate, OpenGuardedAndOneTimeSignIn) {
   const AccessGate open;
   EXPECT_TRUE(open.Admits("", ""));
 
-  AccessGate gate(kToken);
+  AccessGate gate(TOKEN);
   ASSERT_TRUE(gate.ok());
   EXPECT_FALSE(gate.Admits("", ""));
-  EXPECT_TRUE(gate.Admits(std::string("Bearer ") + kToken, ""));
+  EXPECT_TRUE(gate.Admits(std::string("Bearer ") + TOKEN, ""));
   EXPECT_FALSE(gate.Admits("Bearer wrong-token-of-enough-length", ""));
   // A wrong bearer is not rescued by a good cookie: the header says who the client claims to be.
   const std::string cookie = std::string(SESSION_COOKIE) + "=" + gate.session();
   EXPECT_FALSE(gate.Admits("Bearer wrong", cookie));
   EXPECT_TRUE(gate.Admits("", cookie));
-  EXPECT_FALSE(gate.Admits("", std::string(SESSION_COOKIE) + "=" + kToken));
-  EXPECT_NE(gate.session(), kToken);
+  EXPECT_FALSE(gate.Admits("", std::string(SESSION_COOKIE) + "=" + TOKEN));
+  EXPECT_NE(gate.session(), TOKEN);
 
   EXPECT_FALSE(gate.RedeemSignInCode("not-the-code"));
   EXPECT_TRUE(gate.RedeemSignInCode(gate.signInCode()));

@@ -45,7 +45,7 @@ TEST_F(ArchiveSourceTest, ListsNewestFirstWithTheFiltersOfList) {
   bool more = false;
   std::string error;
   MissionFilter all;
-  ASSERT_EQ(source_->ListMissions(all, rows, more, error), SourceResult::kOk) << error;
+  ASSERT_EQ(source_->ListMissions(all, rows, more, error), SOURCE_OK) << error;
   EXPECT_EQ(Ids(rows), (std::vector<std::int64_t>{6, 5, 4, 3, 2, 1}));
   EXPECT_FALSE(more);
   EXPECT_EQ(rows[0].serial, DESK_DRIFTING_SERIAL);
@@ -54,7 +54,7 @@ TEST_F(ArchiveSourceTest, ListsNewestFirstWithTheFiltersOfList) {
   EXPECT_EQ(rows[0].samples, 433);
   EXPECT_TRUE(rows[0].excursion);
   EXPECT_GT(rows[0].excursions, 0);
-  EXPECT_EQ(rows[0].verify, VerifyState::kRecordHolds);
+  EXPECT_EQ(rows[0].verify, VERIFY_RECORD_HOLDS);
 
   struct Case {
     MissionFilter filter;
@@ -76,7 +76,7 @@ TEST_F(ArchiveSourceTest, ListsNewestFirstWithTheFiltersOfList) {
                         {april, {4, 3}, false},
                         {page, {4, 3}, true}};
   for (const Case& each : cases) {
-    ASSERT_EQ(source_->ListMissions(each.filter, rows, more, error), SourceResult::kOk) << error;
+    ASSERT_EQ(source_->ListMissions(each.filter, rows, more, error), SOURCE_OK) << error;
     EXPECT_EQ(Ids(rows), each.ids) << each.ids.front();
     EXPECT_EQ(more, each.more);
   }
@@ -85,11 +85,11 @@ TEST_F(ArchiveSourceTest, ListsNewestFirstWithTheFiltersOfList) {
 TEST_F(ArchiveSourceTest, MissionFromItsReportAndVerifiedNow) {
   MissionDetail detail;
   std::string error;
-  ASSERT_EQ(source_->ShowMission(6, detail, error), SourceResult::kOk) << error;
-  EXPECT_EQ(detail.verify, VerifyState::kHolds);
+  ASSERT_EQ(source_->ShowMission(6, detail, error), SOURCE_OK) << error;
+  EXPECT_EQ(detail.verify, VERIFY_HOLDS);
   EXPECT_TRUE(detail.problems.empty());
   ASSERT_EQ(detail.files.size(), 3u);
-  EXPECT_EQ(detail.files[1].kind, ServedFile::kPdf);
+  EXPECT_EQ(detail.files[1].kind, SERVED_PDF);
   EXPECT_EQ(detail.files[1].name,
             std::string(DESK_DRIFTING_SERIAL) + "/" + DESK_DRIFTING_SERIAL + "_20240624.pdf");
   EXPECT_FALSE(detail.alarms.empty());
@@ -104,21 +104,21 @@ TEST_F(ArchiveSourceTest, MissionFromItsReportAndVerifiedNow) {
   EXPECT_TRUE(has(detail.download, "Sample rate"));
 
   std::string svg;
-  ASSERT_EQ(source_->DrawChart(6, svg, error), SourceResult::kOk) << error;
+  ASSERT_EQ(source_->DrawChart(6, svg, error), SOURCE_OK) << error;
   EXPECT_NE(svg.find("<svg"), std::string::npos);
-  EXPECT_EQ(source_->ShowMission(99, detail, error), SourceResult::kNotFound);
+  EXPECT_EQ(source_->ShowMission(99, detail, error), SOURCE_NOT_FOUND);
 }
 
 TEST_F(ArchiveSourceTest, VerifyNamesWhatChanged) {
   MissionDetail detail;
   std::string error;
-  ASSERT_EQ(source_->ShowMission(4, detail, error), SourceResult::kOk);
+  ASSERT_EQ(source_->ShowMission(4, detail, error), SOURCE_OK);
   const std::string pdf = detail.files[1].name;
   const std::string json = detail.files[2].name;
   std::ofstream(File(pdf), std::ios::app) << "appended";
   std::filesystem::remove(File(json));
-  ASSERT_EQ(source_->ShowMission(4, detail, error), SourceResult::kOk);
-  EXPECT_EQ(detail.verify, VerifyState::kFails);
+  ASSERT_EQ(source_->ShowMission(4, detail, error), SOURCE_OK);
+  EXPECT_EQ(detail.verify, VERIFY_FAILS);
   ASSERT_EQ(detail.problems.size(), 2u);
   EXPECT_EQ(detail.problems[0], pdf + " has changed since it was archived");
   EXPECT_EQ(detail.problems[1], json + " is missing");
@@ -128,8 +128,8 @@ TEST_F(ArchiveSourceTest, VerifyNamesWhatChanged) {
   MissionFilter filter;
   filter.beforeId = 5;
   filter.limit = 1;
-  ASSERT_EQ(source_->ListMissions(filter, rows, more, error), SourceResult::kOk);
-  EXPECT_EQ(rows[0].verify, VerifyState::kFails);  // the list sees the missing file
+  ASSERT_EQ(source_->ListMissions(filter, rows, more, error), SOURCE_OK);
+  EXPECT_EQ(rows[0].verify, VERIFY_FAILS);  // the list sees the missing file
 
   RunningServer server(*source_);
   ASSERT_TRUE(server.ok());
@@ -147,7 +147,7 @@ TEST_F(ArchiveSourceTest, LinksInTheArchiveLeadNowhere) {
   std::ofstream(secret) << "outside the archive\n";
   MissionDetail detail;
   std::string error;
-  ASSERT_EQ(source_->ShowMission(6, detail, error), SourceResult::kOk);
+  ASSERT_EQ(source_->ShowMission(6, detail, error), SOURCE_OK);
   // The report replaced by a link to a file outside; the drifting logger's folder moved away
   // and replaced by a link to a copy of it.
   const std::string report = File(detail.files[0].name);
@@ -168,8 +168,8 @@ TEST_F(ArchiveSourceTest, LinksInTheArchiveLeadNowhere) {
     EXPECT_EQ(answer->body.find("outside the archive"), std::string::npos) << path;
     EXPECT_EQ(answer->body.find("%PDF"), std::string::npos) << path;
   }
-  ASSERT_EQ(source_->ShowMission(6, detail, error), SourceResult::kOk);
-  EXPECT_EQ(detail.verify, VerifyState::kFails);
+  ASSERT_EQ(source_->ShowMission(6, detail, error), SOURCE_OK);
+  EXPECT_EQ(detail.verify, VERIFY_FAILS);
   EXPECT_NE(detail.problems[0].find("is a link or lies outside the archive"), std::string::npos)
       << detail.problems[0];
   EXPECT_EQ(client.Get("/missions/1/report.txt")->status, 200);  // the rest is served as before
@@ -201,12 +201,11 @@ TEST_F(ArchiveSourceTest, TheDatabaseIsOpenedReadOnly) {
   record.id = 0;
   std::snprintf(record.name, sizeof record.name, "%s", "written/through/the/web");
   Archive& archive = source_->archive();
-  EXPECT_EQ(archive.backend->append(archive.store, &record, 1, message), ARCHIVE_UNWRITABLE)
-      << message.text;
+  EXPECT_EQ(AppendRecords(archive, &record, 1, message), ARCHIVE_UNWRITABLE) << message.text;
   std::vector<MissionRow> rows;
   bool more = false;
   std::string error;
-  ASSERT_EQ(source_->ListMissions(MissionFilter{}, rows, more, error), SourceResult::kOk);
+  ASSERT_EQ(source_->ListMissions(MissionFilter{}, rows, more, error), SOURCE_OK);
   EXPECT_EQ(rows.size(), 6u);
 }
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kToken = "browser-token-0123456789";
+constexpr const char* TOKEN = "browser-token-0123456789";
 
 class BrowserTest : public ::testing::Test {
  protected:
@@ -98,7 +98,7 @@ TEST_F(BrowserTest, MissionPageShowsTheChartAndItsLinks) {
   EXPECT_TRUE(Holds(page, "<img src=\"/missions/6/chart.svg\""));
   MissionDetail detail;
   std::string error;
-  ASSERT_EQ(source_->ShowMission(6, detail, error), SourceResult::kOk);
+  ASSERT_EQ(source_->ShowMission(6, detail, error), SOURCE_OK);
   for (const ArchivedFile& file : detail.files)
     EXPECT_TRUE(Holds(page, file.sha256));
   for (const char* link :
@@ -139,7 +139,7 @@ TEST_F(BrowserTest, HostileFileNameStaysText) {
 }
 
 TEST_F(BrowserTest, SignInLinkGivesTheBrowserASession) {
-  RunningServer server(*source_, "127.0.0.1:0", kToken);
+  RunningServer server(*source_, "127.0.0.1:0", TOKEN);
   ASSERT_TRUE(server.ok());
   EXPECT_FALSE(Holds(Dom(server.port(), "/missions"), DESK_CLEAN_SERIAL));
   const std::string signedIn = Dom(server.port(), "/login?code=" + server.gate().signInCode());

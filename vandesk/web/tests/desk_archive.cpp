@@ -16,7 +16,7 @@
 namespace {
 
 // The report text's own serial, replaced by the mission's.
-constexpr const char* kPlanSerial = "5E0000000A1B2C21";
+constexpr const char* PLAN_SERIAL = "5E0000000A1B2C21";
 
 // The sample reports begin on 2001-03-14; every date of the text is moved to the mission's.
 std::string MovedToDay(const std::string& text, const std::string& day) {
@@ -49,21 +49,21 @@ std::string ReportText(const DeskMission& mission) {
   plan.highThreshold = mission.high;
   RecordAlarmsAndHistogram(plan);
   std::string text = MovedToDay(MakeReportText(plan), mission.day);
-  const std::size_t at = text.find(kPlanSerial);
-  if (at != std::string::npos) text.replace(at, std::strlen(kPlanSerial), mission.serial);
+  const std::size_t at = text.find(PLAN_SERIAL);
+  if (at != std::string::npos) text.replace(at, std::strlen(PLAN_SERIAL), mission.serial);
   return text;
 }
 
 // The PC's zone of every download: the pages' texts are the same on every machine.
-constexpr std::int32_t kZoneOffset = 3600;
+constexpr std::int32_t ZONE_OFFSET = 3600;
 
 // The record of the download, filled by the desk's own DownloadRecord, a day after the last
 // sample. The desk takes the zone from the machine it runs on; here it is pinned.
 MissionRecord RecordOf(const ChartReport& report, const MissionStatistics& stats) {
   const std::int64_t downloadMinute = MinutesSince1970(stats.lastTime) + 24 * 60;
   MissionRecord record =
-      DownloadRecord(report, stats, static_cast<std::time_t>(downloadMinute * 60 - kZoneOffset));
-  record.zoneOffset = kZoneOffset;
+      DownloadRecord(report, stats, static_cast<std::time_t>(downloadMinute * 60 - ZONE_OFFSET));
+  record.zoneOffset = ZONE_OFFSET;
   return record;
 }
 

@@ -9,22 +9,22 @@
 
 namespace {
 
-constexpr const char* kMarkup = "<b onclick=\"x()\">'&'</b>";
-constexpr const char* kEscaped = "&lt;b onclick=&quot;x()&quot;&gt;&apos;&amp;&apos;&lt;/b&gt;";
+constexpr const char* MARKUP = "<b onclick=\"x()\">'&'</b>";
+constexpr const char* ESCAPED = "&lt;b onclick=&quot;x()&quot;&gt;&apos;&amp;&apos;&lt;/b&gt;";
 
 // A mission whose every text field holds markup.
 MissionDetail HostileDetail() {
-  MissionDetail detail = SampleMission(9, kMarkup, kMarkup, 1, 2, 1).detail;
-  detail.row.downloadedAt = kMarkup;
-  detail.statistics = {{kMarkup, kMarkup}};
-  detail.download = {{kMarkup, kMarkup}};
-  detail.alarms = {{'L', kMarkup, kMarkup, 5}};
+  MissionDetail detail = SampleMission(9, MARKUP, MARKUP, 1, 2, 1).detail;
+  detail.row.downloadedAt = MARKUP;
+  detail.statistics = {{MARKUP, MARKUP}};
+  detail.download = {{MARKUP, MARKUP}};
+  detail.alarms = {{'L', MARKUP, MARKUP, 5}};
   for (ArchivedFile& file : detail.files) {
-    file.name = kMarkup;
-    file.sha256 = kMarkup;
+    file.name = MARKUP;
+    file.sha256 = MARKUP;
   }
-  detail.verify = VerifyState::kFails;
-  detail.problems = {kMarkup};
+  detail.verify = VERIFY_FAILS;
+  detail.problems = {MARKUP};
   return detail;
 }
 
@@ -43,21 +43,21 @@ TEST(HtmlPages, EveryArchiveTextIsEscaped) {
   MissionFilter filter;
   filter.since = "2024-01-01";
 
-  ASSERT_TRUE(RenderMissionPage(kMarkup, detail, html, error)) << error;
-  EXPECT_EQ(html.find(kMarkup), std::string::npos);
+  ASSERT_TRUE(RenderMissionPage(MARKUP, detail, html, error)) << error;
+  EXPECT_EQ(html.find(MARKUP), std::string::npos);
   // Title, heading, lead, facts, alarms, files, problems: every place it is shown.
-  EXPECT_GE(Count(html, kEscaped), 12u);
+  EXPECT_GE(Count(html, ESCAPED), 12u);
 
-  ASSERT_TRUE(RenderMissionsPage(kMarkup, filter, {detail.row}, false, html, error)) << error;
-  EXPECT_EQ(html.find(kMarkup), std::string::npos);
-  EXPECT_GE(Count(html, kEscaped), 4u);
+  ASSERT_TRUE(RenderMissionsPage(MARKUP, filter, {detail.row}, false, html, error)) << error;
+  EXPECT_EQ(html.find(MARKUP), std::string::npos);
+  EXPECT_GE(Count(html, ESCAPED), 4u);
 
-  ASSERT_TRUE(RenderLoggerPage(kMarkup, kMarkup, {detail.row}, html, error)) << error;
-  EXPECT_EQ(html.find(kMarkup), std::string::npos);
-  EXPECT_GE(Count(html, kEscaped), 5u);  // the chart's title and tip among them
+  ASSERT_TRUE(RenderLoggerPage(MARKUP, MARKUP, {detail.row}, html, error)) << error;
+  EXPECT_EQ(html.find(MARKUP), std::string::npos);
+  EXPECT_GE(Count(html, ESCAPED), 5u);  // the chart's title and tip among them
 
-  ASSERT_TRUE(RenderErrorPage(kMarkup, kMarkup, kMarkup, html, error)) << error;
-  EXPECT_EQ(html.find(kMarkup), std::string::npos);
+  ASSERT_TRUE(RenderErrorPage(MARKUP, MARKUP, MARKUP, html, error)) << error;
+  EXPECT_EQ(html.find(MARKUP), std::string::npos);
 }
 
 TEST(HtmlPages, HostileFileNameStaysText) {
@@ -65,7 +65,7 @@ TEST(HtmlPages, HostileFileNameStaysText) {
   FillSampleArchive(source);
   MissionDetail detail;
   std::string error;
-  ASSERT_EQ(source.ShowMission(3, detail, error), SourceResult::kOk);
+  ASSERT_EQ(source.ShowMission(3, detail, error), SOURCE_OK);
   std::string html;
   ASSERT_TRUE(RenderMissionPage("sample", detail, html, error)) << error;
   EXPECT_EQ(html.find("<script"), std::string::npos);
@@ -78,7 +78,7 @@ TEST(HtmlPages, MissionPageLinksItsFilesChartAndLogger) {
   FillSampleArchive(source);
   MissionDetail detail;
   std::string error;
-  ASSERT_EQ(source.ShowMission(4, detail, error), SourceResult::kOk);
+  ASSERT_EQ(source.ShowMission(4, detail, error), SOURCE_OK);
   std::string html;
   ASSERT_TRUE(RenderMissionPage("sample", detail, html, error)) << error;
   for (const char* link : {"href=\"/missions/4/report.txt\"", "href=\"/missions/4/report.pdf\"",
@@ -123,7 +123,7 @@ TEST(LoggerChart, RoundTicksAroundEveryMission) {
   FillSampleArchive(source);
   std::vector<MissionRow> rows;
   std::string error;
-  ASSERT_EQ(source.LoggerHistory(DRIFTING_SERIAL, rows, error), SourceResult::kOk);
+  ASSERT_EQ(source.LoggerHistory(DRIFTING_SERIAL, rows, error), SOURCE_OK);
   const LoggerChart chart = LayOutLoggerChart(rows);
   EXPECT_EQ(chart.unit, 'C');  // one mission in Fahrenheit is drawn in Celsius with the rest
   ASSERT_EQ(chart.columns.size(), 4u);

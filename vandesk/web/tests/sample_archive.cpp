@@ -43,18 +43,15 @@ MemoryMission SampleMission(std::int64_t id, const std::string& serial, const st
   row.excursions = excursions;
   row.excursion = excursions > 0;
   const std::string base = serial + "/" + serial + "_" + std::to_string(id);
-  AddFile(mission, ServedFile::kReport, base + ".txt",
-          "Mission report " + std::to_string(id) + "\n");
-  AddFile(mission, ServedFile::kPdf, base + ".pdf",
-          "%PDF-1.5\n% sample " + std::to_string(id) + "\n");
-  AddFile(mission, ServedFile::kJson, base + ".json",
-          "{\"mission\": " + std::to_string(id) + "}\n");
+  AddFile(mission, SERVED_REPORT, base + ".txt", "Mission report " + std::to_string(id) + "\n");
+  AddFile(mission, SERVED_PDF, base + ".pdf", "%PDF-1.5\n% sample " + std::to_string(id) + "\n");
+  AddFile(mission, SERVED_JSON, base + ".json", "{\"mission\": " + std::to_string(id) + "}\n");
   mission.detail.statistics = {{"Samples", "420"}, {"Mean", "5.1 \u00b0C"}};
   mission.detail.download = {{"Downloaded", row.downloadedAt}, {"Logger clock", "+12 s"}};
   for (std::int32_t each = 0; each < excursions; ++each) {
     mission.detail.alarms.push_back({'H', start, start, 30 + each});
   }
-  mission.detail.verify = VerifyState::kHolds;
+  mission.detail.verify = VERIFY_HOLDS;
   mission.chartSvg =
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"900\" height=\"500\" "
       "viewBox=\"0 0 900 500\"><rect x=\"10\" y=\"10\" width=\"880\" height=\"480\" "

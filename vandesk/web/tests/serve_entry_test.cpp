@@ -121,8 +121,8 @@ TEST(VandeskServe, ServesAnArchiveUntilSigterm) {
   const Refused refused[] = {
       {{"serve"}, "needs the archive"},
       {{"serve", dir.Join("none")}, "cannot open the archive"},
-      {{"serve", dir.Join("archive"), "--listen"}, "--listen needs a value"},
-      {{"serve", dir.Join("archive"), "--port", "80"}, "unknown option --port"},
+      {{"serve", dir.Join("archive"), "--listen"}, "option '--listen' needs a value"},
+      {{"serve", dir.Join("archive"), "--port", "80"}, "unknown option '--port'"},
       {{"serve", dir.Join("archive"), dir.Join("other")}, "one archive"},
       {{"serve", dir.Join("archive"), "--listen", "0.0.0.0:0"}, "--token-file"},
   };

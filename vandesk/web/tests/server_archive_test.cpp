@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kPassword = "W3bV13wPass";
+constexpr const char* PASSWORD = "W3bV13wPass";
 
 class ServerArchiveTest : public ::testing::Test {
  protected:
@@ -32,12 +32,12 @@ class ServerArchiveTest : public ::testing::Test {
     ASSERT_TRUE(PostgresConnect(server_.uri, admin, error)) << error;
     ASSERT_EQ(
         PostgresRunScript(admin,
-                          "CREATE ROLE " + role + " LOGIN PASSWORD '" + std::string(kPassword) +
+                          "CREATE ROLE " + role + " LOGIN PASSWORD '" + std::string(PASSWORD) +
                               "'; GRANT SELECT ON ALL TABLES IN SCHEMA public TO " + role,
                           error),
-        PostgresOutcome::kOk)
+        POSTGRES_OK)
         << error;
-    reader_ = testsupport::ServerUri(server_, role, kPassword, server_.name);
+    reader_ = testsupport::ServerUri(server_, role, PASSWORD, server_.name);
     readerName_ = role;
   }
 
@@ -50,15 +50,15 @@ TEST_F(ServerArchiveTest, PagesAndFilesComeFromTheDatabase) {
   std::string error;
   std::unique_ptr<ArchiveSource> source = ArchiveSource::Open(reader_, error);
   ASSERT_TRUE(source) << error;
-  EXPECT_EQ(source->Name().find(kPassword), std::string::npos) << source->Name();
+  EXPECT_EQ(source->Name().find(PASSWORD), std::string::npos) << source->Name();
   std::vector<MissionRow> rows;
   bool more = false;
-  ASSERT_EQ(source->ListMissions(MissionFilter{}, rows, more, error), SourceResult::kOk) << error;
+  ASSERT_EQ(source->ListMissions(MissionFilter{}, rows, more, error), SOURCE_OK) << error;
   ASSERT_EQ(rows.size(), 6u);
-  EXPECT_EQ(rows[0].verify, VerifyState::kRecordHolds);
+  EXPECT_EQ(rows[0].verify, VERIFY_RECORD_HOLDS);
   MissionDetail detail;
-  ASSERT_EQ(source->ShowMission(6, detail, error), SourceResult::kOk) << error;
-  EXPECT_EQ(detail.verify, VerifyState::kHolds);
+  ASSERT_EQ(source->ShowMission(6, detail, error), SOURCE_OK) << error;
+  EXPECT_EQ(detail.verify, VERIFY_HOLDS);
   EXPECT_TRUE(detail.problems.empty()) << detail.problems[0];
 
   RunningServer served(*source);
@@ -71,7 +71,7 @@ TEST_F(ServerArchiveTest, PagesAndFilesComeFromTheDatabase) {
   auto page = client.Get("/missions/6");
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 200);
-  EXPECT_EQ(page->body.find(kPassword), std::string::npos);
+  EXPECT_EQ(page->body.find(PASSWORD), std::string::npos);
   EXPECT_EQ(client.Get("/missions/6/chart.svg")->status, 200);
 }
 
@@ -84,20 +84,20 @@ TEST_F(ServerArchiveTest, TheSessionIsReadOnly) {
   ASSERT_EQ(ShowRecord(source->archive(), 1, record, message), ARCHIVE_OK);
   std::snprintf(record.name, sizeof record.name, "%s", "written/through/the/web");
   Archive& archive = source->archive();
-  EXPECT_NE(archive.backend->append(archive.store, &record, 1, message), ARCHIVE_OK);
+  EXPECT_NE(AppendRecords(archive, &record, 1, message), ARCHIVE_OK);
   std::vector<MissionRow> rows;
   bool more = false;
-  ASSERT_EQ(source->ListMissions(MissionFilter{}, rows, more, error), SourceResult::kOk) << error;
+  ASSERT_EQ(source->ListMissions(MissionFilter{}, rows, more, error), SOURCE_OK) << error;
   EXPECT_EQ(rows.size(), 6u);
 }
 
 TEST_F(ServerArchiveTest, VandeskServePrintsNoPassword) {
   ServingProcess serving({VANDESK_PROGRAM, "serve", reader_, "--listen", "127.0.0.1:0"});
   ASSERT_NE(serving.port(), 0) << serving.out();
-  EXPECT_EQ(serving.out().find(kPassword), std::string::npos) << serving.out();
+  EXPECT_EQ(serving.out().find(PASSWORD), std::string::npos) << serving.out();
   EXPECT_NE(serving.out().find(readerName_ + ":***@"), std::string::npos) << serving.out();
   EXPECT_EQ(serving.Stop(SIGTERM), 0);
-  EXPECT_EQ(serving.err().find(kPassword), std::string::npos);
+  EXPECT_EQ(serving.err().find(PASSWORD), std::string::npos);
 
   const std::string wrong = testsupport::ServerUri(server_, readerName_, "not-it", server_.name);
   ServingProcess refused({VANDESK_PROGRAM, "serve", wrong});

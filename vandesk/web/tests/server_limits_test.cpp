@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kGenerousSeconds = 60;
+constexpr int GENEROUS_SECONDS = 60;
 
 ServerLimits Tight() {
   ServerLimits limits;
@@ -31,8 +31,8 @@ ServerLimits Tight() {
 
 int PageStatus(std::uint16_t port) {
   httplib::Client client("127.0.0.1", port);
-  client.set_connection_timeout(kGenerousSeconds, 0);
-  client.set_read_timeout(kGenerousSeconds, 0);
+  client.set_connection_timeout(GENEROUS_SECONDS, 0);
+  client.set_read_timeout(GENEROUS_SECONDS, 0);
   auto answer = client.Get("/missions");
   return answer ? answer->status : 0;
 }
@@ -50,7 +50,7 @@ TEST_F(ServerLimitsTest, StalledRequestIsCutOffAndTheNextOneServed) {
   ASSERT_TRUE(stalled.Send("GET /missions HTTP/1.1\r\nHost: 127"));
   // The one thread is the stalled client's until its request time runs out.
   EXPECT_EQ(PageStatus(server.port()), 200);
-  EXPECT_TRUE(stalled.ClosedWithin(kGenerousSeconds));
+  EXPECT_TRUE(stalled.ClosedWithin(GENEROUS_SECONDS));
   EXPECT_EQ(stalled.received().find("27000000"), std::string::npos);
 }
 
@@ -64,7 +64,7 @@ TEST_F(ServerLimitsTest, TricklingRequestIsCutOffThoughEveryReadSucceeds) {
   // A header byte every 100 ms, well inside any per-read timeout; the request's own deadline
   // ends it (a sent byte then finds the connection closed).
   while (open &&
-         std::chrono::steady_clock::now() - started < std::chrono::seconds(kGenerousSeconds)) {
+         std::chrono::steady_clock::now() - started < std::chrono::seconds(GENEROUS_SECONDS)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     open = trickle.Send("X") && !trickle.ClosedWithin(0);
   }
@@ -78,12 +78,12 @@ TEST_F(ServerLimitsTest, OversizedRequestIsRefused) {
   const std::string huge =
       "GET /missions HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Filler: " + std::string(8000, 'a') +
       "\r\nConnection: close\r\n\r\n";
-  const std::string answer = RawExchange(server.port(), huge, kGenerousSeconds);
+  const std::string answer = RawExchange(server.port(), huge, GENEROUS_SECONDS);
   EXPECT_EQ(answer.find("200 OK"), std::string::npos);
   EXPECT_EQ(answer.find("27000000"), std::string::npos);
   const std::string longTarget =
       "GET /missions?serial=" + std::string(9000, 'A') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-  EXPECT_EQ(RawExchange(server.port(), longTarget, kGenerousSeconds).find("200 OK"),
+  EXPECT_EQ(RawExchange(server.port(), longTarget, GENEROUS_SECONDS).find("200 OK"),
             std::string::npos);
   EXPECT_EQ(PageStatus(server.port()), 200);
 }
@@ -97,7 +97,7 @@ TEST_F(ServerLimitsTest, IdleConnectionsBeyondThePoolDoNotHoldIt) {
   }
   EXPECT_EQ(PageStatus(server.port()), 200);
   for (auto& connection : idle)
-    EXPECT_TRUE(connection->ClosedWithin(kGenerousSeconds));
+    EXPECT_TRUE(connection->ClosedWithin(GENEROUS_SECONDS));
 }
 
 TEST_F(ServerLimitsTest, KeptAliveConnectionIsClosedWhenIdle) {
@@ -105,7 +105,7 @@ TEST_F(ServerLimitsTest, KeptAliveConnectionIsClosedWhenIdle) {
   ASSERT_TRUE(server.ok());
   RawConnection kept(server.port());
   ASSERT_TRUE(kept.Send("GET /style.css HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
-  EXPECT_TRUE(kept.ClosedWithin(kGenerousSeconds));
+  EXPECT_TRUE(kept.ClosedWithin(GENEROUS_SECONDS));
   EXPECT_NE(kept.received().find("200 OK"), std::string::npos);
 }
 
@@ -133,7 +133,7 @@ TEST_F(ServerLimitsTest, SilentConnectionsDoNotDelayAWholeRequest) {
     ASSERT_TRUE(answer) << "guarded " << guarded;
     EXPECT_EQ(answer->status, 200) << "guarded " << guarded;
     for (auto& connection : silent)
-      EXPECT_TRUE(connection->ClosedWithin(kGenerousSeconds));
+      EXPECT_TRUE(connection->ClosedWithin(GENEROUS_SECONDS));
   }
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kDeadlineSeconds = 120;
+constexpr int DEADLINE_SECONDS = 120;
 
 // Appends what `fd` has within `milliseconds`; false at its end.
 bool ReadSome(int fd, std::string& text, int milliseconds) {
@@ -56,7 +56,7 @@ ServingProcess::~ServingProcess() {
 
 void ServingProcess::ReadUntilAddress() {
   const std::regex address(R"(http://127\.0\.0\.1:(\d+)/)");
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kDeadlineSeconds);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(DEADLINE_SECONDS);
   bool open = true;
   while (open && std::chrono::steady_clock::now() < deadline) {
     std::smatch found;
@@ -69,7 +69,7 @@ void ServingProcess::ReadUntilAddress() {
 }
 
 void ServingProcess::ReadRest() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kDeadlineSeconds);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(DEADLINE_SECONDS);
   bool outOpen = true;
   bool errOpen = true;
   while ((outOpen || errOpen) && std::chrono::steady_clock::now() < deadline) {

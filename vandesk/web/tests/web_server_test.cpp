@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kToken = "sample-token-0123456789";
+constexpr const char* TOKEN = "sample-token-0123456789";
 
 class WebServerTest : public ::testing::Test {
  protected:
@@ -144,7 +144,7 @@ TEST_F(WebServerTest, NoPathReachesTheFileSystem) {
 
 TEST_F(WebServerTest, AFileThatNoLongerMatchesItsRecordIsNotServed) {
   MemoryMission changed = SampleMission(7, CLEAN_SERIAL, "2024-07-01T08:00", 1, 2, 0);
-  changed.fileBytes[ServedFile::kPdf] = "%PDF-1.5\n% altered after archiving\n";
+  changed.fileBytes[SERVED_PDF] = "%PDF-1.5\n% altered after archiving\n";
   source_.Add(changed);
   RunningServer server(source_);
   ASSERT_TRUE(server.ok());
@@ -216,7 +216,7 @@ TEST_F(WebServerTest, KeysetPagesCoverEveryFilteredMissionOnce) {
 class GuardedServerTest : public WebServerTest {};
 
 TEST_F(GuardedServerTest, EveryRequestNeedsTheToken) {
-  RunningServer server(source_, "127.0.0.1:0", kToken);
+  RunningServer server(source_, "127.0.0.1:0", TOKEN);
   ASSERT_TRUE(server.ok());
   for (const char* path :
        {"/", "/missions", "/missions/4", "/missions/4/report.pdf", "/missions/4/chart.svg",
@@ -233,14 +233,14 @@ TEST_F(GuardedServerTest, EveryRequestNeedsTheToken) {
       401);
   EXPECT_EQ(Get(server.port(), "/missions", {{"Cookie", "vandesk_session=guess"}})->status, 401);
   EXPECT_EQ(
-      Get(server.port(), "/missions", {{"Authorization", std::string("Bearer ") + kToken}})->status,
+      Get(server.port(), "/missions", {{"Authorization", std::string("Bearer ") + TOKEN}})->status,
       200);
   // Without the token a write is refused as unknown, not as a write.
   EXPECT_EQ(RawStatus(RawExchange(server.port(), Request("POST", "/missions"))), 401);
 }
 
 TEST_F(GuardedServerTest, SignInLinkWorksOnceAndSetsTheSessionCookie) {
-  RunningServer server(source_, "127.0.0.1:0", kToken);
+  RunningServer server(source_, "127.0.0.1:0", TOKEN);
   ASSERT_TRUE(server.ok());
   const std::string link = "/login?code=" + server.gate().signInCode();
   auto signedIn = Get(server.port(), link);
@@ -249,7 +249,7 @@ TEST_F(GuardedServerTest, SignInLinkWorksOnceAndSetsTheSessionCookie) {
   const std::string cookie = signedIn->get_header_value("Set-Cookie");
   EXPECT_NE(cookie.find("HttpOnly"), std::string::npos);
   EXPECT_NE(cookie.find("SameSite=Strict"), std::string::npos);
-  EXPECT_EQ(cookie.find(kToken), std::string::npos);  // the cookie is no copy of the token
+  EXPECT_EQ(cookie.find(TOKEN), std::string::npos);  // the cookie is no copy of the token
   const std::string pair = cookie.substr(0, cookie.find(';'));
   EXPECT_EQ(Get(server.port(), "/missions/4", {{"Cookie", pair}})->status, 200);
   EXPECT_EQ(Get(server.port(), link)->status, 401);

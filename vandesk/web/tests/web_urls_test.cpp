@@ -58,9 +58,9 @@ TEST(WebUrls, WrittenUrlsParseBack) {
   EXPECT_EQ(MissionsUrl(filter),
             "/missions?serial=27000000A1B2C301&since=2024-03-01&excursions=1&before=77");
   EXPECT_EQ(MissionsUrl(MissionFilter{}), "/missions");
-  EXPECT_EQ(FileUrl(12, ServedFile::kPdf), "/missions/12/report.pdf");
-  EXPECT_EQ(FileUrl(12, ServedFile::kReport), "/missions/12/report.txt");
-  EXPECT_EQ(FileUrl(12, ServedFile::kJson), "/missions/12/report.json");
+  EXPECT_EQ(FileUrl(12, SERVED_PDF), "/missions/12/report.pdf");
+  EXPECT_EQ(FileUrl(12, SERVED_REPORT), "/missions/12/report.txt");
+  EXPECT_EQ(FileUrl(12, SERVED_JSON), "/missions/12/report.json");
   EXPECT_EQ(ChartUrl(12), "/missions/12/chart.svg");
   EXPECT_EQ(PercentEncoded("a b/<c>&\"'"), "a%20b%2F%3Cc%3E%26%22%27");
 }

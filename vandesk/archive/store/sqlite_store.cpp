@@ -1,5 +1,5 @@
 // The SQLite backend of the archive's store.
-#include "vandesk/archive/sqlite_store.h"
+#include "vandesk/archive/store/sqlite_store.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -21,8 +21,8 @@ namespace {
 
 // ---- Faults -------------------------------------------------------------------------------
 
-int16_t SqlFault(sqlite3* db, int code, int32_t busyTimeoutMs, ArchiveMessage& message,
-                 const char* doing) {
+ArchiveResult SqlFault(sqlite3* db, int code, int32_t busyTimeoutMs, ArchiveMessage& message,
+                       const char* doing) {
   const char* detail = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
   switch (code & 0xFF) {
     case SQLITE_BUSY:
@@ -53,7 +53,7 @@ int16_t SqlFault(sqlite3* db, int code, int32_t busyTimeoutMs, ArchiveMessage& m
   }
 }
 
-int16_t SqlFault(StoreHandle* store, int code, ArchiveMessage& message, const char* doing) {
+ArchiveResult SqlFault(StoreHandle* store, int code, ArchiveMessage& message, const char* doing) {
   return SqlFault(store->db, code, store->busyTimeoutMs, message, doing);
 }
 
@@ -101,11 +101,11 @@ int BindRecord(sqlite3_stmt* stmt, const MissionRecord& record) {
   for (int i = 0; i < RECORD_COLUMN_COUNT; ++i) {
     const RecordColumn& column = RECORD_COLUMNS[i];
     int code = SQLITE_OK;
-    if (column.kind == ColumnKind::kText) {
+    if (column.kind == COLUMN_TEXT) {
       const char* text = ColumnText(record, column);
       code = sqlite3_bind_text(stmt, i + 1, text, static_cast<int>(strnlen(text, column.size)),
                                SQLITE_TRANSIENT);
-    } else if (column.kind == ColumnKind::kReal) {
+    } else if (column.kind == COLUMN_REAL) {
       code = sqlite3_bind_double(stmt, i + 1, ColumnReal(record, column));
     } else {
       code = sqlite3_bind_int64(stmt, i + 1, ColumnInteger(record, column));
@@ -130,9 +130,9 @@ void ReadRecord(sqlite3_stmt* stmt, MissionRecord& record) {
   std::memset(&record, 0, sizeof record);
   for (int i = 0; i < RECORD_COLUMN_COUNT; ++i) {
     const RecordColumn& column = RECORD_COLUMNS[i];
-    if (column.kind == ColumnKind::kText) {
+    if (column.kind == COLUMN_TEXT) {
       CopyText(stmt, i, ColumnText(record, column), column.size);
-    } else if (column.kind == ColumnKind::kReal) {
+    } else if (column.kind == COLUMN_REAL) {
       SetColumnReal(record, column, sqlite3_column_double(stmt, i));
     } else {
       SetColumnInteger(record, column, sqlite3_column_int64(stmt, i));
@@ -141,8 +141,8 @@ void ReadRecord(sqlite3_stmt* stmt, MissionRecord& record) {
 }
 
 // Steps through the rows of a prepared query, handing each record to `visit`.
-int16_t VisitRows(StoreHandle* store, sqlite3_stmt* stmt, RecordVisitor visit, void* context,
-                  ArchiveMessage& message) {
+ArchiveResult VisitRows(StoreHandle* store, sqlite3_stmt* stmt, RecordVisitor visit, void* context,
+                        ArchiveMessage& message) {
   MissionRecord record;
   for (;;) {
     const int code = sqlite3_step(stmt);
@@ -171,31 +171,31 @@ int WriteVersion(sqlite3* db, bool hadRow, int32_t version) {
   return code;
 }
 
-int ApplySteps(sqlite3* db, const SchemaStep* steps, int32_t count, int32_t from) {
-  for (int32_t i = 0; i < count; ++i) {
-    if (steps[i].version <= from) continue;
-    for (const char* const* sql = steps[i].statements; *sql != nullptr; ++sql) {
-      const int code = Execute(db, *sql);
-      if (code != SQLITE_OK) return code;
-    }
-  }
-  return SQLITE_OK;
-}
+struct SqliteSteps {
+  sqlite3* db;
+  int code;
+};
 
-int16_t TooNew(ArchiveMessage& message, int32_t found, int32_t known) {
-  return ArchiveFault(message, ARCHIVE_TOO_NEW,
-                      "the archive was made by a later vandesk (schema %ld; this one knows up to "
-                      "%ld)",
-                      static_cast<long>(found), static_cast<long>(known));
+int ApplySteps(sqlite3* db, const SchemaStep* steps, int32_t count, int32_t from) {
+  SqliteSteps run{db, SQLITE_OK};
+  RunSchemaSteps(
+      steps, count, from,
+      [](const char* sql, void* context) {
+        auto& own = *static_cast<SqliteSteps*>(context);
+        own.code = Execute(own.db, sql);
+        return own.code == SQLITE_OK;
+      },
+      &run);
+  return run.code;
 }
 
 // A reader's check of the schema, which it cannot upgrade.
-int16_t CheckCurrentSchema(sqlite3* db, ArchiveMessage& message) {
+ArchiveResult CheckCurrentSchema(sqlite3* db, ArchiveMessage& message) {
   const int32_t target = CurrentSchemaVersion();
   const int32_t seen = ReadVersion(db);
-  if (seen > target) return TooNew(message, seen, target);
+  if (seen > target) return SchemaTooNew(message, seen, target);
   if (seen < target) {
-    return ArchiveFault(message, ARCHIVE_IO,
+    return ArchiveFault(message, ARCHIVE_OLD_SCHEMA,
                         "the archive's schema (%ld) is older than this vandesk's (%ld): a desk "
                         "command that writes upgrades it",
                         static_cast<long>(seen), static_cast<long>(target));
@@ -205,8 +205,8 @@ int16_t CheckCurrentSchema(sqlite3* db, ArchiveMessage& message) {
 
 // ---- The backend's operations ---------------------------------------------------------------
 
-int16_t SqliteOpen(const char* location, const StoreOptions& options, StoreHandle** store,
-                   ArchiveMessage& message) {
+ArchiveResult SqliteOpen(const char* location, const StoreOptions& options, StoreHandle** store,
+                         ArchiveMessage& message) {
   *store = nullptr;
   const std::string path = std::string(location) + "/" + SQLITE_ARCHIVE_FILE;
   struct stat status;
@@ -226,7 +226,7 @@ int16_t SqliteOpen(const char* location, const StoreOptions& options, StoreHandl
   if (code == SQLITE_OK && options.readOnly == 0) code = SwitchToWal(db, options.busyTimeoutMs);
   if (code == SQLITE_OK && options.readOnly == 0) code = Execute(db, "PRAGMA synchronous = FULL");
   if (code == SQLITE_OK && options.readOnly != 0) code = Execute(db, "PRAGMA query_only = 1");
-  int16_t result = ARCHIVE_OK;
+  ArchiveResult result = ARCHIVE_OK;
   if (code != SQLITE_OK) result = SqlFault(handle, code, message, "opening");
   if (result == ARCHIVE_OK && options.readOnly != 0) result = CheckCurrentSchema(db, message);
   if (result == ARCHIVE_OK && options.readOnly == 0)
@@ -249,8 +249,8 @@ void SqliteClose(StoreHandle* store) {
 
 // Appends the records, and the download's key with the one record it names when `key` is not
 // empty, in one transaction.
-int16_t AppendChained(StoreHandle* store, MissionRecord* records, int32_t count, const char* key,
-                      ArchiveMessage& message) {
+ArchiveResult AppendChained(StoreHandle* store, MissionRecord* records, int32_t count,
+                            const char* key, ArchiveMessage& message) {
   sqlite3* db = store->db;
   // IMMEDIATE takes the write lock before the chain's end is read, so two desks append in turn.
   int code = Execute(db, "BEGIN IMMEDIATE");
@@ -285,24 +285,24 @@ int16_t AppendChained(StoreHandle* store, MissionRecord* records, int32_t count,
   if (code == SQLITE_OK) code = StepDone(update.stmt);
   if (code == SQLITE_OK) code = Execute(db, "COMMIT");
   if (code == SQLITE_OK) return ARCHIVE_OK;
-  const int16_t result = SqlFault(store, code, message, "recording");
+  const ArchiveResult result = SqlFault(store, code, message, "recording");
   Execute(db, "ROLLBACK");
   return result;
 }
 
-int16_t SqliteAppend(StoreHandle* store, MissionRecord* records, int32_t count,
-                     ArchiveMessage& message) {
+ArchiveResult SqliteAppend(StoreHandle* store, MissionRecord* records, int32_t count,
+                           ArchiveMessage& message) {
   return AppendChained(store, records, count, "", message);
 }
 
 // The files are in the archive's folder already: only the record and its key go in.
-int16_t SqliteAppendDownload(StoreHandle* store, MissionRecord& record, const DownloadFile*,
-                             int32_t, const char* key, ArchiveMessage& message) {
+ArchiveResult SqliteAppendDownload(StoreHandle* store, MissionRecord& record, const DownloadFile*,
+                                   int32_t, const char* key, ArchiveMessage& message) {
   return AppendChained(store, &record, 1, key, message);
 }
 
-int16_t SqliteFindDownload(StoreHandle* store, const char* key, int64_t& id,
-                           ArchiveMessage& message) {
+ArchiveResult SqliteFindDownload(StoreHandle* store, const char* key, int64_t& id,
+                                 ArchiveMessage& message) {
   Statement query;
   int code = Prepare(store->db, SQL_FIND_DOWNLOAD, query);
   if (code == SQLITE_OK) code = BindText(query.stmt, 1, key);
@@ -314,8 +314,8 @@ int16_t SqliteFindDownload(StoreHandle* store, const char* key, int64_t& id,
   return ARCHIVE_OK;
 }
 
-int16_t SqliteNameTaken(StoreHandle* store, const char* name, int16_t& taken,
-                        ArchiveMessage& message) {
+ArchiveResult SqliteNameTaken(StoreHandle* store, const char* name, bool& taken,
+                              ArchiveMessage& message) {
   Statement query;
   int code = Prepare(store->db, SQL_NAME_TAKEN, query);
   if (code == SQLITE_OK) code = BindText(query.stmt, 1, name);
@@ -327,8 +327,8 @@ int16_t SqliteNameTaken(StoreHandle* store, const char* name, int16_t& taken,
   return ARCHIVE_OK;
 }
 
-int16_t SqliteList(StoreHandle* store, const RecordFilter& filter, RecordVisitor visit,
-                   void* context, ArchiveMessage& message) {
+ArchiveResult SqliteList(StoreHandle* store, const RecordFilter& filter, RecordVisitor visit,
+                         void* context, ArchiveMessage& message) {
   Statement query;
   int code = Prepare(store->db, ListRecordsSql(filter).c_str(), query);
   int next = 1;
@@ -346,7 +346,8 @@ int16_t SqliteList(StoreHandle* store, const RecordFilter& filter, RecordVisitor
   return VisitRows(store, query.stmt, visit, context, message);
 }
 
-int16_t SqliteGet(StoreHandle* store, int64_t id, MissionRecord& record, ArchiveMessage& message) {
+ArchiveResult SqliteGet(StoreHandle* store, int64_t id, MissionRecord& record,
+                        ArchiveMessage& message) {
   Statement query;
   int code = Prepare(store->db, SelectRecordSql().c_str(), query);
   if (code == SQLITE_OK) code = sqlite3_bind_int64(query.stmt, 1, id);
@@ -360,15 +361,15 @@ int16_t SqliteGet(StoreHandle* store, int64_t id, MissionRecord& record, Archive
   return ARCHIVE_OK;
 }
 
-int16_t SqliteWalk(StoreHandle* store, RecordVisitor visit, void* context,
-                   ArchiveMessage& message) {
+ArchiveResult SqliteWalk(StoreHandle* store, RecordVisitor visit, void* context,
+                         ArchiveMessage& message) {
   Statement query;
   const int code = Prepare(store->db, WalkRecordsSql().c_str(), query);
   if (code != SQLITE_OK) return SqlFault(store, code, message, "reading records");
   return VisitRows(store, query.stmt, visit, context, message);
 }
 
-int16_t SqliteHead(StoreHandle* store, ChainHead& head, ArchiveMessage& message) {
+ArchiveResult SqliteHead(StoreHandle* store, ChainHead& head, ArchiveMessage& message) {
   Statement query;
   int code = Prepare(store->db, SQL_READ_HEAD, query);
   if (code == SQLITE_OK) code = sqlite3_step(query.stmt);
@@ -405,12 +406,12 @@ const StoreBackend& SqliteBackend() {
   return SQLITE_BACKEND;
 }
 
-int16_t MigrateSqliteSchema(sqlite3* db, const SchemaStep* steps, int32_t count,
-                            int32_t busyTimeoutMs, ArchiveMessage& message) {
+ArchiveResult MigrateSqliteSchema(sqlite3* db, const SchemaStep* steps, int32_t count,
+                                  int32_t busyTimeoutMs, ArchiveMessage& message) {
   const int32_t target = steps[count - 1].version;
   const int32_t seen = ReadVersion(db);
   if (seen == target) return ARCHIVE_OK;
-  if (seen > target) return TooNew(message, seen, target);
+  if (seen > target) return SchemaTooNew(message, seen, target);
   int code = Execute(db, "BEGIN IMMEDIATE");
   if (code != SQLITE_OK) return SqlFault(db, code, busyTimeoutMs, message, "upgrading the schema");
   // Read again under the lock: another program may have upgraded it meanwhile.
@@ -418,13 +419,13 @@ int16_t MigrateSqliteSchema(sqlite3* db, const SchemaStep* steps, int32_t count,
   const int32_t from = code == SQLITE_OK ? ReadVersion(db) : -1;
   if (code == SQLITE_OK && from > target) {
     Execute(db, "ROLLBACK");
-    return TooNew(message, from, target);
+    return SchemaTooNew(message, from, target);
   }
   if (code == SQLITE_OK) code = ApplySteps(db, steps, count, from < 0 ? 0 : from);
   if (code == SQLITE_OK) code = WriteVersion(db, from >= 0, target);
   if (code == SQLITE_OK) code = Execute(db, "COMMIT");
   if (code == SQLITE_OK) return ARCHIVE_OK;
-  const int16_t result = SqlFault(db, code, busyTimeoutMs, message, "upgrading the schema");
+  const ArchiveResult result = SqlFault(db, code, busyTimeoutMs, message, "upgrading the schema");
   Execute(db, "ROLLBACK");
   return result;
 }

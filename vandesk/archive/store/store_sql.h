@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "vandesk/archive/store_backend.h"
+#include "vandesk/archive/store/store_backend.h"
 
 // One step of the schema: the statements that take it from `version - 1` to `version`.
 struct SchemaStep {
@@ -18,6 +18,18 @@ struct SchemaStep {
 extern const SchemaStep SCHEMA_STEPS[];
 extern const int32_t SCHEMA_STEP_COUNT;
 int32_t CurrentSchemaVersion();
+
+// Runs one statement of a schema step on a backend's connection; false when it failed (the
+// runner keeps the fault).
+using SchemaStatementRunner = bool (*)(const char* sql, void* context);
+
+// The statements of every step after version `from`, in order, each handed to `run`; false at
+// the first that fails. Both backends upgrade their schema through it.
+bool RunSchemaSteps(const SchemaStep* steps, int32_t count, int32_t from, SchemaStatementRunner run,
+                    void* context);
+
+// ARCHIVE_TOO_NEW, with the message both backends give for a schema of a later build.
+ArchiveResult SchemaTooNew(ArchiveMessage& message, int32_t found, int32_t known);
 
 extern const char* const SQL_CREATE_VERSION_TABLE;
 extern const char* const SQL_READ_VERSION;

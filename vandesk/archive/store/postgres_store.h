@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "vandesk/archive/store_backend.h"
-#include "vandesk/archive/store_sql.h"
+#include "vandesk/archive/store/store_backend.h"
+#include "vandesk/archive/store/store_sql.h"
 
 struct PostgresConnection;
 
@@ -21,5 +21,5 @@ const StoreBackend& PostgresBackend();
 // Brings the database's schema up to the last of `steps` as MigrateSqliteSchema does: each
 // missing step in order, all in one transaction, under the schema lock so that two desks opening
 // a new archive at once make it once. ARCHIVE_TOO_NEW when the database is past them.
-int16_t MigratePostgresSchema(PostgresConnection& connection, const SchemaStep* steps,
-                              int32_t count, ArchiveMessage& message);
+ArchiveResult MigratePostgresSchema(PostgresConnection& connection, const SchemaStep* steps,
+                                    int32_t count, ArchiveMessage& message);

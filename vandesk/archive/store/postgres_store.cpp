@@ -1,7 +1,7 @@
 // The PostgreSQL backend of the archive's store. Values travel as text both ways (each column's
 // FormatColumn text in, the server's text out), so a record reads back as the SQLite store gives
 // it, to the bit. An operation that finds its connection lost connects again first, once.
-#include "vandesk/archive/postgres_store.h"
+#include "vandesk/archive/store/postgres_store.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -28,34 +28,34 @@ PostgresStore& Own(StoreHandle* store) {
 
 // ---- Faults -------------------------------------------------------------------------------
 
-int16_t ResultOfState(const std::string& state) {
+ArchiveResult ResultOfState(const std::string& state) {
   if (state == "53100") return ARCHIVE_NO_SPACE;                        // disk_full
   if (state == "42501" || state == "25006") return ARCHIVE_UNWRITABLE;  // no privilege, read-only
   if (state == "42P01" || state == "42703") return ARCHIVE_DAMAGED;     // no such table, column
   return ARCHIVE_IO;
 }
 
-int16_t ServerFault(const PostgresConnection& connection, PostgresOutcome outcome,
-                    const std::string& error, ArchiveMessage& message, const char* doing) {
+ArchiveResult ServerFault(const PostgresConnection& connection, PostgresOutcome outcome,
+                          const std::string& error, ArchiveMessage& message, const char* doing) {
   switch (outcome) {
-    case PostgresOutcome::kOk:
+    case POSTGRES_OK:
       return ARCHIVE_OK;
-    case PostgresOutcome::kLost:
+    case POSTGRES_LOST:
       return ArchiveFault(message, ARCHIVE_UNREACHABLE, "lost the archive's server (%s): %s", doing,
                           error.c_str());
-    case PostgresOutcome::kBusy:
+    case POSTGRES_BUSY:
       return ArchiveFault(message, ARCHIVE_LOCKED,
                           "the archive is locked by another desk (%s, waited %ld ms); nothing was "
                           "recorded",
                           doing, static_cast<long>(connection.lockTimeoutMs));
-    case PostgresOutcome::kRetry:
+    case POSTGRES_RETRY:
       return ArchiveFault(message, ARCHIVE_LOCKED,
                           "the archive's server kept refusing the change (%s): %s", doing,
                           error.c_str());
-    case PostgresOutcome::kDuplicate:
+    case POSTGRES_DUPLICATE:
       return ArchiveFault(message, ARCHIVE_NAME_TAKEN,
                           "another record holds the same name (%s): %s", doing, error.c_str());
-    case PostgresOutcome::kFailed:
+    case POSTGRES_FAILED:
       break;
   }
   return ArchiveFault(message, ResultOfState(connection.lastState),
@@ -64,7 +64,7 @@ int16_t ServerFault(const PostgresConnection& connection, PostgresOutcome outcom
 
 // Connects again when the connection was lost; ARCHIVE_UNREACHABLE when the server does not
 // answer.
-int16_t Reach(PostgresStore& store, ArchiveMessage& message) {
+ArchiveResult Reach(PostgresStore& store, ArchiveMessage& message) {
   if (!PostgresLost(store.connection)) return ARCHIVE_OK;
   std::string error;
   if (PostgresReconnect(store.connection, error)) return ARCHIVE_OK;
@@ -96,9 +96,9 @@ void ReadRecord(const PostgresRows& rows, int row, MissionRecord& record) {
   for (int i = 0; i < RECORD_COLUMN_COUNT; ++i) {
     const RecordColumn& column = RECORD_COLUMNS[i];
     const std::string_view text = PostgresText(rows, row, i);
-    if (column.kind == ColumnKind::kText) {
+    if (column.kind == COLUMN_TEXT) {
       CopyText(text, ColumnText(record, column), column.size);
-    } else if (column.kind == ColumnKind::kReal) {
+    } else if (column.kind == COLUMN_REAL) {
       // The server writes the shortest digits that read back exactly, and strtod reads them.
       const std::string copy(text);
       SetColumnReal(record, column, std::strtod(copy.c_str(), nullptr));
@@ -113,30 +113,30 @@ void ReadRecord(const PostgresRows& rows, int row, MissionRecord& record) {
 // The rows of a query of records handed to `visit` in the server's order, a page at a time
 // through a cursor, so that a walk of a large archive holds one page. Reads are never run
 // again: a visitor sees each record once.
-int16_t VisitRows(PostgresStore& store, const std::string& sql,
-                  const std::vector<PostgresParam>& params, RecordVisitor visit, void* context,
-                  ArchiveMessage& message) {
-  int16_t result = Reach(store, message);
+ArchiveResult VisitRows(PostgresStore& store, const std::string& sql,
+                        const std::vector<PostgresParam>& params, RecordVisitor visit,
+                        void* context, ArchiveMessage& message) {
+  ArchiveResult result = Reach(store, message);
   if (result != ARCHIVE_OK) return result;
   PostgresConnection& connection = store.connection;
   std::string error;
   PostgresOutcome outcome = PostgresRunScript(connection, "BEGIN READ ONLY", error);
-  if (outcome == PostgresOutcome::kOk) {
+  if (outcome == POSTGRES_OK) {
     outcome = PostgresRun(connection, "DECLARE records NO SCROLL CURSOR FOR " + sql, params, error);
   }
   MissionRecord record;
   bool stopped = false;
-  while (outcome == PostgresOutcome::kOk && !stopped) {
+  while (outcome == POSTGRES_OK && !stopped) {
     PostgresRows rows;
     outcome = PostgresRun(connection, "FETCH 1000 FROM records", {}, rows, error);
     const int count = PostgresRowCount(rows);
-    if (outcome != PostgresOutcome::kOk || count == 0) break;
+    if (outcome != POSTGRES_OK || count == 0) break;
     for (int row = 0; row < count && !stopped; ++row) {
       ReadRecord(rows, row, record);
       stopped = visit(record, context) != 0;
     }
   }
-  if (outcome == PostgresOutcome::kOk) {
+  if (outcome == POSTGRES_OK) {
     outcome = PostgresRunScript(connection, "COMMIT", error);
   } else if (!PostgresLost(connection)) {
     std::string ignored;  // the failure that led here is the one to report
@@ -146,10 +146,10 @@ int16_t VisitRows(PostgresStore& store, const std::string& sql,
 }
 
 // One row of a query with its parameters; ARCHIVE_NOT_FOUND (no message) when there is none.
-int16_t QueryRow(PostgresStore& store, const std::string& sql,
-                 const std::vector<PostgresParam>& params, PostgresRows& rows,
-                 ArchiveMessage& message, const char* doing) {
-  int16_t result = Reach(store, message);
+ArchiveResult QueryRow(PostgresStore& store, const std::string& sql,
+                       const std::vector<PostgresParam>& params, PostgresRows& rows,
+                       ArchiveMessage& message, const char* doing) {
+  ArchiveResult result = Reach(store, message);
   if (result != ARCHIVE_OK) return result;
   std::string error;
   const PostgresOutcome outcome = PostgresRun(store.connection, sql, params, rows, error);
@@ -166,33 +166,34 @@ PostgresOutcome ReadVersion(PostgresConnection& connection, int32_t& version, st
   PostgresRows rows;
   PostgresOutcome outcome =
       PostgresRun(connection, "SELECT to_regclass('schema_version') IS NOT NULL", {}, rows, error);
-  if (outcome != PostgresOutcome::kOk || PostgresText(rows, 0, 0) != "t") return outcome;
+  if (outcome != POSTGRES_OK || PostgresText(rows, 0, 0) != "t") return outcome;
   outcome = PostgresRun(connection, SQL_READ_VERSION, {}, rows, error);
   std::int64_t value = -1;
-  if (outcome == PostgresOutcome::kOk && PostgresInt(rows, 0, 0, value)) {
+  if (outcome == POSTGRES_OK && PostgresInt(rows, 0, 0, value)) {
     version = static_cast<int32_t>(value);
   }
   return outcome;
 }
 
-int16_t TooNew(ArchiveMessage& message, int32_t found, int32_t known) {
-  return ArchiveFault(message, ARCHIVE_TOO_NEW,
-                      "the archive was made by a later vandesk (schema %ld; this one knows up to "
-                      "%ld)",
-                      static_cast<long>(found), static_cast<long>(known));
-}
+struct PostgresSteps {
+  PostgresConnection& connection;
+  std::string& error;
+  PostgresOutcome outcome;
+};
 
 // The steps after `from`, in order.
 PostgresOutcome ApplySteps(PostgresConnection& connection, const SchemaStep* steps, int32_t count,
                            int32_t from, std::string& error) {
-  for (int32_t i = 0; i < count; ++i) {
-    if (steps[i].version <= from) continue;
-    for (const char* const* sql = steps[i].statements; *sql != nullptr; ++sql) {
-      const PostgresOutcome outcome = PostgresRunScript(connection, *sql, error);
-      if (outcome != PostgresOutcome::kOk) return outcome;
-    }
-  }
-  return PostgresOutcome::kOk;
+  PostgresSteps run{connection, error, POSTGRES_OK};
+  RunSchemaSteps(
+      steps, count, from,
+      [](const char* sql, void* context) {
+        auto& own = *static_cast<PostgresSteps*>(context);
+        own.outcome = PostgresRunScript(own.connection, sql, own.error);
+        return own.outcome == POSTGRES_OK;
+      },
+      &run);
+  return run.outcome;
 }
 
 // ---- Appending ------------------------------------------------------------------------------
@@ -214,9 +215,9 @@ PostgresOutcome InsertFiles(PostgresConnection& c, const MissionRecord& record,
                     {TextParam(entry.name), TextParam(entry.sha256),
                      BytesParam(std::string_view(file.bytes, file.size))},
                     e);
-    if (outcome != PostgresOutcome::kOk) return outcome;
+    if (outcome != POSTGRES_OK) return outcome;
   }
-  return PostgresOutcome::kOk;
+  return POSTGRES_OK;
 }
 
 // One run of an append, inside its transaction: the chain's end read under the chain lock, so
@@ -225,32 +226,32 @@ PostgresOutcome AppendUnderLock(PostgresConnection& c, MissionRecord* records, i
                                 const AppendExtras& extras, bool& damaged, std::string& e) {
   PostgresOutcome outcome = PostgresLockUntilEnd(c, POSTGRES_CHAIN_LOCK, e);
   PostgresRows head;
-  if (outcome == PostgresOutcome::kOk) outcome = PostgresRun(c, SQL_READ_HEAD, {}, head, e);
-  if (outcome != PostgresOutcome::kOk) return outcome;
+  if (outcome == POSTGRES_OK) outcome = PostgresRun(c, SQL_READ_HEAD, {}, head, e);
+  if (outcome != POSTGRES_OK) return outcome;
   ChainHead end{};
   damaged = !PostgresInt(head, 0, 0, end.lastId);
-  if (damaged) return PostgresOutcome::kFailed;
+  if (damaged) return POSTGRES_FAILED;
   CopyText(PostgresText(head, 0, 1), end.lastDigest, sizeof end.lastDigest);
   const std::string insert = InsertRecordSql();
   for (int32_t i = 0; i < count; ++i) {
     damaged = !ChainRecord(records[i], end.lastId + 1, end.lastDigest);
-    if (damaged) return PostgresOutcome::kFailed;
+    if (damaged) return POSTGRES_FAILED;
     outcome = PostgresRun(c, insert, RecordParams(records[i]), e);
-    if (outcome == PostgresOutcome::kOk) outcome = InsertFiles(c, records[i], extras, e);
-    if (outcome != PostgresOutcome::kOk) return outcome;
+    if (outcome == POSTGRES_OK) outcome = InsertFiles(c, records[i], extras, e);
+    if (outcome != POSTGRES_OK) return outcome;
     end.lastId = records[i].id;
     std::memcpy(end.lastDigest, records[i].recordDigest, sizeof end.lastDigest);
   }
   if (extras.key[0] != '\0') {
     outcome = PostgresRun(c, SQL_INSERT_DOWNLOAD, {TextParam(extras.key), IntParam(end.lastId)}, e);
-    if (outcome != PostgresOutcome::kOk) return outcome;
+    if (outcome != POSTGRES_OK) return outcome;
   }
   return PostgresRun(c, SQL_UPDATE_HEAD, {IntParam(end.lastId), TextParam(end.lastDigest)}, e);
 }
 
-int16_t AppendWith(PostgresStore& store, MissionRecord* records, int32_t count,
-                   const AppendExtras& extras, ArchiveMessage& message) {
-  const int16_t reached = Reach(store, message);
+ArchiveResult AppendWith(PostgresStore& store, MissionRecord* records, int32_t count,
+                         const AppendExtras& extras, ArchiveMessage& message) {
+  const ArchiveResult reached = Reach(store, message);
   if (reached != ARCHIVE_OK) return reached;
   bool damaged = false;
   std::string error;
@@ -267,8 +268,8 @@ int16_t AppendWith(PostgresStore& store, MissionRecord* records, int32_t count,
 
 // ---- The backend's operations ---------------------------------------------------------------
 
-int16_t PgOpen(const char* location, const StoreOptions& options, StoreHandle** store,
-               ArchiveMessage& message) {
+ArchiveResult PgOpen(const char* location, const StoreOptions& options, StoreHandle** store,
+                     ArchiveMessage& message) {
   *store = nullptr;
   auto* own = new PostgresStore{};
   own->connection.lockTimeoutMs = options.busyTimeoutMs;
@@ -280,14 +281,16 @@ int16_t PgOpen(const char* location, const StoreOptions& options, StoreHandle** 
   }
   int32_t version = -1;
   const PostgresOutcome read = ReadVersion(own->connection, version, error);
-  int16_t result = ServerFault(own->connection, read, error, message, "opening");
+  ArchiveResult result = ServerFault(own->connection, read, error, message, "opening");
   if (result == ARCHIVE_OK && version < 0 && options.create == 0) {
     result = ArchiveFault(message, ARCHIVE_NOT_FOUND, "no archive in %s (its database is empty)",
                           own->connection.where.c_str());
   }
   if (result == ARCHIVE_OK && version != CurrentSchemaVersion() && options.readOnly != 0) {
     // A reader does not upgrade the schema.
-    result = ArchiveFault(message, ARCHIVE_IO,
+    const ArchiveResult stale =
+        version > CurrentSchemaVersion() ? ARCHIVE_TOO_NEW : ARCHIVE_OLD_SCHEMA;
+    result = ArchiveFault(message, stale,
                           "the archive's schema (%ld) is not this vandesk's (%ld): a desk command "
                           "that writes brings it up to date",
                           static_cast<long>(version), static_cast<long>(CurrentSchemaVersion()));
@@ -307,26 +310,27 @@ void PgClose(StoreHandle* store) {
   if (store != nullptr) delete &Own(store);
 }
 
-int16_t PgAppend(StoreHandle* store, MissionRecord* records, int32_t count,
-                 ArchiveMessage& message) {
+ArchiveResult PgAppend(StoreHandle* store, MissionRecord* records, int32_t count,
+                       ArchiveMessage& message) {
   return AppendWith(Own(store), records, count, AppendExtras{}, message);
 }
 
-int16_t PgAppendDownload(StoreHandle* store, MissionRecord& record, const DownloadFile* files,
-                         int32_t count, const char* key, ArchiveMessage& message) {
+ArchiveResult PgAppendDownload(StoreHandle* store, MissionRecord& record, const DownloadFile* files,
+                               int32_t count, const char* key, ArchiveMessage& message) {
   return AppendWith(Own(store), &record, 1, AppendExtras{files, count, key}, message);
 }
 
-int16_t PgNameTaken(StoreHandle* store, const char* name, int16_t& taken, ArchiveMessage& message) {
+ArchiveResult PgNameTaken(StoreHandle* store, const char* name, bool& taken,
+                          ArchiveMessage& message) {
   PostgresRows rows;
-  const int16_t result =
+  const ArchiveResult result =
       QueryRow(Own(store), SQL_NAME_TAKEN, {TextParam(name)}, rows, message, "looking up a name");
-  taken = result == ARCHIVE_OK ? 1 : 0;
-  return result == ARCHIVE_NOT_FOUND ? static_cast<int16_t>(ARCHIVE_OK) : result;
+  taken = result == ARCHIVE_OK;
+  return result == ARCHIVE_NOT_FOUND ? ARCHIVE_OK : result;
 }
 
-int16_t PgList(StoreHandle* store, const RecordFilter& filter, RecordVisitor visit, void* context,
-               ArchiveMessage& message) {
+ArchiveResult PgList(StoreHandle* store, const RecordFilter& filter, RecordVisitor visit,
+                     void* context, ArchiveMessage& message) {
   // The parameters in the order ListRecordsSql numbers them.
   std::vector<PostgresParam> params;
   if (filter.serial[0] != '\0') params.push_back(TextParam(filter.serial));
@@ -337,9 +341,10 @@ int16_t PgList(StoreHandle* store, const RecordFilter& filter, RecordVisitor vis
   return VisitRows(Own(store), ListRecordsSql(filter), params, visit, context, message);
 }
 
-int16_t PgGet(StoreHandle* store, int64_t id, MissionRecord& record, ArchiveMessage& message) {
+ArchiveResult PgGet(StoreHandle* store, int64_t id, MissionRecord& record,
+                    ArchiveMessage& message) {
   PostgresRows rows;
-  const int16_t result =
+  const ArchiveResult result =
       QueryRow(Own(store), SelectRecordSql(), {IntParam(id)}, rows, message, "reading a record");
   if (result == ARCHIVE_NOT_FOUND) {
     return ArchiveFault(message, ARCHIVE_NOT_FOUND, "no record %lld in the archive",
@@ -349,13 +354,14 @@ int16_t PgGet(StoreHandle* store, int64_t id, MissionRecord& record, ArchiveMess
   return result;
 }
 
-int16_t PgWalk(StoreHandle* store, RecordVisitor visit, void* context, ArchiveMessage& message) {
+ArchiveResult PgWalk(StoreHandle* store, RecordVisitor visit, void* context,
+                     ArchiveMessage& message) {
   return VisitRows(Own(store), WalkRecordsSql(), {}, visit, context, message);
 }
 
-int16_t PgHead(StoreHandle* store, ChainHead& head, ArchiveMessage& message) {
+ArchiveResult PgHead(StoreHandle* store, ChainHead& head, ArchiveMessage& message) {
   PostgresRows rows;
-  const int16_t result =
+  const ArchiveResult result =
       QueryRow(Own(store), SQL_READ_HEAD, {}, rows, message, "reading the chain's end");
   if (result == ARCHIVE_NOT_FOUND ||
       (result == ARCHIVE_OK && !PostgresInt(rows, 0, 0, head.lastId))) {
@@ -367,19 +373,20 @@ int16_t PgHead(StoreHandle* store, ChainHead& head, ArchiveMessage& message) {
   return result;
 }
 
-int16_t PgFindDownload(StoreHandle* store, const char* key, int64_t& id, ArchiveMessage& message) {
+ArchiveResult PgFindDownload(StoreHandle* store, const char* key, int64_t& id,
+                             ArchiveMessage& message) {
   id = 0;
   PostgresRows rows;
-  const int16_t result = QueryRow(Own(store), SQL_FIND_DOWNLOAD, {TextParam(key)}, rows, message,
-                                  "looking up a download");
+  const ArchiveResult result = QueryRow(Own(store), SQL_FIND_DOWNLOAD, {TextParam(key)}, rows,
+                                        message, "looking up a download");
   if (result == ARCHIVE_OK) PostgresInt(rows, 0, 0, id);
-  return result == ARCHIVE_NOT_FOUND ? static_cast<int16_t>(ARCHIVE_OK) : result;
+  return result == ARCHIVE_NOT_FOUND ? ARCHIVE_OK : result;
 }
 
-int16_t PgReadFile(StoreHandle* store, const char* name, std::string& bytes,
-                   char (&sha256)[DIGEST_TEXT_SIZE], ArchiveMessage& message) {
+ArchiveResult PgReadFile(StoreHandle* store, const char* name, std::string& bytes,
+                         char (&sha256)[DIGEST_TEXT_SIZE], ArchiveMessage& message) {
   PostgresRows rows;
-  const int16_t result =
+  const ArchiveResult result =
       QueryRow(Own(store), SQL_READ_FILE, {TextParam(name)}, rows, message, "reading a file");
   if (result != ARCHIVE_OK) return result;
   CopyText(PostgresText(rows, 0, 0), sha256, sizeof sha256);
@@ -400,27 +407,26 @@ const StoreBackend& PostgresBackend() {
   return POSTGRES_BACKEND;
 }
 
-int16_t MigratePostgresSchema(PostgresConnection& connection, const SchemaStep* steps,
-                              int32_t count, ArchiveMessage& message) {
+ArchiveResult MigratePostgresSchema(PostgresConnection& connection, const SchemaStep* steps,
+                                    int32_t count, ArchiveMessage& message) {
   const int32_t target = steps[count - 1].version;
   int32_t found = -1;
   const auto body = [&](PostgresConnection& c, std::string& e) {
     // Read again under the lock: another desk may have upgraded it meanwhile.
     PostgresOutcome outcome = PostgresLockUntilEnd(c, POSTGRES_SCHEMA_LOCK, e);
-    if (outcome == PostgresOutcome::kOk)
-      outcome = PostgresRunScript(c, SQL_CREATE_VERSION_TABLE, e);
-    if (outcome == PostgresOutcome::kOk) outcome = ReadVersion(c, found, e);
-    if (outcome != PostgresOutcome::kOk || found >= target) return outcome;
+    if (outcome == POSTGRES_OK) outcome = PostgresRunScript(c, SQL_CREATE_VERSION_TABLE, e);
+    if (outcome == POSTGRES_OK) outcome = ReadVersion(c, found, e);
+    if (outcome != POSTGRES_OK || found >= target) return outcome;
     outcome = ApplySteps(c, steps, count, found < 0 ? 0 : found, e);
-    if (outcome != PostgresOutcome::kOk) return outcome;
+    if (outcome != POSTGRES_OK) return outcome;
     return PostgresRun(c, found >= 0 ? SQL_UPDATE_VERSION : SQL_INSERT_VERSION, {IntParam(target)},
                        e);
   };
   std::string error;
   const PostgresOutcome outcome = PostgresTransaction(connection, body, error);
-  if (outcome == PostgresOutcome::kOk && found > target) {
+  if (outcome == POSTGRES_OK && found > target) {
     // Nothing was changed; the commit only ended the transaction that looked.
-    return TooNew(message, found, target);
+    return SchemaTooNew(message, found, target);
   }
   return ServerFault(connection, outcome, error, message, "upgrading the schema");
 }

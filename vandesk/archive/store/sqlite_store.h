@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "vandesk/archive/store_backend.h"
-#include "vandesk/archive/store_sql.h"
+#include "vandesk/archive/store/store_backend.h"
+#include "vandesk/archive/store/store_sql.h"
 
 struct sqlite3;
 
@@ -16,5 +16,5 @@ const StoreBackend& SqliteBackend();
 // Brings the database's schema up to the last of `steps`, each step in order and all in one
 // transaction; ARCHIVE_TOO_NEW when the database is already past them. The archive opens with
 // SCHEMA_STEPS; tests give their own.
-int16_t MigrateSqliteSchema(sqlite3* db, const SchemaStep* steps, int32_t count,
-                            int32_t busyTimeoutMs, ArchiveMessage& message);
+ArchiveResult MigrateSqliteSchema(sqlite3* db, const SchemaStep* steps, int32_t count,
+                                  int32_t busyTimeoutMs, ArchiveMessage& message);

@@ -1,5 +1,5 @@
 // The archive's schema and statements.
-#include "vandesk/archive/store_sql.h"
+#include "vandesk/archive/store/store_sql.h"
 
 #include "vandesk/archive/record_columns.h"
 
@@ -89,6 +89,24 @@ const int32_t SCHEMA_STEP_COUNT =
 
 int32_t CurrentSchemaVersion() {
   return SCHEMA_STEPS[SCHEMA_STEP_COUNT - 1].version;
+}
+
+bool RunSchemaSteps(const SchemaStep* steps, int32_t count, int32_t from, SchemaStatementRunner run,
+                    void* context) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (steps[i].version <= from) continue;
+    for (const char* const* sql = steps[i].statements; *sql != nullptr; ++sql) {
+      if (!run(*sql, context)) return false;
+    }
+  }
+  return true;
+}
+
+ArchiveResult SchemaTooNew(ArchiveMessage& message, int32_t found, int32_t known) {
+  return ArchiveFault(message, ARCHIVE_TOO_NEW,
+                      "the archive was made by a later vandesk (schema %ld; this one knows up to "
+                      "%ld)",
+                      static_cast<long>(found), static_cast<long>(known));
 }
 
 const char* const SQL_CREATE_VERSION_TABLE =

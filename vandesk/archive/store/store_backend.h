@@ -1,0 +1,67 @@
+// The interface between the archive and the database that keeps its records: a table of
+// operations that a backend fills in. Records go in and come out as plain records; every
+// operation gives an ArchiveResult and, on a fault, one line in the message. The SQL behind it
+// (store_sql.h) is what both SQLite and PostgreSQL speak, so another engine is another table.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "vandesk/archive/archive_result.h"
+#include "vandesk/archive/archive_terms.h"
+#include "vandesk/archive/mission_record.h"
+
+// One open database of one backend; each backend defines its own.
+struct StoreHandle;
+
+struct StoreOptions {
+  bool create;            // make the database when there is none
+  int32_t busyTimeoutMs;  // how long to wait for another program's lock
+  bool readOnly;          // open for reading only; the schema must be current
+};
+
+// The end of the chain: the last record's id and digest; 0 and empty for an empty archive.
+struct ChainHead {
+  int64_t lastId;
+  char lastDigest[DIGEST_TEXT_SIZE];
+};
+
+struct StoreBackend {
+  const char* name;
+  ArchiveResult (*open)(const char* location, const StoreOptions& options, StoreHandle** store,
+                        ArchiveMessage& message);
+  void (*close)(StoreHandle* store);
+  // Appends the records in one transaction, each given the next id, chained to the one before
+  // it and digested; on any fault none is recorded.
+  ArchiveResult (*append)(StoreHandle* store, MissionRecord* records, int32_t count,
+                          ArchiveMessage& message);
+  // Whether a record holds this download name already.
+  ArchiveResult (*nameTaken)(StoreHandle* store, const char* name, bool& taken,
+                             ArchiveMessage& message);
+  ArchiveResult (*list)(StoreHandle* store, const RecordFilter& filter, RecordVisitor visit,
+                        void* context, ArchiveMessage& message);
+  // ARCHIVE_NOT_FOUND when no record has the id.
+  ArchiveResult (*get)(StoreHandle* store, int64_t id, MissionRecord& record,
+                       ArchiveMessage& message);
+  // Every record, oldest first.
+  ArchiveResult (*walk)(StoreHandle* store, RecordVisitor visit, void* context,
+                        ArchiveMessage& message);
+  ArchiveResult (*head)(StoreHandle* store, ChainHead& head, ArchiveMessage& message);
+  // Whether the files are kept in the database beside the records (a server archive) rather
+  // than in the archive's folder.
+  bool keepsFiles;
+  // Appends one download's record as `append` does, and in the same transaction its key (when
+  // not empty) and, where the backend keeps them, its files under the names and digests the
+  // record holds. ARCHIVE_NAME_TAKEN when a record or a file holds a name already.
+  ArchiveResult (*appendDownload)(StoreHandle* store, MissionRecord& record,
+                                  const DownloadFile* files, int32_t count, const char* key,
+                                  ArchiveMessage& message);
+  // The id of the record of the download `key`; 0 when no record has it.
+  ArchiveResult (*findDownload)(StoreHandle* store, const char* key, int64_t& id,
+                                ArchiveMessage& message);
+  // A file the backend keeps: its bytes and the SHA-256 stored with them; ARCHIVE_NOT_FOUND
+  // when it keeps none of that name. Only where keepsFiles is set.
+  ArchiveResult (*readFile)(StoreHandle* store, const char* name, std::string& bytes,
+                            char (&sha256)[DIGEST_TEXT_SIZE], ArchiveMessage& message);
+};

@@ -1,0 +1,40 @@
+// Reading serve's options around its one archive and handing them to the web view.
+#include "vandesk/command/serve_command.h"
+
+#include <cstdio>
+
+#include "vandesk/command/command_failure.h"
+#include "vandesk/command/command_line.h"
+
+namespace {
+
+enum ServeOption : uint8_t { OPT_LISTEN, OPT_TOKEN_FILE };
+
+const std::vector<OptionSpec> SERVE_OPTIONS = {{"--listen", true}, {"--token-file", true}};
+
+}  // namespace
+
+bool ReadServeRequest(int argc, char** argv, int first, ServeOptions& options, std::string& why) {
+  options = ServeOptions{};
+  ParsedCommand parsed;
+  if (!ParseCommandLine(argc, argv, first, SERVE_OPTIONS, parsed, why)) return false;
+  if (parsed.operands.empty()) {
+    why = "needs the archive: vandesk serve ARCHIVE";
+    return false;
+  }
+  if (parsed.operands.size() > 1) {
+    why = "one archive, not '" + parsed.operands[0] + "' and '" + parsed.operands[1] + "'";
+    return false;
+  }
+  options.archive = parsed.operands[0];
+  OptionGiven(parsed, OPT_LISTEN, &options.listen);
+  OptionGiven(parsed, OPT_TOKEN_FILE, &options.tokenFile);
+  return true;
+}
+
+int RunServeCommand(int argc, char** argv, int first) {
+  ServeOptions options;
+  std::string why;
+  if (!ReadServeRequest(argc, argv, first, options, why)) return CommandFailure("serve", why);
+  return ServeArchive(options, stdout, stderr);
+}

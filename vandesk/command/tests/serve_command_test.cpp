@@ -1,0 +1,38 @@
+// serve's words: the archive and options in any order, loopback when nothing else is asked, and
+// the refusals in the words of every other command.
+#include "vandesk/command/serve_command.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+bool Read(std::vector<const char*> args, ServeOptions& options, std::string& why) {
+  args.insert(args.begin(), "serve");
+  return ReadServeRequest(static_cast<int>(args.size()), const_cast<char**>(args.data()), 1,
+                          options, why);
+}
+
+TEST(ServeCommand, ListensOnLoopbackUnlessTold) {
+  ServeOptions options;
+  std::string why;
+  ASSERT_TRUE(Read({"/srv/archive"}, options, why)) << why;
+  EXPECT_EQ(options.archive, "/srv/archive");
+  EXPECT_TRUE(options.tokenFile.empty());
+  ListenAddress address;
+  ASSERT_TRUE(ParseListenAddress(options.listen, address, why));
+  EXPECT_EQ(address.host, "127.0.0.1");
+  EXPECT_TRUE(address.loopback);
+}
+
+TEST(ServeCommand, OptionsInEitherFormAndOrder) {
+  ServeOptions options;
+  std::string why;
+  ASSERT_TRUE(Read({"--listen=[::1]:9000", "archive", "--token-file", "t"}, options, why)) << why;
+  EXPECT_EQ(options.listen, "[::1]:9000");
+  EXPECT_EQ(options.archive, "archive");
+  EXPECT_EQ(options.tokenFile, "t");
+}
+
+}  // namespace
