@@ -8,9 +8,18 @@
 
 namespace {
 
-enum ServeOption : uint8_t { OPT_LISTEN, OPT_TOKEN_FILE };
+enum ServeOption : uint8_t {
+  OPT_LISTEN,
+  OPT_TOKEN_FILE,
+  OPT_TLS_CERT,
+  OPT_TLS_KEY,
+  OPT_BEHIND_PROXY,
+  OPT_SESSION_IDLE,
+};
 
-const std::vector<OptionSpec> SERVE_OPTIONS = {{"--listen", true}, {"--token-file", true}};
+const std::vector<OptionSpec> SERVE_OPTIONS = {{"--listen", true},       {"--token-file", true},
+                                               {"--tls-cert", true},     {"--tls-key", true},
+                                               {"--behind-proxy", true}, {"--session-idle", true}};
 
 }  // namespace
 
@@ -29,6 +38,10 @@ bool ReadServeRequest(int argc, char** argv, int first, ServeOptions& options, s
   options.archive = parsed.operands[0];
   OptionGiven(parsed, OPT_LISTEN, &options.listen);
   OptionGiven(parsed, OPT_TOKEN_FILE, &options.tokenFile);
+  OptionGiven(parsed, OPT_TLS_CERT, &options.tlsCertificate);
+  OptionGiven(parsed, OPT_TLS_KEY, &options.tlsKey);
+  OptionGiven(parsed, OPT_BEHIND_PROXY, &options.behindProxy);
+  OptionGiven(parsed, OPT_SESSION_IDLE, &options.sessionIdle);
   return true;
 }
 

@@ -324,8 +324,8 @@ void ReviewDesk::SendMission(Response& response, int status, int64_t id, const P
   const SourceResult shown = web_.ShowMission(id, detail, error);
   MissionReviewView view;
   const ReviewAnswer reviewed =
-      shown == SourceResult{} ? review_.Review(id, view.review, error) : ANSWER_NOT_FOUND;
-  if (shown != SourceResult{} || reviewed != ANSWER_OK) {
+      shown == SOURCE_OK ? review_.Review(id, view.review, error) : ANSWER_NOT_FOUND;
+  if (shown != SOURCE_OK || reviewed != ANSWER_OK) {
     const bool missing = reviewed == ANSWER_NOT_FOUND && error.empty();
     if (!missing)
       Log("the archive could not be read for mission " + std::to_string(id) + ": " + error);

@@ -30,6 +30,13 @@ WebServer::WebServer(WebSource& source, const ListenAddress& address, AccessGate
 }
 
 bool WebServer::Bind(std::uint16_t& port, std::string& error) {
+  if (tls_ != nullptr) {
+    if (!tls_->Bind(address_, port, error)) return false;
+    const int inner = tls_->InnerListener(error);
+    if (inner < 0) return false;
+    server_.AdoptListener(inner);
+    return true;
+  }
   int bound = address_.port;
   if (address_.port == 0) {
     bound = server_.bind_to_any_port(address_.host);
@@ -49,13 +56,20 @@ bool WebServer::Bind(std::uint16_t& port, std::string& error) {
 bool WebServer::Run() {
   running_.store(true);
   bool listened = true;
+  std::thread front;
+  if (tls_ != nullptr) front = std::thread([this] { tls_->Run(); });
   if (!stopping_.load()) listened = server_.Listen();
+  if (tls_ != nullptr) {
+    tls_->Stop();
+    front.join();
+  }
   running_.store(false);
   return listened || stopping_.load();
 }
 
 void WebServer::Stop() {
   stopping_.store(true);
+  if (tls_ != nullptr) tls_->Stop();
   server_.Shutdown();
   while (running_.load())
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

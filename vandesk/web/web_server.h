@@ -11,6 +11,7 @@
 #include "vandesk/web/bounded_server.h"
 #include "vandesk/web/listen_address.h"
 #include "vandesk/web/server_limits.h"
+#include "vandesk/web/tls_front.h"
 #include "vandesk/web/web_routes.h"
 #include "vandesk/web/web_source.h"
 
@@ -25,6 +26,9 @@ class WebServer {
   WebServer(const WebServer&) = delete;
   WebServer& operator=(const WebServer&) = delete;
 
+  // Serves over TLS through `front` (loaded, and outliving the server); before Bind().
+  void UseTls(TlsFront* front) { tls_ = front; }
+
   // Binds to the address; `port` is the one bound (the system's choice for port 0). False with
   // a one-line reason.
   bool Bind(std::uint16_t& port, std::string& error);
@@ -37,6 +41,7 @@ class WebServer {
   ListenAddress address_;
   RouteContext context_;
   BoundedServer server_;
+  TlsFront* tls_ = nullptr;
   std::atomic<bool> running_{false};
   std::atomic<bool> stopping_{false};
 };

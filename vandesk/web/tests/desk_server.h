@@ -10,14 +10,17 @@
 
 #include "vandesk/web/access_token.h"
 #include "vandesk/web/review_desk.h"
+#include "vandesk/web/tls_front.h"
 #include "vandesk/web/web_server.h"
 #include "vandesk/web/web_source.h"
 
 class DeskServer {
  public:
   // Guarded by the read-only `token` too unless it is empty.
+  // Over TLS when `tlsCertificate` and `tlsKey` name PEM files.
   DeskServer(WebSource& web, ReviewSource& review, ReviewDeskOptions options = ReviewDeskOptions{},
-             const std::string& token = "", const std::string& listen = "127.0.0.1:0");
+             const std::string& token = "", const std::string& listen = "127.0.0.1:0",
+             const std::string& tlsCertificate = "", const std::string& tlsKey = "");
   ~DeskServer();
   DeskServer(const DeskServer&) = delete;
   DeskServer& operator=(const DeskServer&) = delete;
@@ -36,6 +39,7 @@ class DeskServer {
   std::shared_ptr<std::atomic<int64_t>> steady_;
   std::unique_ptr<AccessGate> gate_;
   std::unique_ptr<ReviewDesk> desk_;
+  std::unique_ptr<TlsFront> tls_;
   std::unique_ptr<WebServer> server_;
   std::thread thread_;
   std::uint16_t port_ = 0;
