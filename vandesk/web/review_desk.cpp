@@ -482,7 +482,7 @@ void ReviewDesk::Audit(const Request& request, Response& response) {
     SendError(response, 400, "Bad filter", error, session);
     return;
   }
-  std::vector<AuditRow> rows;
+  std::vector<TrailRow> rows;
   bool more = false;
   if (review_.Audit(filter, rows, more, error) != ANSWER_OK) {
     Log("the archive could not be read for the audit trail: " + error);

@@ -9,9 +9,9 @@
 
 namespace {
 
-PageData TrailList(const std::vector<AuditRow>& rows) {
+PageData TrailList(const std::vector<TrailRow>& rows) {
   PageData list = PageList();
-  for (const AuditRow& row : rows) {
+  for (const TrailRow& row : rows) {
     PageData item = PageObject();
     item.set("at", row.at);
     item.set("account", row.account);
@@ -28,7 +28,7 @@ PageData TrailList(const std::vector<AuditRow>& rows) {
   return list;
 }
 
-void SetTrail(const std::vector<AuditRow>& rows, PageData& page) {
+void SetTrail(const std::vector<TrailRow>& rows, PageData& page) {
   page.set("trail", TrailList(rows));
   page.set("hasTrail", !rows.empty());
 }
@@ -118,7 +118,7 @@ bool RenderReviewQueue(const std::string& archive, const std::vector<QueueRow>& 
 }
 
 bool RenderAuditPage(const std::string& archive, const AuditFilter& filter,
-                     const std::vector<AuditRow>& rows, bool more, const PageSession& session,
+                     const std::vector<TrailRow>& rows, bool more, const PageSession& session,
                      std::string& html, std::string& error) {
   PageData page = PageFrame(archive, "Audit trail", session);
   page.set("since", filter.since);

@@ -35,7 +35,7 @@ bool RenderSignInPage(const std::string& archive, const SignInView& view, std::s
 bool RenderReviewQueue(const std::string& archive, const std::vector<QueueRow>& rows,
                        const PageSession& session, std::string& html, std::string& error);
 bool RenderAuditPage(const std::string& archive, const AuditFilter& filter,
-                     const std::vector<AuditRow>& rows, bool more, const PageSession& session,
+                     const std::vector<TrailRow>& rows, bool more, const PageSession& session,
                      std::string& html, std::string& error);
 bool RenderReviewedMission(const std::string& archive, const MissionDetail& detail,
                            const MissionReviewView& view, const PageSession& session,

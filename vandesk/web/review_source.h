@@ -36,7 +36,7 @@ struct ReferenceRow {
 };
 
 // One row of the audit trail.
-struct AuditRow {
+struct TrailRow {
   int64_t position = 0;  // its place in the archive's one chain: the order, and the page key
   std::string at;        // date and time with its zone
   std::string account;   // the account, the operating-system user, or "unknown account"
@@ -74,7 +74,7 @@ struct ReviewDetail {
   MissionReview review;  // the signatures as the rules see them
   std::vector<SignatureRow> signatures;
   std::vector<ReferenceRow> references;
-  std::vector<AuditRow> trail;  // the mission's own, oldest first
+  std::vector<TrailRow> trail;  // the mission's own, oldest first
 };
 
 // A signature to record, its password already checked and the rules already asked.
@@ -119,7 +119,7 @@ class ReviewSource {
   virtual ReviewAnswer Sign(const SignRequest& request, std::string& error) = 0;
 
   // The trail rows `filter` selects, newest first; `more` tells whether older rows follow.
-  virtual ReviewAnswer Audit(const AuditFilter& filter, std::vector<AuditRow>& rows, bool& more,
+  virtual ReviewAnswer Audit(const AuditFilter& filter, std::vector<TrailRow>& rows, bool& more,
                              std::string& error) = 0;
 
   // The mission's certificate, a PDF of its result and every signature.

@@ -54,7 +54,7 @@ void MemoryReview::AddMission(const MissionRow& row, const std::string& verdict,
 
 void MemoryReview::AddRow(const std::string& account, const std::string& event, int64_t record,
                           const std::string& newValue, const std::string& reason) {
-  AuditRow row;
+  TrailRow row;
   row.position = static_cast<int64_t>(trail_.size()) + 1;
   row.at = UtcText(now);
   row.account = account;
@@ -71,7 +71,7 @@ Account MemoryReview::AccountNamed(const std::string& name) const {
   return found == accounts_.end() ? Account{} : found->second.account;
 }
 
-std::vector<AuditRow> MemoryReview::Trail() const {
+std::vector<TrailRow> MemoryReview::Trail() const {
   std::lock_guard<std::mutex> hold(lock_);
   return trail_;
 }
@@ -131,7 +131,7 @@ ReviewDetail MemoryReview::DetailOf(const Mission& mission) const {
         SignatureFact{signature.meaning, signature.account, signature.current});
   }
   detail.state = MissionReviewState(detail.review);
-  for (const AuditRow& row : trail_) {
+  for (const TrailRow& row : trail_) {
     if (row.record == mission.row.id) detail.trail.push_back(row);
   }
   return detail;
@@ -183,7 +183,7 @@ ReviewAnswer MemoryReview::Sign(const SignRequest& request, std::string& error) 
   return ANSWER_OK;
 }
 
-ReviewAnswer MemoryReview::Audit(const AuditFilter& filter, std::vector<AuditRow>& rows, bool& more,
+ReviewAnswer MemoryReview::Audit(const AuditFilter& filter, std::vector<TrailRow>& rows, bool& more,
                                  std::string&) {
   std::lock_guard<std::mutex> hold(lock_);
   rows.clear();

@@ -25,7 +25,7 @@ class MemoryReview : public ReviewSource {
 
   // What the archive holds now, for the tests to look at.
   Account AccountNamed(const std::string& name) const;
-  std::vector<AuditRow> Trail() const;
+  std::vector<TrailRow> Trail() const;
   std::vector<SignatureRow> SignaturesOf(int64_t id) const;
   int32_t Writes() const;
   // The seconds since 1970 UTC the archive's clock shows: its rows' times, and the desk's clock
@@ -42,7 +42,7 @@ class MemoryReview : public ReviewSource {
   ReviewAnswer Queue(int32_t limit, std::vector<QueueRow>& rows, std::string& error) override;
   ReviewAnswer Review(int64_t id, ReviewDetail& detail, std::string& error) override;
   ReviewAnswer Sign(const SignRequest& request, std::string& error) override;
-  ReviewAnswer Audit(const AuditFilter& filter, std::vector<AuditRow>& rows, bool& more,
+  ReviewAnswer Audit(const AuditFilter& filter, std::vector<TrailRow>& rows, bool& more,
                      std::string& error) override;
   ReviewAnswer Certificate(int64_t id, std::string& pdf, std::string& error) override;
 
@@ -65,6 +65,6 @@ class MemoryReview : public ReviewSource {
   mutable std::mutex lock_;
   std::map<std::string, Kept> accounts_;
   std::map<int64_t, Mission> missions_;
-  std::vector<AuditRow> trail_;
+  std::vector<TrailRow> trail_;
   int32_t writes_ = 0;
 };

@@ -218,7 +218,7 @@ TEST_F(ReviewBrowserTest, FiveWrongPasswordsLockTheAccount) {
   EXPECT_EQ(locked.failedInARow, 5);
   EXPECT_GT(locked.lockedUntil, review_.now.load());
   int failures = 0;
-  for (const AuditRow& row : review_.Trail())
+  for (const TrailRow& row : review_.Trail())
     failures += row.event == "failed sign-in" && row.account == APPROVER;
   EXPECT_EQ(failures, 6);
   review_.now = locked.lockedUntil;

@@ -159,7 +159,7 @@ TEST_F(ReviewDeskTest, SecretsAppearOnlyWhereTheyAreHandedOut) {
   for (const std::string& secret : {std::string(PASSWORD), rita.key, rita.token, alan.key}) {
     EXPECT_FALSE(Holds(log, secret)) << log;
   }
-  for (const AuditRow& row : review_.Trail()) {
+  for (const TrailRow& row : review_.Trail()) {
     EXPECT_FALSE(Holds(row.newValue + row.oldValue + row.reason, PASSWORD));
   }
 }
