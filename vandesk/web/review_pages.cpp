@@ -129,13 +129,13 @@ bool RenderAuditPage(const std::string& archive, const AuditFilter& filter,
                            !filter.event.empty() || filter.record > 0);
   SetTrail(rows, page);
   AuditFilter first = filter;
-  first.beforePosition = 0;
-  page.set("paged", filter.beforePosition > 0);
+  first.afterPosition = 0;
+  page.set("paged", filter.afterPosition > 0);
   page.set("firstHref", AuditUrl(first));
   if (more && !rows.empty()) {
-    AuditFilter older = filter;
-    older.beforePosition = rows.back().position;
-    page.set("olderHref", AuditUrl(older));
+    AuditFilter later = filter;
+    later.afterPosition = rows.back().position;
+    page.set("laterHref", AuditUrl(later));
   }
   return RenderTemplate(WEB_ASSET_AUDIT, page, html, error);
 }

@@ -48,15 +48,15 @@ struct TrailRow {
 };
 
 // Which trail rows a page shows: empty texts and 0 filter nothing; dates are YYYY-MM-DD, both
-// ends included. Keyset paging: only positions below `beforePosition` (0: from the newest),
-// newest first, at most `limit` rows.
+// ends included. Keyset paging in the chain's order: only positions after `afterPosition` (0:
+// from the first), oldest first, at most `limit` rows.
 struct AuditFilter {
   std::string since;
   std::string until;
   std::string account;
   std::string event;
   int64_t record = 0;
-  int64_t beforePosition = 0;
+  int64_t afterPosition = 0;
   int32_t limit = 50;
 };
 
@@ -118,7 +118,7 @@ class ReviewSource {
   // line in `error` when its own check of the rules refuses it.
   virtual ReviewAnswer Sign(const SignRequest& request, std::string& error) = 0;
 
-  // The trail rows `filter` selects, newest first; `more` tells whether older rows follow.
+  // The trail rows `filter` selects, oldest first; `more` tells whether later rows follow.
   virtual ReviewAnswer Audit(const AuditFilter& filter, std::vector<TrailRow>& rows, bool& more,
                              std::string& error) = 0;
 

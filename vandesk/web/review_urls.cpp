@@ -1,6 +1,8 @@
 // The audit filter read as the missions filter is: every value checked, nothing passed on raw.
 #include "vandesk/web/review_urls.h"
 
+#include <algorithm>
+
 #include "vandesk/people/people_limits.h"
 
 namespace {
@@ -44,12 +46,15 @@ bool ParseAuditFilter(const QueryParameters& query, AuditFilter& filter, std::st
     return false;
   }
   filter.event = Parameter(query, "event");
+  // A form's GET writes a space as '+', which the server leaves as it is; no event name holds
+  // a '+'.
+  std::replace(filter.event.begin(), filter.event.end(), '+', ' ');
   if (filter.event.size() > AUDIT_EVENT_MAX || !PrintableAscii(filter.event)) {
     error = "event: up to 64 printable characters, as the trail names its events";
     return false;
   }
-  const std::string before = Parameter(query, "before");
-  if (!before.empty() && !ParseMissionId(before, filter.beforePosition)) {
+  const std::string after = Parameter(query, "after");
+  if (!after.empty() && !ParseMissionId(after, filter.afterPosition)) {
     error = "before: a position in the trail";
     return false;
   }
@@ -68,7 +73,7 @@ std::string AuditUrl(const AuditFilter& filter) {
   AddQuery(url, "account", filter.account);
   AddQuery(url, "event", filter.event);
   if (filter.record > 0) AddQuery(url, "record", std::to_string(filter.record));
-  if (filter.beforePosition > 0) AddQuery(url, "before", std::to_string(filter.beforePosition));
+  if (filter.afterPosition > 0) AddQuery(url, "after", std::to_string(filter.afterPosition));
   return url;
 }
 

@@ -188,8 +188,8 @@ ReviewAnswer MemoryReview::Audit(const AuditFilter& filter, std::vector<TrailRow
   std::lock_guard<std::mutex> hold(lock_);
   rows.clear();
   more = false;
-  for (auto at = trail_.rbegin(); at != trail_.rend(); ++at) {
-    if (filter.beforePosition > 0 && at->position >= filter.beforePosition) continue;
+  for (auto at = trail_.begin(); at != trail_.end(); ++at) {
+    if (at->position <= filter.afterPosition) continue;
     if (!InDates(at->at, filter) || (!filter.account.empty() && at->account != filter.account) ||
         (!filter.event.empty() && at->event != filter.event) ||
         (filter.record > 0 && at->record != filter.record)) {

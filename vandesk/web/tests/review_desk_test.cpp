@@ -318,4 +318,38 @@ TEST_F(ReviewDeskTest, TheFirstSigningOfASessionAsksTheNameAgain) {
   EXPECT_EQ(review_.SignaturesOf(2).size(), 1u);
 }
 
+TEST_F(ReviewDeskTest, TheAuditPageFiltersAndPagesTheWholeTrail) {
+  std::string error;
+  for (int n = 0; n < 60; ++n)
+    review_.RecordSignIn(n % 2 ? APPROVER : "", false, Account{}, error);
+  DeskClient rita(*server_);
+  ASSERT_TRUE(rita.SignIn(REVIEWER));
+  const std::size_t total = review_.Trail().size();  // 10 before, 60 failures, one sign-in
+  const auto rowsOf = [](const std::string& body) {
+    std::size_t count = 0;
+    for (std::size_t at = body.find("<tr><td>"); at != std::string::npos;
+         at = body.find("<tr><td>", at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  const std::string first = rita.Get("/audit")->body;
+  EXPECT_EQ(rowsOf(first), 50u);
+  ASSERT_TRUE(Holds(first, "href=\"/audit?after=50\"")) << first;
+  const std::string second = rita.Get("/audit?after=50")->body;
+  EXPECT_EQ(rowsOf(second), total - 50);
+  EXPECT_FALSE(Holds(second, "Later rows"));
+  EXPECT_TRUE(Holds(second, "From the first row"));
+
+  const std::string alan = rita.Get("/audit?account=alan&event=failed+sign-in")->body;
+  EXPECT_EQ(rowsOf(alan), 30u);
+  EXPECT_EQ(rowsOf(rita.Get("/audit?event=failed%20sign-in&after=50")->body), 20u);
+  EXPECT_EQ(rowsOf(rita.Get("/audit?since=2026-01-02")->body), 0u);
+  EXPECT_EQ(rowsOf(rita.Get("/audit?until=2026-01-01&record=3")->body), 1u);
+  for (const char* bad : {"/audit?since=yesterday", "/audit?account=No+Such+Name", "/audit?after=x",
+                          "/audit?event=%01"}) {
+    EXPECT_EQ(rita.Get(bad)->status, 400) << bad;
+  }
+}
+
 }  // namespace
