@@ -73,10 +73,9 @@ class ReviewBrowserTest : public ::testing::Test {
 TEST_F(ReviewBrowserTest, SignInLeadsToTheQueueExcursionsFirst) {
   ASSERT_TRUE(browser_->Go(server_->Url("/review")));
   EXPECT_TRUE(Holds(browser_->Url(), "/sign-in")) << browser_->Url();
-  SignIn(REVIEWER);
+  SignIn(BOTH);
   EXPECT_EQ(browser_->Url(), server_->Url("/review")) << browser_->Source() << server_->Log();
-  const std::string text = browser_->Text();
-  EXPECT_TRUE(Holds(text, "Rita <b>Reviewer</b> & Co (rita)")) << text;
+  EXPECT_TRUE(Holds(browser_->Text(), "Bea Both (bea)")) << browser_->Text();
   // Missions 3 to 6 have excursions: first, oldest first; then 1 and 2.
   const std::string source = browser_->Source();
   std::size_t last = 0;
@@ -92,6 +91,7 @@ TEST_F(ReviewBrowserTest, SignInLeadsToTheQueueExcursionsFirst) {
   EXPECT_EQ(cookies[0].name, "vandesk_account");
   EXPECT_TRUE(cookies[0].httpOnly);
   EXPECT_EQ(cookies[0].sameSite, "Strict");
+  EXPECT_TRUE(browser_->Resize(1100, 480)) << browser_->error();
   EXPECT_TRUE(browser_->Screenshot(Shot("review-queue.png"))) << browser_->error();
 }
 
@@ -146,6 +146,8 @@ TEST_F(ReviewBrowserTest, TheReviewersApprovalIsRefused) {
 
 TEST_F(ReviewBrowserTest, ARejectionWithoutCommentIsRefused) {
   SignIn(REVIEWER);
+  // Her printed name holds markup, shown as the text it is.
+  EXPECT_TRUE(Holds(browser_->Text(), "Rita <b>Reviewer</b> & Co (rita)")) << browser_->Text();
   Sign(6, "reviewed", "", REVIEWER);
   SignOut();
   SignIn(APPROVER);

@@ -12,9 +12,9 @@ bool FillReviewArchive(MemorySource& web, MemoryReview& review) {
   std::string error;
   web.ListMissions(MissionFilter{}, rows, more, error);
   for (const MissionRow& row : rows) {
-    const std::string verdict =
-        row.excursion ? "excursions: " + std::to_string(row.excursions) + " alarm periods"
-                      : "within limits";
+    const std::string periods =
+        std::to_string(row.excursions) + (row.excursions == 1 ? " alarm period" : " alarm periods");
+    const std::string verdict = row.excursion ? "excursions: " + periods : "within limits";
     review.AddMission(row, verdict, {{"shipment", HOSTILE_REFERENCE}});
   }
   return review.AddAccount(REVIEWER, HOSTILE_FULL_NAME, ROLE_REVIEWER, PASSWORD) &&

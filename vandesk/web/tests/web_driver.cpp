@@ -264,6 +264,11 @@ bool WebDriver::DeleteCookies() {
   return Command("DELETE", "/cookie", "", value);
 }
 
+bool WebDriver::Resize(int width, int height) {
+  std::string value;
+  return Command("POST", "/window/rect", json{{"width", width}, {"height", height}}.dump(), value);
+}
+
 bool WebDriver::Screenshot(const std::string& path) {
   std::string value;
   if (!Command("GET", "/screenshot", "", value)) return false;

@@ -61,6 +61,8 @@ class WebDriver {
   int Count(const std::string& selector);
   std::vector<BrowserCookie> Cookies();
   bool DeleteCookies();
+  // The browser's window size, in CSS pixels.
+  bool Resize(int width, int height);
   // The page as a PNG, written to `path`.
   bool Screenshot(const std::string& path);
 
