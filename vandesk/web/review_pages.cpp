@@ -33,9 +33,9 @@ void SetTrail(const std::vector<TrailRow>& rows, PageData& page) {
   page.set("hasTrail", !rows.empty());
 }
 
-PageData SignatureList(const std::vector<SignatureRow>& signatures) {
+PageData SignatureList(const std::vector<ShownSignature>& signatures) {
   PageData list = PageList();
-  for (const SignatureRow& signature : signatures) {
+  for (const ShownSignature& signature : signatures) {
     PageData item = PageObject();
     item.set("printedName", signature.printedName);
     item.set("account", signature.account);
@@ -49,9 +49,9 @@ PageData SignatureList(const std::vector<SignatureRow>& signatures) {
   return list;
 }
 
-PageData ReferenceList(const std::vector<ReferenceRow>& references) {
+PageData ReferenceList(const std::vector<ShownReference>& references) {
   PageData list = PageList();
-  for (const ReferenceRow& reference : references) {
+  for (const ShownReference& reference : references) {
     PageData item = PageObject();
     item.set("key", reference.key);
     item.set("value", reference.value);

@@ -21,7 +21,7 @@ enum ReviewAnswer : int16_t {
 };
 
 // One signature as every page shows it.
-struct SignatureRow {
+struct ShownSignature {
   std::string printedName;  // the signer's full name at the time of signing
   std::string account;
   std::string signedAt;  // date and time with its zone, as the archive words it
@@ -30,7 +30,7 @@ struct SignatureRow {
   bool current = false;  // it covers the mission's state as it is now
 };
 
-struct ReferenceRow {
+struct ShownReference {
   std::string key;
   std::string value;
 };
@@ -72,8 +72,8 @@ struct ReviewDetail {
   std::string verdict;
   ReviewState state = REVIEW_AWAITING_REVIEW;
   MissionReview review;  // the signatures as the rules see them
-  std::vector<SignatureRow> signatures;
-  std::vector<ReferenceRow> references;
+  std::vector<ShownSignature> signatures;
+  std::vector<ShownReference> references;
   std::vector<TrailRow> trail;  // the mission's own, oldest first
 };
 

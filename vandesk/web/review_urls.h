@@ -16,7 +16,8 @@ inline constexpr const char* AUDIT_PATH = "/audit";
 inline constexpr std::size_t AUDIT_EVENT_MAX = 64;
 
 // The audit page's filter from its query: since and until (YYYY-MM-DD), account (an account
-// name), event (up to 64 printable characters), after=POSITION, record=ID. False with a one-line reason.
+// name), event (up to 64 printable characters), after=POSITION, record=ID. False with a one-line
+// reason.
 bool ParseAuditFilter(const QueryParameters& query, AuditFilter& filter, std::string& error);
 
 // /audit with the filter's query (only what is set).

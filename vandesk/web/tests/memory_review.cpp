@@ -46,7 +46,7 @@ bool MemoryReview::AddAccount(const std::string& name, const std::string& fullNa
 }
 
 void MemoryReview::AddMission(const MissionRow& row, const std::string& verdict,
-                              const std::vector<ReferenceRow>& references) {
+                              const std::vector<ShownReference>& references) {
   std::lock_guard<std::mutex> hold(lock_);
   missions_[row.id] = Mission{row, verdict, references, {}};
   AddRow("operator", "download recorded", row.id, row.serial, "");
@@ -76,10 +76,10 @@ std::vector<TrailRow> MemoryReview::Trail() const {
   return trail_;
 }
 
-std::vector<SignatureRow> MemoryReview::SignaturesOf(int64_t id) const {
+std::vector<ShownSignature> MemoryReview::SignaturesOf(int64_t id) const {
   std::lock_guard<std::mutex> hold(lock_);
   const auto found = missions_.find(id);
-  return found == missions_.end() ? std::vector<SignatureRow>{} : found->second.signatures;
+  return found == missions_.end() ? std::vector<ShownSignature>{} : found->second.signatures;
 }
 
 int32_t MemoryReview::Writes() const {
@@ -126,7 +126,7 @@ ReviewDetail MemoryReview::DetailOf(const Mission& mission) const {
   detail.verdict = mission.verdict;
   detail.signatures = mission.signatures;
   detail.references = mission.references;
-  for (const SignatureRow& signature : mission.signatures) {
+  for (const ShownSignature& signature : mission.signatures) {
     detail.review.signatures.push_back(
         SignatureFact{signature.meaning, signature.account, signature.current});
   }
@@ -175,9 +175,9 @@ ReviewAnswer MemoryReview::Sign(const SignRequest& request, std::string& error) 
   ask.text = request.comment;
   if (MayAct(ask, error) != PERMIT_ALLOWED) return ANSWER_REFUSED;
   ++writes_;
-  mission->second.signatures.push_back(SignatureRow{account->second.account.fullName,
-                                                    request.account, UtcText(now), request.meaning,
-                                                    request.comment, true});
+  mission->second.signatures.push_back(ShownSignature{account->second.account.fullName,
+                                                      request.account, UtcText(now),
+                                                      request.meaning, request.comment, true});
   AddRow(request.account, "signature", request.mission, MeaningName(request.meaning),
          request.comment);
   return ANSWER_OK;

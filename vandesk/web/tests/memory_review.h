@@ -21,12 +21,12 @@ class MemoryReview : public ReviewSource {
                   const std::string& password);
   // A mission awaiting review, with its verdict; references and a trail row of its download.
   void AddMission(const MissionRow& row, const std::string& verdict,
-                  const std::vector<ReferenceRow>& references = {});
+                  const std::vector<ShownReference>& references = {});
 
   // What the archive holds now, for the tests to look at.
   Account AccountNamed(const std::string& name) const;
   std::vector<TrailRow> Trail() const;
-  std::vector<SignatureRow> SignaturesOf(int64_t id) const;
+  std::vector<ShownSignature> SignaturesOf(int64_t id) const;
   int32_t Writes() const;
   // The seconds since 1970 UTC the archive's clock shows: its rows' times, and the desk's clock
   // for the accounts' locks in the tests.
@@ -54,8 +54,8 @@ class MemoryReview : public ReviewSource {
   struct Mission {
     MissionRow row;
     std::string verdict;
-    std::vector<ReferenceRow> references;
-    std::vector<SignatureRow> signatures;
+    std::vector<ShownReference> references;
+    std::vector<ShownSignature> signatures;
   };
 
   void AddRow(const std::string& account, const std::string& event, int64_t record,
