@@ -59,6 +59,7 @@ TlsFront::~TlsFront() {
 
 bool TlsFront::Load(const std::string& certificateFile, const std::string& keyFile,
                     std::string& why) {
+  if (context_ != nullptr) SSL_CTX_free(context_);
   context_ = SSL_CTX_new(TLS_server_method());
   if (context_ == nullptr) {
     why = "TLS cannot start: " + OpenSslError();
