@@ -37,7 +37,7 @@ ArchiveResult OpenServerArchive(const char* uri, const ArchiveOptions& options, 
   StoreHandle* handle = nullptr;
   const ArchiveResult opened = backend.open(uri, store, &handle, message);
   if (opened != ARCHIVE_OK) return opened;
-  archive.state = new ArchiveState{&backend, handle, -1, {}};
+  archive.state = new ArchiveState{&backend, handle, -1, {}, {}};
   std::snprintf(archive.state->location, sizeof archive.state->location, "%s",
                 MaskPassword(uri).c_str());
   return ARCHIVE_OK;
@@ -70,7 +70,7 @@ ArchiveResult OpenArchive(const char* folder, const ArchiveOptions& options, Arc
     close(fd);
     return opened;
   }
-  archive.state = new ArchiveState{&backend, handle, fd, {}};
+  archive.state = new ArchiveState{&backend, handle, fd, {}, {}};
   std::snprintf(archive.state->location, sizeof archive.state->location, "%s", folder);
   return ARCHIVE_OK;
 }

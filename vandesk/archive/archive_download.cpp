@@ -8,6 +8,7 @@
 
 #include "vandesk/archive/archive.h"
 #include "vandesk/archive/archive_seams.h"
+#include "vandesk/archive/chain_text.h"
 #include "vandesk/archive/durable_files.h"
 #include "vandesk/archive/record_digest.h"
 #include "vandesk/archive/store/archive_state.h"
@@ -23,6 +24,22 @@ WriteStageHook stageHook = nullptr;
 
 void Stage(int16_t stage) {
   if (stageHook != nullptr) stageHook(stage);
+}
+
+// The trail's row of an archived download, recorded with it: who archived it, and whether it
+// was downloaded or imported. Its record is the one appended before it.
+ChainRow DownloadAuditRow(const Archive& archive, const MissionRecord& record) {
+  ChainRow row =
+      AuditRow(ArchiveActor(archive), record.imported != 0 ? "import" : "download recorded",
+               CHAIN_LAST_RECORD, "", record.name, "");
+  return row;
+}
+
+ChainExtras DownloadExtras(ChainRow& audit) {
+  ChainExtras extras;
+  extras.rows = &audit;
+  extras.rowCount = 1;
+  return extras;
 }
 
 // What one download has written so far, removed again unless it is recorded.
@@ -184,8 +201,9 @@ ArchiveResult ArchiveInFolder(Archive& archive, const char* name, const Download
   Stage(STAGE_FILES_NAMED);
 
   DescribeFiles(files, count, download.named, record);
+  ChainRow audit = DownloadAuditRow(archive, record);
   result = archive.state->backend->appendDownload(archive.state->store, record, files, count, key,
-                                                  message);
+                                                  DownloadExtras(audit), message);
   if (result != ARCHIVE_OK) return download.Abandon(result);
   Stage(STAGE_RECORDED);
   // Recorded: the temporary names go; a crash before they do leaves only them to clean up.
@@ -219,8 +237,9 @@ ArchiveResult ArchiveInStore(Archive& archive, const char* name, const DownloadF
     }
     std::snprintf(record.name, sizeof record.name, "%s", claimed);
     DescribeFiles(files, count, named, record);
+    ChainRow audit = DownloadAuditRow(archive, record);
     result = archive.state->backend->appendDownload(archive.state->store, record, files, count, key,
-                                                    message);
+                                                    DownloadExtras(audit), message);
     if (result != ARCHIVE_NAME_TAKEN) return result;
     // Taken meanwhile: by another desk's download, or by this one's own key.
     bool found = false;

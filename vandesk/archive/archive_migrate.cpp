@@ -5,7 +5,9 @@
 #include <cinttypes>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "vandesk/archive/archive_accounts.h"
 #include "vandesk/archive/archive_verify.h"
 #include "vandesk/archive/record_digest.h"
 #include "vandesk/archive/store/archive_state.h"
@@ -18,6 +20,7 @@ struct Migration {
   MigrateSummary& summary;
   ArchiveMessage& message;
   ArchiveResult result;
+  std::vector<ChainRow> rows;  // read since the last record, not yet moved
 };
 
 // The first problem verify names, kept for the refusal; leftovers of interrupted downloads are
@@ -51,7 +54,7 @@ ArchiveResult CheckTargetEmpty(Archive& target, ArchiveMessage& message) {
   ChainHead head{};
   const ArchiveResult result = target.state->backend->head(target.state->store, head, message);
   if (result != ARCHIVE_OK) return result;
-  if (head.lastId == 0) return ARCHIVE_OK;
+  if (head.lastId == 0 && head.lastPosition == 0) return ARCHIVE_OK;
   return ArchiveFault(message, ARCHIVE_BAD_RECORD,
                       "%s holds %" PRId64
                       " records already; an archive moves only into an empty "
@@ -92,7 +95,10 @@ ArchiveResult ReadFolderFile(Archive& source, const ArchiveFile& file, std::stri
 }
 
 // One record onto the server with its files; it must land under the same id and digest.
-ArchiveResult MoveRecord(Migration& migration, const MissionRecord& original) {
+ArchiveResult MoveRecord(Migration& migration, int64_t id) {
+  MissionRecord original{};
+  ArchiveResult result = ShowRecord(migration.source, id, original, migration.message);
+  if (result != ARCHIVE_OK) return result;
   std::string bytes[FILE_KINDS];
   DownloadFile files[FILE_KINDS];
   int32_t count = 0;
@@ -106,8 +112,8 @@ ArchiveResult MoveRecord(Migration& migration, const MissionRecord& original) {
         DownloadFile{static_cast<int16_t>(kind), bytes[kind].data(), bytes[kind].size()};
   }
   MissionRecord record = original;
-  const ArchiveResult result = migration.target.state->backend->appendDownload(
-      migration.target.state->store, record, files, count, "", migration.message);
+  result = migration.target.state->backend->appendDownload(
+      migration.target.state->store, record, files, count, "", ChainExtras{}, migration.message);
   if (result != ARCHIVE_OK) return result;
   if (record.id != original.id || std::strcmp(record.recordDigest, original.recordDigest) != 0) {
     return ArchiveFault(migration.message, ARCHIVE_DAMAGED,
@@ -120,10 +126,55 @@ ArchiveResult MoveRecord(Migration& migration, const MissionRecord& original) {
   return ARCHIVE_OK;
 }
 
-int16_t VisitRecord(const MissionRecord& record, void* context) {
+// The rows of other kinds gathered since the last record, onto the server in one transaction
+// with their times as they were; each must land at its position with its digest.
+ArchiveResult MoveRows(Migration& migration) {
+  if (migration.rows.empty()) return ARCHIVE_OK;
+  std::vector<ChainRow> copies = migration.rows;
+  ChainExtras extras;
+  extras.rows = copies.data();
+  extras.rowCount = static_cast<int32_t>(copies.size());
+  extras.keepTimes = true;
+  const ArchiveResult result = migration.target.state->backend->appendRows(
+      migration.target.state->store, extras, migration.message);
+  if (result != ARCHIVE_OK) return result;
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    if (copies[i].position != migration.rows[i].position ||
+        std::strcmp(copies[i].digest, migration.rows[i].digest) != 0) {
+      return ArchiveFault(migration.message, ARCHIVE_DAMAGED,
+                          "position %" PRId64 " came out on the server as %" PRId64
+                          " with another digest",
+                          migration.rows[i].position, copies[i].position);
+    }
+  }
+  migration.summary.rows += static_cast<int64_t>(copies.size());
+  migration.rows.clear();
+  return ARCHIVE_OK;
+}
+
+// Every row in the chain's order: a record moves with its files, the rows between records in
+// batches.
+int16_t VisitRow(const ChainRow& row, void* context) {
   Migration& migration = *static_cast<Migration*>(context);
-  migration.result = MoveRecord(migration, record);
+  if (row.kind != CHAIN_MISSION) {
+    migration.rows.push_back(row);
+    return 0;
+  }
+  migration.result = MoveRows(migration);
+  if (migration.result == ARCHIVE_OK) migration.result = MoveRecord(migration, row.recordId);
   return migration.result == ARCHIVE_OK ? 0 : 1;
+}
+
+// The accounts' present state, as the folder has it.
+ArchiveResult MoveAccounts(Migration& migration) {
+  std::vector<StoredAccount> accounts;
+  ArchiveResult result = ListAccounts(migration.source, accounts, migration.message);
+  if (result != ARCHIVE_OK || accounts.empty()) return result;
+  result =
+      CommitAccountChange(migration.target, accounts.data(), static_cast<int32_t>(accounts.size()),
+                          nullptr, 0, migration.message);
+  if (result == ARCHIVE_OK) migration.summary.accounts = static_cast<int64_t>(accounts.size());
+  return result;
 }
 
 }  // namespace
@@ -138,10 +189,12 @@ ArchiveResult MigrateArchive(Archive& source, Archive& target, MigrateSummary& s
   ArchiveResult result = CheckTargetEmpty(target, message);
   if (result == ARCHIVE_OK) result = CheckSource(source, message);
   if (result != ARCHIVE_OK) return result;
-  Migration migration{source, target, summary, message, ARCHIVE_OK};
-  result = source.state->backend->walk(source.state->store, VisitRecord, &migration, message);
+  Migration migration{source, target, summary, message, ARCHIVE_OK, {}};
+  result = ReadChainRows(source, ChainQuery{}, VisitRow, &migration, message);
   if (result == ARCHIVE_OK) result = migration.result;
-  if (result != ARCHIVE_OK && summary.records > 0) {
+  if (result == ARCHIVE_OK) result = MoveRows(migration);
+  if (result == ARCHIVE_OK) result = MoveAccounts(migration);
+  if (result != ARCHIVE_OK && summary.records + summary.rows > 0) {
     const std::string why = message.text;
     ArchiveFault(message, result,
                  "%s; %" PRId64

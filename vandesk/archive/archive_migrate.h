@@ -1,6 +1,7 @@
-// Moving a folder's archive onto a server: every record, oldest first, with its files read from
-// the folder into the server's database, so that the server's chain is the folder's, record for
-// record (the same ids, names, files and digests). The folder's records and files are only read.
+// Moving a folder's archive onto a server: the whole chain in its order, every record with its
+// files read from the folder into the server's database and every other row as it is, then the
+// accounts, so that the server's chain is the folder's, position for position (the same ids,
+// names, files, times and digests). The folder's records and files are only read.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 struct MigrateSummary {
   int64_t records;
   int64_t files;
+  int64_t rows;      // the chain's other rows: accounts' states, the trail, signatures ...
+  int64_t accounts;  // the accounts' present state
 };
 
 // Copies `source` (a folder's archive, checked first: a damaged one is refused) into `target`

@@ -1,5 +1,7 @@
-// Checking the whole archive: every record against its digest and the record before it, the
-// chain's end, every file against its SHA-256, and the leftovers of interrupted downloads.
+// Checking the whole archive: the one chain position by position (every row against its digest
+// and the position before it, none missing, none moved to another record), every record against
+// its digest, the chain's end, every file against its SHA-256, the accounts against the states
+// the chain recorded, and the leftovers of interrupted downloads.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +24,7 @@ struct VerifyOptions {
 
 struct VerifySummary {
   int64_t records;
+  int64_t rows;  // positions of the chain, records among them
   int64_t files;
   int64_t problems;
   int64_t leftovers;

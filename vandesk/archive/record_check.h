@@ -16,8 +16,13 @@ enum VerifyFinding : int16_t {
   FINDING_RECORD_MISSING = 2,  // ids missing in the chain, or at its end
   FINDING_FILE_MISSING = 3,
   FINDING_FILE_CHANGED = 4,
-  FINDING_FILE_UNREADABLE = 5,  // not a regular file, outside the archive, or a read fault
-  FINDING_LEFTOVER = 6,         // a leftover of an interrupted download
+  FINDING_FILE_UNREADABLE = 5,   // not a regular file, outside the archive, or a read fault
+  FINDING_LEFTOVER = 6,          // a leftover of an interrupted download
+  FINDING_ROW_CHANGED = 7,       // a row of another kind no longer matches its digest
+  FINDING_ROW_MOVED = 8,         // a row matches its digest only with another record's id
+  FINDING_ROW_MISSING = 9,       // positions missing in the chain
+  FINDING_ACCOUNT_MISSING = 10,  // an account the chain recorded is not in the accounts
+  FINDING_ACCOUNT_CHANGED = 11,  // an account differs from its recorded state, or has none
 };
 
 struct RecordFinding {

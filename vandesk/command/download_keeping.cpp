@@ -5,8 +5,10 @@
 
 #include <chrono>
 
+#include "vandesk/archive/archive_chain.h"
+#include "vandesk/archive/chain_text.h"
+#include "vandesk/archive/mission_review.h"
 #include "vandesk/base/backoff.h"
-#include "vandesk/command/desk_line.h"
 #include "vandesk/command/download_facts.h"
 #include "vandesk/command/mission_outputs.h"
 #include "vandesk/desk/desk_display.h"
@@ -49,7 +51,48 @@ bool WaitBeforeRetry(int seconds) {
   return CaughtSignal() == 0;
 }
 
+RecordedVerdict VerdictToRecord(const MissionVerdict& verdict) {
+  RecordedVerdict recorded;
+  recorded.kind = VerdictKindName(verdict.kind);
+  recorded.text = verdict.text;
+  recorded.belowPeriods = verdict.below.periods;
+  recorded.belowMinutes = verdict.below.minutes;
+  recorded.abovePeriods = verdict.above.periods;
+  recorded.aboveMinutes = verdict.above.minutes;
+  return recorded;
+}
+
 }  // namespace
+
+bool RecordVerdictAndReferences(Archive& archive, int64_t recordId, const MissionVerdict& verdict,
+                                const std::vector<MissionReference>& references,
+                                std::string& why) {
+  ArchiveMessage message{};
+  MissionState state;
+  // A download recorded once already, its answer lost, may have its verdict too.
+  if (ReadMissionState(archive, recordId, state, message) != ARCHIVE_OK) {
+    why = message.text;
+    return false;
+  }
+  if (state.hasVerdict) return true;
+  const std::string actor = ArchiveActor(archive);
+  std::vector<ChainRow> rows;
+  const RecordedVerdict recorded = VerdictToRecord(verdict);
+  rows.push_back(VerdictRow(recordId, recorded));
+  rows.push_back(AuditRow(actor, "verdict recorded", recordId, "", recorded.text, ""));
+  for (const MissionReference& reference : references) {
+    rows.push_back(ReferenceRow(recordId, actor, reference.key, reference.value, ""));
+    rows.push_back(AuditRow(actor, "reference set", recordId, "",
+                            std::string(ReferenceKeyName(reference.key)) + "=" + reference.value,
+                            ""));
+  }
+  if (AppendChainRows(archive, rows.data(), static_cast<int32_t>(rows.size()), message) !=
+      ARCHIVE_OK) {
+    why = message.text;
+    return false;
+  }
+  return true;
+}
 
 bool ArchiveOnce(Archive& archive, const std::string& name, const DownloadFile (&files)[3],
                  MissionRecord& record, std::string& why, bool untilReachable) {
@@ -97,7 +140,7 @@ void CloseKeeping(DownloadKeeping& keeping) {
   CloseArchive(keeping.archive);
 }
 
-bool KeepReport(DownloadKeeping& keeping, const ReportToKeep& report, std::string& line,
+bool KeepReport(DownloadKeeping& keeping, const ReportToKeep& report, KeptDownload& kept,
                 std::string& why) {
   MissionOutputs& outputs = report.outputs;
   const NameFields fields = DownloadNameFields(outputs.report, outputs.stats, report.pcTime);
@@ -123,13 +166,22 @@ bool KeepReport(DownloadKeeping& keeping, const ReportToKeep& report, std::strin
     why = report.faultPrefix + why;
     return false;
   }
-  line =
-      FormatDeskLine(outputs.report, outputs.stats, keeping.shownFolder + "/" + record.report.name);
+  kept.verdict = JudgeMission(outputs.report, outputs.stats);
+  if (!RecordVerdictAndReferences(keeping.archive, record.id, kept.verdict, keeping.references,
+                                  why)) {
+    why = report.faultPrefix + "recorded as record " + std::to_string(record.id) +
+          ", but not its verdict and references: " + why;
+    return false;
+  }
+  kept.figures = DeskLineFigures(outputs.report, outputs.stats);
+  kept.references = keeping.references;
+  kept.recordId = record.id;
+  kept.imported = report.imported;
+  kept.file = keeping.shownFolder + "/" + record.report.name;
   return true;
 }
 
-bool KeepDownload(void* context, const LoggerDownload& download, std::string& line,
-                  std::string& why) {
+bool KeepDownload(void* context, const LoggerDownload& download, std::string& why) {
   DownloadKeeping& keeping = *static_cast<DownloadKeeping*>(context);
   MissionOutputs outputs;
   if (!ReadMissionReport(download.report, outputs, why)) {
@@ -139,5 +191,10 @@ bool KeepDownload(void* context, const LoggerDownload& download, std::string& li
   // The desk waits for its archive's server: the logger stays in hand, not re-armed, until its
   // record has committed.
   const ReportToKeep report{download.report, outputs, download.pcTime, false, true, ""};
-  return KeepReport(keeping, report, line, why);
+  return KeepReport(keeping, report, keeping.last, why);
+}
+
+std::string KeptDownloadLine(void* context, const MissionProfile* rearmed) {
+  const DownloadKeeping& keeping = *static_cast<const DownloadKeeping*>(context);
+  return keeping.json ? KeptJson(keeping.last, rearmed) : KeptLine(keeping.last, rearmed);
 }

@@ -9,13 +9,18 @@
 #include "vandesk/archive/archive.h"
 #include "vandesk/command/archive_location.h"
 #include "vandesk/command/archive_opening.h"
+#include "vandesk/command/kept_download.h"
 #include "vandesk/command/mission_outputs.h"
+#include "vandesk/command/reference_options.h"
 #include "vandesk/desk/logger_download.h"
 
 struct DownloadKeeping {
   Archive archive;
   std::string pattern;
-  std::string shownFolder;  // the archive as the user named it, for the line
+  std::string shownFolder;                   // the archive as the user named it, for the line
+  std::vector<MissionReference> references;  // given on the command line, for every download
+  bool json = false;                         // the desk's line as one JSON object
+  KeptDownload last;                         // the download kept last, for its line
 };
 
 // Opens (or makes) the archive; false with one line in `why`.
@@ -24,9 +29,9 @@ bool OpenKeeping(const ArchiveLocation& location, const std::string& pattern,
                  int32_t busyTimeoutMs = DEFAULT_BUSY_TIMEOUT_MS);
 void CloseKeeping(DownloadKeeping& keeping);
 
-// The desk's KeepDownload: `context` is a DownloadKeeping.
-bool KeepDownload(void* context, const LoggerDownload& download, std::string& line,
-                  std::string& why);
+// The desk's KeepDownload and its line (or JSON object): `context` is a DownloadKeeping.
+bool KeepDownload(void* context, const LoggerDownload& download, std::string& why);
+std::string KeptDownloadLine(void* context, const MissionProfile* rearmed);
 
 // Archives a download's three files and record under a key of its own, asked again while a
 // server's answer is lost, so that it is recorded once however the connection fares: a few
@@ -34,6 +39,13 @@ bool KeepDownload(void* context, const LoggerDownload& download, std::string& li
 // the waits growing to a bound) until a signal is caught. False with one line in `why`.
 bool ArchiveOnce(Archive& archive, const std::string& name, const DownloadFile (&files)[3],
                  MissionRecord& record, std::string& why, bool untilReachable = false);
+
+// Records the verdict on record `recordId` and its references as rows of the chain, each with
+// its audit row, in one transaction; nothing when the record has a verdict already (a download
+// archived again after its answer was lost). False with one line in `why`.
+bool RecordVerdictAndReferences(Archive& archive, int64_t recordId, const MissionVerdict& verdict,
+                                const std::vector<MissionReference>& references,
+                                std::string& why);
 
 // One report to keep, read already (ReadMissionReport), and how: the desk's own download, or one
 // imported from a file vanfetch wrote.
@@ -50,7 +62,8 @@ struct ReportToKeep {
 };
 
 // Keeps one report: named by the pattern, its PDF and JSON made naming their report, its files
-// and record archived once, and the desk's line in `line`; false with one line in `why`. Both
-// the desk's downloads and import go this way.
-bool KeepReport(DownloadKeeping& keeping, const ReportToKeep& report, std::string& line,
+// and record archived once with its verdict and the keeping's references, and what the desk
+// tells of it in `kept`; false with one line in `why`. Both the desk's downloads and import go
+// this way.
+bool KeepReport(DownloadKeeping& keeping, const ReportToKeep& report, KeptDownload& kept,
                 std::string& why);

@@ -15,10 +15,13 @@
 #include "vandesk/command/download_facts.h"
 #include "vandesk/command/download_keeping.h"
 #include "vandesk/command/mission_outputs.h"
+#include "vandesk/command/reference_options.h"
 
 namespace {
 
-const std::vector<OptionSpec> IMPORT_OPTIONS = {{"--name", true}};
+enum ImportOption : uint8_t { IMPORT_NAME, IMPORT_REFERENCE };
+
+const std::vector<OptionSpec> IMPORT_OPTIONS = {{"--name", true}, {"--reference", true}};
 
 struct ImportedReport {
   std::string path;
@@ -63,10 +66,14 @@ int RunImportCommand(int argc, char** argv, int first) {
   }
   if (parsed.operands.size() < 2) return CommandFailure("import", "an archive and its reports");
   std::string pattern = DEFAULT_NAME_PATTERN;
-  OptionGiven(parsed, 0, &pattern);
+  OptionGiven(parsed, IMPORT_NAME, &pattern);
   NameMessage nameMessage{};
   if (CheckNamePattern(pattern.c_str(), nameMessage) != NAME_OK) {
     return CommandFailure("import", nameMessage.text);
+  }
+  std::vector<MissionReference> references;
+  if (!ReadReferenceOptions(parsed, IMPORT_REFERENCE, references, why)) {
+    return CommandFailure("import", why);
   }
   ArchiveLocation location{};
   if (!ReadArchiveLocation(parsed.operands[0], location, why)) {
@@ -81,16 +88,17 @@ int RunImportCommand(int argc, char** argv, int first) {
   }
   DownloadKeeping keeping;
   if (!OpenKeeping(location, pattern, keeping, why)) return CommandFailure("import", why);
+  keeping.references = references;
   int exitCode = 0;
   for (ImportedReport& report : reports) {
-    std::string line;
+    KeptDownload kept;
     const ReportToKeep toKeep{report.text, report.outputs, report.downloadedAt,
                               true,        false,          report.path + ": "};
-    if (!KeepReport(keeping, toKeep, line, why)) {
+    if (!KeepReport(keeping, toKeep, kept, why)) {
       exitCode = CommandFailure("import", why);
       break;
     }
-    std::printf("%s\n", line.c_str());
+    std::printf("%s\n", KeptLine(kept, nullptr).c_str());
   }
   CloseKeeping(keeping);
   if (std::fflush(stdout) != 0) return 1;

@@ -1,11 +1,14 @@
-// vandesk list: the records a filter takes, newest first, as a table, CSV or JSON.
+// vandesk list: the records a filter takes, newest first, as a table, CSV or JSON; --awaiting
+// only those whose review awaits that step.
 #include <unistd.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "vandesk/archive/archive.h"
+#include "vandesk/archive/mission_review.h"
 #include "vandesk/archive/record_csv.h"
 #include "vandesk/command/archive_commands.h"
 #include "vandesk/command/archive_opening.h"
@@ -16,11 +19,19 @@
 
 namespace {
 
-enum ListOption : uint8_t { OPT_SERIAL, OPT_SINCE, OPT_UNTIL, OPT_EXCURSIONS, OPT_CSV, OPT_JSON };
+enum ListOption : uint8_t {
+  OPT_SERIAL,
+  OPT_SINCE,
+  OPT_UNTIL,
+  OPT_EXCURSIONS,
+  OPT_CSV,
+  OPT_JSON,
+  OPT_AWAITING,
+};
 
 const std::vector<OptionSpec> LIST_OPTIONS = {
-    {"--serial", true},      {"--since", true}, {"--until", true},
-    {"--excursions", false}, {"--csv", false},  {"--json", false},
+    {"--serial", true},      {"--since", true}, {"--until", true},   {"--excursions", false},
+    {"--csv", false},        {"--json", false}, {"--awaiting", true},
 };
 
 enum ListForm : uint8_t { FORM_TABLE, FORM_TABBED, FORM_CSV, FORM_JSON };
@@ -30,10 +41,21 @@ struct Listing {
   std::vector<std::vector<std::string>> rows;  // FORM_TABLE: kept to be aligned at the end
   int64_t count = 0;
   bool failed = false;
+  // With --awaiting: only the missions in that state, every mission's state read first.
+  bool awaitingOnly = false;
+  ReviewState awaiting = REVIEW_AWAITING_REVIEW;
+  std::map<int64_t, MissionState> states;
 };
+
+// A mission without a row of its review awaits its review.
+ReviewState StateOf(const Listing& listing, int64_t id) {
+  const auto found = listing.states.find(id);
+  return found == listing.states.end() ? REVIEW_AWAITING_REVIEW : found->second.reviewState;
+}
 
 int16_t VisitRecord(const MissionRecord& record, void* context) {
   Listing& listing = *static_cast<Listing*>(context);
+  if (listing.awaitingOnly && StateOf(listing, record.id) != listing.awaiting) return 0;
   bool written = true;
   if (listing.form == FORM_TABLE) {
     listing.rows.push_back(ListRow(record));
@@ -103,6 +125,14 @@ int RunListCommand(int argc, char** argv, int first) {
     return CommandFailure("list", why);
   }
   Listing listing;
+  std::string awaiting;
+  if (OptionGiven(parsed, OPT_AWAITING, &awaiting)) {
+    if (!ParseAwaiting(awaiting, listing.awaiting)) {
+      return CommandFailure("list", "--awaiting '" + awaiting +
+                                        "': review, approval or disposition");
+    }
+    listing.awaitingOnly = true;
+  }
   listing.form = OptionGiven(parsed, OPT_CSV)    ? FORM_CSV
                  : OptionGiven(parsed, OPT_JSON) ? FORM_JSON
                  : isatty(STDOUT_FILENO) == 1    ? FORM_TABLE
@@ -110,8 +140,13 @@ int RunListCommand(int argc, char** argv, int first) {
   Archive archive;
   if (!OpenArchiveAt(location, false, archive, why)) return CommandFailure("list", why);
   ArchiveMessage message{};
+  ArchiveResult result = ARCHIVE_OK;
+  if (listing.awaitingOnly) result = ReadMissionStates(archive, listing.states, message);
+  if (result != ARCHIVE_OK) {
+    CloseArchive(archive);
+    return CommandFailure("list", message.text);
+  }
   bool written = PrintHead(listing);
-  int16_t result = ARCHIVE_OK;
   if (written) result = ListRecords(archive, filter, VisitRecord, &listing, message);
   CloseArchive(archive);
   if (result != ARCHIVE_OK) return CommandFailure("list", message.text);

@@ -1,25 +1,31 @@
-// vandesk show: one record in full.
-#include <cerrno>
+// vandesk show: one record in full, with its verdict, references, review state and signatures;
+// --json the same as one object (the archived JSON file is left as it is).
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "vandesk/archive/archive.h"
+#include "vandesk/archive/mission_review.h"
 #include "vandesk/command/archive_commands.h"
 #include "vandesk/command/archive_opening.h"
 #include "vandesk/command/command_failure.h"
 #include "vandesk/command/command_line.h"
+#include "vandesk/command/mission_state_output.h"
+#include "vandesk/command/record_id.h"
 #include "vandesk/command/record_output.h"
 
 namespace {
 
-bool ReadId(const std::string& text, int64_t& id) {
-  errno = 0;
-  char* end = nullptr;
-  const long long value = std::strtoll(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || errno != 0 || value < 1) return false;
-  id = value;
-  return true;
+const std::vector<OptionSpec> SHOW_OPTIONS = {{"--json", false}};
+
+std::string ShownJson(const MissionRecord& record, const MissionState& state) {
+  nlohmann::ordered_json object = nlohmann::ordered_json::parse(RecordJson(record));
+  const nlohmann::ordered_json review = MissionStateJson(state);
+  for (auto member = review.begin(); member != review.end(); ++member) {
+    object[member.key()] = member.value();
+  }
+  return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace
@@ -27,10 +33,12 @@ bool ReadId(const std::string& text, int64_t& id) {
 int RunShowCommand(int argc, char** argv, int first) {
   ParsedCommand parsed;
   std::string why;
-  if (!ParseCommandLine(argc, argv, first, {}, parsed, why)) return CommandFailure("show", why);
+  if (!ParseCommandLine(argc, argv, first, SHOW_OPTIONS, parsed, why)) {
+    return CommandFailure("show", why);
+  }
   if (parsed.operands.size() != 2) return CommandFailure("show", "an archive and one record ID");
   int64_t id = 0;
-  if (!ReadId(parsed.operands[1], id)) {
+  if (!ReadRecordId(parsed.operands[1], id)) {
     return CommandFailure("show", "'" + parsed.operands[1] + "' is no record ID (1, 2, ...)");
   }
   ArchiveLocation location{};
@@ -40,8 +48,10 @@ int RunShowCommand(int argc, char** argv, int first) {
     return CommandFailure("show", why);
   }
   MissionRecord record{};
+  MissionState state;
   ArchiveMessage message{};
-  const int16_t result = ShowRecord(archive, id, record, message);
+  ArchiveResult result = ShowRecord(archive, id, record, message);
+  if (result == ARCHIVE_OK) result = ReadMissionState(archive, id, state, message);
   const std::string shown =
       ArchiveLocationText(archive);  // a server's URI with its password masked
   CloseArchive(archive);
@@ -49,7 +59,9 @@ int RunShowCommand(int argc, char** argv, int first) {
     return CommandFailure("show", "no record " + std::to_string(id) + " in " + shown);
   }
   if (result != ARCHIVE_OK) return CommandFailure("show", message.text);
-  if (std::fputs(RecordInFull(record).c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+  const std::string text = OptionGiven(parsed, 0) ? ShownJson(record, state)
+                                                  : RecordInFull(record) + MissionStateInFull(state);
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
     return CommandFailure("show", "standard output could not take the record");
   }
   return 0;

@@ -7,6 +7,7 @@
 #include "vandesk/command/archive_commands.h"
 #include "vandesk/command/argument_passwords.h"
 #include "vandesk/command/command_failure.h"
+#include "vandesk/command/mission_commands.h"
 #include "vandesk/command/serve_command.h"
 #include "vandesk/command/usage_text.h"
 #include "vandesk/command/watch_command.h"
@@ -24,6 +25,8 @@ constexpr Command COMMANDS[] = {
     {"watch", RunWatchCommand},     {"list", RunListCommand},     {"show", RunShowCommand},
     {"verify", RunVerifyCommand},   {"export", RunExportCommand}, {"import", RunImportCommand},
     {"migrate", RunMigrateCommand}, {"serve", RunServeCommand},
+    {"reference", RunReferenceCommand}, {"sign", RunSignCommand},
+    {"certificate", RunCertificateCommand},
 };
 
 int Print(const char* text) {

@@ -14,6 +14,7 @@
 #include "vandesk/command/command_failure.h"
 #include "vandesk/command/command_line.h"
 #include "vandesk/command/download_keeping.h"
+#include "vandesk/command/reference_options.h"
 #include "vandesk/desk/desk_stop.h"
 #include "vandesk/desk/desk_watch.h"
 #include "vandesk/naming/file_name_pattern.h"
@@ -21,11 +22,20 @@
 
 namespace {
 
-enum WatchOption : uint8_t { OPT_NAME, OPT_REARM, OPT_ONCE, OPT_TIMEOUT, OPT_FAHRENHEIT, OPT_DUMP };
+enum WatchOption : uint8_t {
+  OPT_NAME,
+  OPT_REARM,
+  OPT_ONCE,
+  OPT_TIMEOUT,
+  OPT_FAHRENHEIT,
+  OPT_DUMP,
+  OPT_REFERENCE,
+  OPT_JSON,
+};
 
 const std::vector<OptionSpec> WATCH_OPTIONS = {
-    {"--name", true},    {"--rearm", true},       {"--once", false},
-    {"--timeout", true}, {"--fahrenheit", false}, {"--dump", false},
+    {"--name", true},        {"--rearm", true}, {"--once", false},     {"--timeout", true},
+    {"--fahrenheit", false}, {"--dump", false}, {"--reference", true}, {"--json", false},
 };
 
 // The longest wait a timeout may name: a year.
@@ -48,6 +58,8 @@ struct WatchRequest {
   std::string pattern = DEFAULT_NAME_PATTERN;
   bool rearm = false;
   MissionProfile profile{};
+  std::vector<MissionReference> references;
+  bool json = false;
   WatchOptions options;
 };
 
@@ -79,6 +91,13 @@ bool ReadWatchRequest(int argc, char** argv, int first, WatchRequest& request, s
     request.rearm = true;
   }
   request.options.once = OptionGiven(parsed, OPT_ONCE);
+  if (!ReadReferenceOptions(parsed, OPT_REFERENCE, request.references, why)) return false;
+  // A reference names one shipment's logger: never every logger of a day's watch.
+  if (!request.references.empty() && !request.options.once) {
+    why = "--reference needs --once: it belongs to one logger";
+    return false;
+  }
+  request.json = OptionGiven(parsed, OPT_JSON);
   request.options.fahrenheit = OptionGiven(parsed, OPT_FAHRENHEIT);
   request.options.debugDump = OptionGiven(parsed, OPT_DUMP);
   return true;
@@ -109,7 +128,10 @@ int RunWatchCommand(int argc, char** argv, int first) {
   if (!OpenKeeping(request.archive, request.pattern, keeping, why)) {
     return CommandFailure("watch", why);
   }
+  keeping.references = request.references;
+  keeping.json = request.json;
   request.options.keep = KeepDownload;
+  request.options.line = KeptDownloadLine;
   request.options.keepContext = &keeping;
   if (request.rearm) request.options.rearm = &request.profile;
   const int exitCode = RunWatch(request.options);

@@ -201,19 +201,21 @@ bool TakeLogger(Watch& watch) {
   }
   KeepInHand(watch, download.serial);
   ShowStatus("archiving %s", download.serial);
-  std::string line;
   std::string why;
-  if (!options.keep(options.keepContext, download, line, why)) {
+  if (!options.keep(options.keepContext, download, why)) {
     PrintNotice("%s: not archived: %s; the logger is left as it is", download.serial, why.c_str());
     watch.exitCode = WATCH_FAILED;
     return false;
   }
+  watch.exitCode = WATCH_OK;
+  // The line comes after the re-arm, so that it can say how the logger was started again.
+  const bool rearmed = options.rearm != nullptr && Rearm(watch, download.serial);
+  if (options.rearm != nullptr && !rearmed) watch.exitCode = WATCH_FAILED;
+  const std::string line = options.line(options.keepContext, rearmed ? options.rearm : nullptr);
   if (!PrintDeskLine(line.c_str())) {
     watch.exitCode = WATCH_FAILED;
     return false;
   }
-  watch.exitCode = WATCH_OK;
-  if (options.rearm != nullptr && !Rearm(watch, download.serial)) watch.exitCode = WATCH_FAILED;
   if (CaughtSignal() != 0) {
     watch.exitCode = SignalExit();
     return false;

@@ -1,6 +1,7 @@
-// The returns desk's loop: wait for a logger in the reader, download it, have it kept, print
-// its line, optionally re-arm it, then wait until it has left the reader before taking the
-// next. Keeping (naming, archiving, the outputs) is the caller's, through one function.
+// The returns desk's loop: wait for a logger in the reader, download it, have it kept,
+// optionally re-arm it, print its line, then wait until it has left the reader before taking
+// the next. Keeping (naming, archiving, the outputs) and the line are the caller's, through
+// two functions.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +15,13 @@ inline constexpr int WATCH_OK = 0;
 inline constexpr int WATCH_FAILED = 1;
 inline constexpr int WATCH_TIMED_OUT = 2;
 
-// Keeps `download`: true with the desk's line for it in `line` once it is safely kept (files
-// synced, record committed); false with one line in `why` when nothing of it was kept.
-using KeepFunction = bool (*)(void* context, const LoggerDownload& download, std::string& line,
-                              std::string& why);
+// Keeps `download`: true once it is safely kept (files synced, record committed); false with
+// one line in `why` when nothing of it was kept.
+using KeepFunction = bool (*)(void* context, const LoggerDownload& download, std::string& why);
+
+// The line printed for the download kept last, once its re-arm is over: `rearmed` is the
+// profile the logger was started with, null when it was not re-armed.
+using LineFunction = std::string (*)(void* context, const MissionProfile* rearmed);
 
 struct WatchOptions {
   bool fahrenheit = false;                // vanfetch's /F
@@ -26,7 +30,8 @@ struct WatchOptions {
   double timeoutSeconds = 0;              // a wait longer than this gives up; 0: wait for ever
   const MissionProfile* rearm = nullptr;  // null: no re-arm
   KeepFunction keep = nullptr;
-  void* keepContext = nullptr;
+  LineFunction line = nullptr;
+  void* keepContext = nullptr;  // handed to both
 };
 
 // Runs the desk until --once is done, a wait times out, a signal arrives, the user quits (q or

@@ -8,6 +8,7 @@
 #include "vanchart/outputs/chart_pictures.h"
 #include "vanchart/outputs/document_facts.h"
 #include "vanchart/report/report_reader.h"
+#include "vandesk/archive/archive_chain.h"
 #include "vandesk/archive/record_check.h"
 #include "vandesk/archive/record_digest.h"
 #include "vandesk/web/archive_facts.h"
@@ -98,14 +99,17 @@ SourceResult ArchiveSource::ListMissions(const MissionFilter& filter, std::vecto
 SourceResult ArchiveSource::ShowMission(std::int64_t id, MissionDetail& detail,
                                         std::string& error) {
   MissionRecord record{};
-  MissionRecord previous{};
   SourceResult result = Record(id, record, error);
   if (result != SOURCE_OK) return result;
-  bool hasPrevious = false;
-  if (id > 1) {
-    result = Record(id - 1, previous, error);
-    if (result == SOURCE_FAILED) return result;
-    hasPrevious = result == SOURCE_OK;
+  // The record's link is the digest of the chain's position before it, of whatever kind.
+  int64_t position = 0;
+  char previous[DIGEST_TEXT_SIZE] = {};
+  bool linked = false;
+  {
+    std::lock_guard<std::mutex> lock(storeLock_);
+    ArchiveMessage message{};
+    linked = ReadMissionLink(archive_, id, position, previous, message) == ARCHIVE_OK &&
+             (position == 1 || previous[0] != '\0');
   }
   detail = MissionDetail{};
   detail.row = RowOfRecord(record);
@@ -114,10 +118,9 @@ SourceResult ArchiveSource::ShowMission(std::int64_t id, MissionDetail& detail,
   {
     std::unique_lock<std::mutex> lock(storeLock_, std::defer_lock);
     if (ArchiveFilesShareTheStore(archive_)) lock.lock();
-    const char* link = record.id == 1 ? "" : hasPrevious ? previous.recordDigest : nullptr;
-    CheckArchivedRecord(archive_, record, link, check);
+    CheckArchivedRecord(archive_, record, linked ? previous : nullptr, check);
   }
-  RecordProblems(record, record.id > 1 && !hasPrevious, check, detail.problems);
+  RecordProblems(record, !linked, check, detail.problems);
   for (int kind = 0; kind < FILE_KINDS; ++kind) {
     const ArchiveFile& file = RecordFile(record, kind);
     if (file.name[0] == '\0') continue;

@@ -2,6 +2,8 @@
 // keeps its files in, and where it is, as messages name it.
 #pragma once
 
+#include <string>
+
 #include "vandesk/archive/archive.h"
 #include "vandesk/archive/store/store_backend.h"
 
@@ -12,4 +14,5 @@ struct ArchiveState {
   StoreHandle* store = nullptr;
   int folderFd = -1;                          // -1 for a server archive, which has no folder
   char location[ARCHIVE_LOCATION_SIZE] = {};  // the folder, or the URI with its password masked
+  std::string actor;                          // who acts; empty: the operating system's user
 };

@@ -5,9 +5,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "vandesk/archive/chain_text.h"
 #include "vandesk/archive/record_columns.h"
 #include "vandesk/archive/record_digest.h"
 #include "vandesk/postgres/postgres_connection.h"
@@ -198,11 +200,13 @@ PostgresOutcome ApplySteps(PostgresConnection& connection, const SchemaStep* ste
 
 // ---- Appending ------------------------------------------------------------------------------
 
-// What an append puts in beside its records: a download's files and key.
+// What an append puts in beside its records: a download's files and key, and the chain's
+// other rows and accounts.
 struct AppendExtras {
   const DownloadFile* files = nullptr;
   int32_t fileCount = 0;
   const char* key = "";
+  ChainExtras chain;
 };
 
 PostgresOutcome InsertFiles(PostgresConnection& c, const MissionRecord& record,
@@ -220,6 +224,74 @@ PostgresOutcome InsertFiles(PostgresConnection& c, const MissionRecord& record,
   return POSTGRES_OK;
 }
 
+PostgresOutcome InsertChainRow(PostgresConnection& c, const ChainRow& row, std::string& e) {
+  return PostgresRun(c, SQL_INSERT_CHAIN_ROW,
+                     {IntParam(row.position), TextParam(ChainKindName(row.kind)),
+                      IntParam(row.recordId), IntParam(row.at), IntParam(row.zoneOffset),
+                      IntParam(row.deskAt), TextParam(EncodeChainFields(row.fields)),
+                      TextParam(row.previousDigest), TextParam(row.digest)},
+                     e);
+}
+
+PostgresOutcome WriteAccounts(PostgresConnection& c, const ChainExtras& extras, std::string& e) {
+  for (int32_t i = 0; i < extras.accountCount; ++i) {
+    const Account& account = extras.accounts[i].account;
+    const PostgresOutcome outcome =
+        PostgresRun(c, SQL_UPSERT_ACCOUNT,
+                    {TextParam(account.name), TextParam(account.fullName), IntParam(account.roles),
+                     IntParam(account.enabled ? 1 : 0),
+                     IntParam(account.mustChangePassword ? 1 : 0), IntParam(account.failedInARow),
+                     IntParam(account.lockedUntil), TextParam(extras.accounts[i].passwordHash)},
+                    e);
+    if (outcome != POSTGRES_OK) return outcome;
+  }
+  return POSTGRES_OK;
+}
+
+// The server's clock for the rows of one transaction, in UTC with its zone; the desk's own
+// clock is kept beside it.
+struct ServerTime {
+  int64_t at = 0;
+  int32_t zoneOffset = 0;
+  int64_t deskAt = 0;
+};
+
+PostgresOutcome ReadServerTime(PostgresConnection& c, ServerTime& time, bool& damaged,
+                               std::string& e) {
+  PostgresRows rows;
+  const PostgresOutcome outcome = PostgresRun(
+      c, "SELECT floor(extract(epoch FROM now()))::bigint, extract(timezone FROM now())::integer",
+      {}, rows, e);
+  if (outcome != POSTGRES_OK) return outcome;
+  std::int64_t zone = 0;
+  damaged = !PostgresInt(rows, 0, 0, time.at) || !PostgresInt(rows, 0, 1, zone);
+  time.zoneOffset = static_cast<int32_t>(zone);
+  time.deskAt = static_cast<int64_t>(std::time(nullptr));
+  return damaged ? POSTGRES_FAILED : POSTGRES_OK;
+}
+
+// The rows after the records, each at the next position.
+PostgresOutcome ChainRows(PostgresConnection& c, const ChainExtras& extras, const ServerTime& time,
+                          ChainHead& end, bool& damaged, std::string& e) {
+  for (int32_t i = 0; i < extras.rowCount; ++i) {
+    ChainRow& row = extras.rows[i];
+    row.position = ++end.lastPosition;
+    if (row.recordId == CHAIN_LAST_RECORD) row.recordId = end.lastId;
+    if (!extras.keepTimes) {
+      row.at = time.at;
+      row.zoneOffset = time.zoneOffset;
+      row.deskAt = time.deskAt;
+    }
+    std::memcpy(row.previousDigest, end.lastDigest, sizeof row.previousDigest);
+    damaged = !ChainRowDigest(row, row.digest);
+    if (damaged) return POSTGRES_FAILED;
+    const PostgresOutcome outcome = InsertChainRow(c, row, e);
+    if (outcome != POSTGRES_OK) return outcome;
+    std::memcpy(end.lastDigest, row.digest, sizeof end.lastDigest);
+  }
+  return POSTGRES_OK;
+}
+
 // One run of an append, inside its transaction: the chain's end read under the chain lock, so
 // that it is the end another desk's append left; the records chained on; the end moved.
 PostgresOutcome AppendUnderLock(PostgresConnection& c, MissionRecord* records, int32_t count,
@@ -229,24 +301,42 @@ PostgresOutcome AppendUnderLock(PostgresConnection& c, MissionRecord* records, i
   if (outcome == POSTGRES_OK) outcome = PostgresRun(c, SQL_READ_HEAD, {}, head, e);
   if (outcome != POSTGRES_OK) return outcome;
   ChainHead end{};
-  damaged = !PostgresInt(head, 0, 0, end.lastId);
+  damaged = !PostgresInt(head, 0, 0, end.lastId) || !PostgresInt(head, 0, 2, end.lastPosition);
   if (damaged) return POSTGRES_FAILED;
   CopyText(PostgresText(head, 0, 1), end.lastDigest, sizeof end.lastDigest);
+  ServerTime time;
+  outcome = ReadServerTime(c, time, damaged, e);
+  if (outcome != POSTGRES_OK) return outcome;
   const std::string insert = InsertRecordSql();
   for (int32_t i = 0; i < count; ++i) {
     damaged = !ChainRecord(records[i], end.lastId + 1, end.lastDigest);
     if (damaged) return POSTGRES_FAILED;
     outcome = PostgresRun(c, insert, RecordParams(records[i]), e);
     if (outcome == POSTGRES_OK) outcome = InsertFiles(c, records[i], extras, e);
+    ChainRow row;
+    row.position = ++end.lastPosition;
+    row.kind = CHAIN_MISSION;
+    row.recordId = records[i].id;
+    row.at = time.at;
+    row.zoneOffset = time.zoneOffset;
+    row.deskAt = time.deskAt;
+    std::memcpy(row.previousDigest, records[i].previousDigest, sizeof row.previousDigest);
+    std::memcpy(row.digest, records[i].recordDigest, sizeof row.digest);
+    if (outcome == POSTGRES_OK) outcome = InsertChainRow(c, row, e);
     if (outcome != POSTGRES_OK) return outcome;
     end.lastId = records[i].id;
     std::memcpy(end.lastDigest, records[i].recordDigest, sizeof end.lastDigest);
   }
-  if (extras.key[0] != '\0') {
+  if (extras.key[0] != '\0' && count == 1) {
     outcome = PostgresRun(c, SQL_INSERT_DOWNLOAD, {TextParam(extras.key), IntParam(end.lastId)}, e);
     if (outcome != POSTGRES_OK) return outcome;
   }
-  return PostgresRun(c, SQL_UPDATE_HEAD, {IntParam(end.lastId), TextParam(end.lastDigest)}, e);
+  outcome = ChainRows(c, extras.chain, time, end, damaged, e);
+  if (outcome == POSTGRES_OK) outcome = WriteAccounts(c, extras.chain, e);
+  if (outcome != POSTGRES_OK) return outcome;
+  return PostgresRun(c, SQL_UPDATE_HEAD,
+                     {IntParam(end.lastId), TextParam(end.lastDigest), IntParam(end.lastPosition)},
+                     e);
 }
 
 ArchiveResult AppendWith(PostgresStore& store, MissionRecord* records, int32_t count,
@@ -255,6 +345,7 @@ ArchiveResult AppendWith(PostgresStore& store, MissionRecord* records, int32_t c
   if (reached != ARCHIVE_OK) return reached;
   bool damaged = false;
   std::string error;
+  // The rows' positions and digests are given again on each run of the transaction.
   const auto body = [&](PostgresConnection& c, std::string& e) {
     return AppendUnderLock(c, records, count, extras, damaged, e);
   };
@@ -316,8 +407,134 @@ ArchiveResult PgAppend(StoreHandle* store, MissionRecord* records, int32_t count
 }
 
 ArchiveResult PgAppendDownload(StoreHandle* store, MissionRecord& record, const DownloadFile* files,
-                               int32_t count, const char* key, ArchiveMessage& message) {
-  return AppendWith(Own(store), &record, 1, AppendExtras{files, count, key}, message);
+                               int32_t count, const char* key, const ChainExtras& extras,
+                               ArchiveMessage& message) {
+  return AppendWith(Own(store), &record, 1, AppendExtras{files, count, key, extras}, message);
+}
+
+ArchiveResult PgAppendRows(StoreHandle* store, const ChainExtras& extras, ArchiveMessage& message) {
+  AppendExtras all;
+  all.chain = extras;
+  return AppendWith(Own(store), nullptr, 0, all, message);
+}
+
+// The rows of a chain query, a page at a time through a cursor.
+ArchiveResult PgReadRows(StoreHandle* store, const ChainQuery& query, ChainRowVisitor visit,
+                         void* context, ArchiveMessage& message) {
+  std::vector<PostgresParam> params;
+  if (query.kind >= 0)
+    params.push_back(TextParam(ChainKindName(static_cast<ChainKind>(query.kind))));
+  if (query.recordId > 0) params.push_back(IntParam(query.recordId));
+  if (query.hasSince) params.push_back(IntParam(query.since));
+  if (query.hasUntil) params.push_back(IntParam(query.until));
+  if (query.afterPosition > 0) params.push_back(IntParam(query.afterPosition));
+  if (query.limit > 0 && query.field.empty()) params.push_back(IntParam(query.limit));
+  PostgresStore& own = Own(store);
+  ArchiveResult result = Reach(own, message);
+  if (result != ARCHIVE_OK) return result;
+  PostgresConnection& connection = own.connection;
+  std::string error;
+  PostgresOutcome outcome = PostgresRunScript(connection, "BEGIN READ ONLY", error);
+  if (outcome == POSTGRES_OK) {
+    outcome = PostgresRun(
+        connection, "DECLARE chain NO SCROLL CURSOR FOR " + ReadChainRowsSql(query), params, error);
+  }
+  bool stopped = false;
+  int32_t given = 0;
+  while (outcome == POSTGRES_OK && !stopped) {
+    PostgresRows rows;
+    outcome = PostgresRun(connection, "FETCH 1000 FROM chain", {}, rows, error);
+    const int count = PostgresRowCount(rows);
+    if (outcome != POSTGRES_OK || count == 0) break;
+    for (int i = 0; i < count && !stopped; ++i) {
+      ChainRow row;
+      std::int64_t number = 0;
+      PostgresInt(rows, i, 0, row.position);
+      ChainKind kind = CHAIN_AUDIT;
+      row.kind = ParseChainKind(std::string(PostgresText(rows, i, 1)), kind)
+                     ? kind
+                     : static_cast<ChainKind>(-1);
+      PostgresInt(rows, i, 2, row.recordId);
+      PostgresInt(rows, i, 3, row.at);
+      PostgresInt(rows, i, 4, number);
+      row.zoneOffset = static_cast<int32_t>(number);
+      PostgresInt(rows, i, 5, row.deskAt);
+      const std::string fields(PostgresText(rows, i, 6));
+      if (!DecodeChainFields(fields, row.fields)) row.fields = {{"unreadable", fields}};
+      CopyText(PostgresText(rows, i, 7), row.previousDigest, sizeof row.previousDigest);
+      CopyText(PostgresText(rows, i, 8), row.digest, sizeof row.digest);
+      if (!query.field.empty() && ChainFieldValue(row, query.field.c_str()) != query.fieldValue)
+        continue;
+      stopped = visit(row, context) != 0 || (query.limit > 0 && ++given >= query.limit);
+    }
+  }
+  if (outcome == POSTGRES_OK) {
+    outcome = PostgresRunScript(connection, "COMMIT", error);
+  } else if (!PostgresLost(connection)) {
+    std::string ignored;  // the failure that led here is the one to report
+    PostgresRunScript(connection, "ROLLBACK", ignored);
+  }
+  return ServerFault(connection, outcome, error, message, "reading the chain");
+}
+
+ArchiveResult PgReadEnd(StoreHandle* store, ChainEnd& end, ArchiveMessage& message) {
+  PostgresRows rows;
+  const ArchiveResult result =
+      QueryRow(Own(store), SQL_READ_END, {}, rows, message, "reading the chain's end");
+  if (result == ARCHIVE_NOT_FOUND ||
+      (result == ARCHIVE_OK && !PostgresInt(rows, 0, 0, end.position))) {
+    return ArchiveFault(message, ARCHIVE_DAMAGED,
+                        "the archive's database has lost its chain's end");
+  }
+  if (result != ARCHIVE_OK) return result;
+  CopyText(PostgresText(rows, 0, 1), end.digest, sizeof end.digest);
+  PostgresInt(rows, 0, 2, end.at);
+  return ARCHIVE_OK;
+}
+
+ArchiveResult PgMissionLink(StoreHandle* store, int64_t id, int64_t& position,
+                            char (&previousDigest)[DIGEST_TEXT_SIZE], ArchiveMessage& message) {
+  PostgresRows rows;
+  const ArchiveResult result =
+      QueryRow(Own(store), SQL_MISSION_LINK, {IntParam(id)}, rows, message, "reading the chain");
+  if (result == ARCHIVE_NOT_FOUND) {
+    return ArchiveFault(message, ARCHIVE_NOT_FOUND, "record %lld is not in the chain",
+                        static_cast<long long>(id));
+  }
+  if (result != ARCHIVE_OK) return result;
+  PostgresInt(rows, 0, 0, position);
+  CopyText(PostgresText(rows, 0, 1), previousDigest, sizeof previousDigest);
+  return ARCHIVE_OK;
+}
+
+ArchiveResult PgReadAccounts(StoreHandle* store, const char* name,
+                             std::vector<StoredAccount>& accounts, ArchiveMessage& message) {
+  accounts.clear();
+  std::vector<PostgresParam> params;
+  if (name != nullptr) params.push_back(TextParam(name));
+  PostgresRows rows;
+  const ArchiveResult result = QueryRow(Own(store), ReadAccountsSql(name != nullptr), params, rows,
+                                        message, "reading the accounts");
+  if (result == ARCHIVE_NOT_FOUND) return ARCHIVE_OK;
+  if (result != ARCHIVE_OK) return result;
+  for (int i = 0; i < PostgresRowCount(rows); ++i) {
+    StoredAccount stored;
+    std::int64_t number = 0;
+    stored.account.name = std::string(PostgresText(rows, i, 0));
+    stored.account.fullName = std::string(PostgresText(rows, i, 1));
+    PostgresInt(rows, i, 2, number);
+    stored.account.roles = static_cast<uint8_t>(number);
+    PostgresInt(rows, i, 3, number);
+    stored.account.enabled = number != 0;
+    PostgresInt(rows, i, 4, number);
+    stored.account.mustChangePassword = number != 0;
+    PostgresInt(rows, i, 5, number);
+    stored.account.failedInARow = static_cast<int32_t>(number);
+    PostgresInt(rows, i, 6, stored.account.lockedUntil);
+    stored.passwordHash = std::string(PostgresText(rows, i, 7));
+    accounts.push_back(std::move(stored));
+  }
+  return ARCHIVE_OK;
 }
 
 ArchiveResult PgNameTaken(StoreHandle* store, const char* name, bool& taken,
@@ -368,8 +585,10 @@ ArchiveResult PgHead(StoreHandle* store, ChainHead& head, ArchiveMessage& messag
     return ArchiveFault(message, ARCHIVE_DAMAGED,
                         "the archive's database has lost its chain's end");
   }
-  if (result == ARCHIVE_OK)
+  if (result == ARCHIVE_OK) {
     CopyText(PostgresText(rows, 0, 1), head.lastDigest, sizeof head.lastDigest);
+    PostgresInt(rows, 0, 2, head.lastPosition);
+  }
   return result;
 }
 
@@ -397,8 +616,9 @@ ArchiveResult PgReadFile(StoreHandle* store, const char* name, std::string& byte
 }
 
 constexpr StoreBackend POSTGRES_BACKEND = {
-    "postgresql", PgOpen, PgClose, PgAppend,         PgNameTaken,    PgList,     PgGet,
-    PgWalk,       PgHead, 1,       PgAppendDownload, PgFindDownload, PgReadFile,
+    "postgresql", PgOpen,       PgClose,    PgAppend,  PgNameTaken,      PgList,
+    PgGet,        PgWalk,       PgHead,     1,         PgAppendDownload, PgFindDownload,
+    PgReadFile,   PgAppendRows, PgReadRows, PgReadEnd, PgMissionLink,    PgReadAccounts,
 };
 
 }  // namespace

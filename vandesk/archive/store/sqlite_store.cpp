@@ -6,8 +6,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
+#include "vandesk/archive/chain_text.h"
 #include "vandesk/archive/record_columns.h"
 #include "vandesk/archive/record_digest.h"
 
@@ -247,31 +249,137 @@ void SqliteClose(StoreHandle* store) {
   delete store;
 }
 
-// Appends the records, and the download's key with the one record it names when `key` is not
-// empty, in one transaction.
-ArchiveResult AppendChained(StoreHandle* store, MissionRecord* records, int32_t count,
-                            const char* key, ArchiveMessage& message) {
-  sqlite3* db = store->db;
-  // IMMEDIATE takes the write lock before the chain's end is read, so two desks append in turn.
-  int code = Execute(db, "BEGIN IMMEDIATE");
-  if (code != SQLITE_OK) return SqlFault(store, code, message, "beginning to record");
-  ChainHead head{};
-  Statement read, insert, update;
-  code = Prepare(db, SQL_READ_HEAD, read);
-  if (code == SQLITE_OK) code = sqlite3_step(read.stmt) == SQLITE_ROW ? SQLITE_OK : SQLITE_CORRUPT;
-  if (code == SQLITE_OK) {
-    head.lastId = sqlite3_column_int64(read.stmt, 0);
-    CopyText(read.stmt, 1, head.lastDigest, sizeof head.lastDigest);
-    code = Prepare(db, InsertRecordSql().c_str(), insert);
+// The archive's clock for the rows of one transaction: the PC's, in UTC, with its zone.
+void ClockNow(int64_t& at, int32_t& zoneOffset) {
+  const std::time_t now = std::time(nullptr);
+  struct tm local {};
+  localtime_r(&now, &local);
+  at = static_cast<int64_t>(now);
+  zoneOffset = static_cast<int32_t>(local.tm_gmtoff);
+}
+
+int BindChainRow(sqlite3_stmt* stmt, const ChainRow& row) {
+  const std::string fields = EncodeChainFields(row.fields);
+  int code = sqlite3_bind_int64(stmt, 1, row.position);
+  if (code == SQLITE_OK) code = BindText(stmt, 2, ChainKindName(row.kind));
+  if (code == SQLITE_OK) code = sqlite3_bind_int64(stmt, 3, row.recordId);
+  if (code == SQLITE_OK) code = sqlite3_bind_int64(stmt, 4, row.at);
+  if (code == SQLITE_OK) code = sqlite3_bind_int64(stmt, 5, row.zoneOffset);
+  if (code == SQLITE_OK) code = sqlite3_bind_int64(stmt, 6, row.deskAt);
+  if (code == SQLITE_OK) code = BindText(stmt, 7, fields.c_str());
+  if (code == SQLITE_OK) code = BindText(stmt, 8, row.previousDigest);
+  if (code == SQLITE_OK) code = BindText(stmt, 9, row.digest);
+  return code;
+}
+
+// Inserts one chain row and resets the statement for the next.
+int InsertChainRow(sqlite3_stmt* stmt, const ChainRow& row) {
+  int code = BindChainRow(stmt, row);
+  if (code == SQLITE_OK) code = StepDone(stmt);
+  sqlite3_reset(stmt);
+  return code;
+}
+
+int BindAccount(sqlite3_stmt* stmt, const StoredAccount& stored) {
+  const Account& account = stored.account;
+  int code = BindText(stmt, 1, account.name.c_str());
+  if (code == SQLITE_OK) code = BindText(stmt, 2, account.fullName.c_str());
+  if (code == SQLITE_OK) code = sqlite3_bind_int(stmt, 3, account.roles);
+  if (code == SQLITE_OK) code = sqlite3_bind_int(stmt, 4, account.enabled ? 1 : 0);
+  if (code == SQLITE_OK) code = sqlite3_bind_int(stmt, 5, account.mustChangePassword ? 1 : 0);
+  if (code == SQLITE_OK) code = sqlite3_bind_int(stmt, 6, account.failedInARow);
+  if (code == SQLITE_OK) code = sqlite3_bind_int64(stmt, 7, account.lockedUntil);
+  if (code == SQLITE_OK) code = BindText(stmt, 8, stored.passwordHash.c_str());
+  return code;
+}
+
+int WriteAccounts(sqlite3* db, const ChainExtras& extras) {
+  if (extras.accountCount == 0) return SQLITE_OK;
+  Statement upsert;
+  int code = Prepare(db, SQL_UPSERT_ACCOUNT, upsert);
+  for (int32_t i = 0; code == SQLITE_OK && i < extras.accountCount; ++i) {
+    code = BindAccount(upsert.stmt, extras.accounts[i]);
+    if (code == SQLITE_OK) code = StepDone(upsert.stmt);
+    sqlite3_reset(upsert.stmt);
   }
+  return code;
+}
+
+int ReadHead(sqlite3* db, ChainHead& head) {
+  Statement read;
+  int code = Prepare(db, SQL_READ_HEAD, read);
+  if (code == SQLITE_OK) code = sqlite3_step(read.stmt) == SQLITE_ROW ? SQLITE_OK : SQLITE_CORRUPT;
+  if (code != SQLITE_OK) return code;
+  head.lastId = sqlite3_column_int64(read.stmt, 0);
+  CopyText(read.stmt, 1, head.lastDigest, sizeof head.lastDigest);
+  head.lastPosition = sqlite3_column_int64(read.stmt, 2);
+  return SQLITE_OK;
+}
+
+// The mission records, each at the next position: its digest covers the position before it.
+int ChainMissions(sqlite3* db, MissionRecord* records, int32_t count, int64_t at,
+                  int32_t zoneOffset, ChainHead& head, sqlite3_stmt* rowInsert) {
+  Statement insert;
+  int code = count > 0 ? Prepare(db, InsertRecordSql().c_str(), insert) : SQLITE_OK;
   for (int32_t i = 0; code == SQLITE_OK && i < count; ++i) {
     if (!ChainRecord(records[i], head.lastId + 1, head.lastDigest)) code = SQLITE_ERROR;
     if (code == SQLITE_OK) code = BindRecord(insert.stmt, records[i]);
     if (code == SQLITE_OK) code = StepDone(insert.stmt);
     sqlite3_reset(insert.stmt);
+    ChainRow row;
+    row.position = ++head.lastPosition;
+    row.kind = CHAIN_MISSION;
+    row.recordId = records[i].id;
+    row.at = at;
+    row.zoneOffset = zoneOffset;
+    row.deskAt = at;
+    std::memcpy(row.previousDigest, records[i].previousDigest, sizeof row.previousDigest);
+    std::memcpy(row.digest, records[i].recordDigest, sizeof row.digest);
+    if (code == SQLITE_OK) code = InsertChainRow(rowInsert, row);
     head.lastId = records[i].id;
     std::memcpy(head.lastDigest, records[i].recordDigest, sizeof head.lastDigest);
   }
+  return code;
+}
+
+// The other rows after them, each at the next position.
+int ChainRows(const ChainExtras& extras, int64_t at, int32_t zoneOffset, ChainHead& head,
+              sqlite3_stmt* rowInsert) {
+  int code = SQLITE_OK;
+  for (int32_t i = 0; code == SQLITE_OK && i < extras.rowCount; ++i) {
+    ChainRow& row = extras.rows[i];
+    row.position = ++head.lastPosition;
+    if (row.recordId == CHAIN_LAST_RECORD) row.recordId = head.lastId;
+    if (!extras.keepTimes) {
+      row.at = at;
+      row.zoneOffset = zoneOffset;
+      row.deskAt = at;
+    }
+    std::memcpy(row.previousDigest, head.lastDigest, sizeof row.previousDigest);
+    if (!ChainRowDigest(row, row.digest)) code = SQLITE_ERROR;
+    if (code == SQLITE_OK) code = InsertChainRow(rowInsert, row);
+    std::memcpy(head.lastDigest, row.digest, sizeof head.lastDigest);
+  }
+  return code;
+}
+
+// Appends the records, the download's key with the one record it names when `key` is not
+// empty, then the extras, in one transaction.
+ArchiveResult AppendChained(StoreHandle* store, MissionRecord* records, int32_t count,
+                            const char* key, const ChainExtras& extras, ArchiveMessage& message) {
+  sqlite3* db = store->db;
+  // IMMEDIATE takes the write lock before the chain's end is read, so two desks append in turn.
+  int code = Execute(db, "BEGIN IMMEDIATE");
+  if (code != SQLITE_OK) return SqlFault(store, code, message, "beginning to record");
+  ChainHead head{};
+  int64_t at = 0;
+  int32_t zoneOffset = 0;
+  ClockNow(at, zoneOffset);
+  Statement rowInsert, update;
+  code = ReadHead(db, head);
+  if (code == SQLITE_OK) code = Prepare(db, SQL_INSERT_CHAIN_ROW, rowInsert);
+  if (code == SQLITE_OK)
+    code = ChainMissions(db, records, count, at, zoneOffset, head, rowInsert.stmt);
   if (code == SQLITE_OK && key[0] != '\0' && count == 1) {
     Statement download;
     code = Prepare(db, SQL_INSERT_DOWNLOAD, download);
@@ -279,9 +387,12 @@ ArchiveResult AppendChained(StoreHandle* store, MissionRecord* records, int32_t 
     if (code == SQLITE_OK) code = sqlite3_bind_int64(download.stmt, 2, records[0].id);
     if (code == SQLITE_OK) code = StepDone(download.stmt);
   }
+  if (code == SQLITE_OK) code = ChainRows(extras, at, zoneOffset, head, rowInsert.stmt);
+  if (code == SQLITE_OK) code = WriteAccounts(db, extras);
   if (code == SQLITE_OK) code = Prepare(db, SQL_UPDATE_HEAD, update);
   if (code == SQLITE_OK) code = sqlite3_bind_int64(update.stmt, 1, head.lastId);
   if (code == SQLITE_OK) code = BindText(update.stmt, 2, head.lastDigest);
+  if (code == SQLITE_OK) code = sqlite3_bind_int64(update.stmt, 3, head.lastPosition);
   if (code == SQLITE_OK) code = StepDone(update.stmt);
   if (code == SQLITE_OK) code = Execute(db, "COMMIT");
   if (code == SQLITE_OK) return ARCHIVE_OK;
@@ -292,13 +403,127 @@ ArchiveResult AppendChained(StoreHandle* store, MissionRecord* records, int32_t 
 
 ArchiveResult SqliteAppend(StoreHandle* store, MissionRecord* records, int32_t count,
                            ArchiveMessage& message) {
-  return AppendChained(store, records, count, "", message);
+  return AppendChained(store, records, count, "", ChainExtras{}, message);
 }
 
-// The files are in the archive's folder already: only the record and its key go in.
+// The files are in the archive's folder already: only the record, its key and extras go in.
 ArchiveResult SqliteAppendDownload(StoreHandle* store, MissionRecord& record, const DownloadFile*,
-                                   int32_t, const char* key, ArchiveMessage& message) {
-  return AppendChained(store, &record, 1, key, message);
+                                   int32_t, const char* key, const ChainExtras& extras,
+                                   ArchiveMessage& message) {
+  return AppendChained(store, &record, 1, key, extras, message);
+}
+
+ArchiveResult SqliteAppendRows(StoreHandle* store, const ChainExtras& extras,
+                               ArchiveMessage& message) {
+  return AppendChained(store, nullptr, 0, "", extras, message);
+}
+
+ArchiveResult SqliteReadRows(StoreHandle* store, const ChainQuery& query, ChainRowVisitor visit,
+                             void* context, ArchiveMessage& message) {
+  Statement select;
+  int code = Prepare(store->db, ReadChainRowsSql(query).c_str(), select);
+  int next = 1;
+  if (code == SQLITE_OK && query.kind >= 0)
+    code = BindText(select.stmt, next++, ChainKindName(static_cast<ChainKind>(query.kind)));
+  if (code == SQLITE_OK && query.recordId > 0)
+    code = sqlite3_bind_int64(select.stmt, next++, query.recordId);
+  if (code == SQLITE_OK && query.hasSince)
+    code = sqlite3_bind_int64(select.stmt, next++, query.since);
+  if (code == SQLITE_OK && query.hasUntil)
+    code = sqlite3_bind_int64(select.stmt, next++, query.until);
+  if (code == SQLITE_OK && query.afterPosition > 0)
+    code = sqlite3_bind_int64(select.stmt, next++, query.afterPosition);
+  if (code == SQLITE_OK && query.limit > 0 && query.field.empty())
+    code = sqlite3_bind_int(select.stmt, next++, query.limit);
+  if (code != SQLITE_OK) return SqlFault(store, code, message, "reading the chain");
+  ChainRow row;
+  int32_t given = 0;
+  for (;;) {
+    code = sqlite3_step(select.stmt);
+    if (code == SQLITE_DONE) return ARCHIVE_OK;
+    if (code != SQLITE_ROW) return SqlFault(store, code, message, "reading the chain");
+    row = ChainRow{};
+    row.position = sqlite3_column_int64(select.stmt, 0);
+    const auto* kind = sqlite3_column_text(select.stmt, 1);
+    ChainKind parsed = CHAIN_AUDIT;
+    // A kind this build does not know reads as -1, so that verify names it.
+    row.kind = kind != nullptr && ParseChainKind(reinterpret_cast<const char*>(kind), parsed)
+                   ? parsed
+                   : static_cast<ChainKind>(-1);
+    row.recordId = sqlite3_column_int64(select.stmt, 2);
+    row.at = sqlite3_column_int64(select.stmt, 3);
+    row.zoneOffset = static_cast<int32_t>(sqlite3_column_int64(select.stmt, 4));
+    row.deskAt = sqlite3_column_int64(select.stmt, 5);
+    const auto* fields = sqlite3_column_text(select.stmt, 6);
+    const std::string text = fields != nullptr ? reinterpret_cast<const char*>(fields) : "";
+    if (!DecodeChainFields(text, row.fields)) row.fields = {{"unreadable", text}};
+    CopyText(select.stmt, 7, row.previousDigest, sizeof row.previousDigest);
+    CopyText(select.stmt, 8, row.digest, sizeof row.digest);
+    if (!query.field.empty() && ChainFieldValue(row, query.field.c_str()) != query.fieldValue) {
+      continue;
+    }
+    if (visit(row, context) != 0) return ARCHIVE_OK;
+    if (query.limit > 0 && ++given >= query.limit) return ARCHIVE_OK;
+  }
+}
+
+ArchiveResult SqliteReadEnd(StoreHandle* store, ChainEnd& end, ArchiveMessage& message) {
+  Statement query;
+  int code = Prepare(store->db, SQL_READ_END, query);
+  if (code == SQLITE_OK) code = sqlite3_step(query.stmt);
+  if (code == SQLITE_DONE) {
+    return ArchiveFault(message, ARCHIVE_DAMAGED,
+                        "the archive's database has lost its chain's end");
+  }
+  if (code != SQLITE_ROW) return SqlFault(store, code, message, "reading the chain's end");
+  end.position = sqlite3_column_int64(query.stmt, 0);
+  CopyText(query.stmt, 1, end.digest, sizeof end.digest);
+  end.at = sqlite3_column_int64(query.stmt, 2);
+  return ARCHIVE_OK;
+}
+
+ArchiveResult SqliteMissionLink(StoreHandle* store, int64_t id, int64_t& position,
+                                char (&previousDigest)[DIGEST_TEXT_SIZE], ArchiveMessage& message) {
+  Statement query;
+  int code = Prepare(store->db, SQL_MISSION_LINK, query);
+  if (code == SQLITE_OK) code = sqlite3_bind_int64(query.stmt, 1, id);
+  if (code == SQLITE_OK) code = sqlite3_step(query.stmt);
+  if (code == SQLITE_DONE) {
+    return ArchiveFault(message, ARCHIVE_NOT_FOUND, "record %lld is not in the chain",
+                        static_cast<long long>(id));
+  }
+  if (code != SQLITE_ROW) return SqlFault(store, code, message, "reading the chain");
+  position = sqlite3_column_int64(query.stmt, 0);
+  CopyText(query.stmt, 1, previousDigest, sizeof previousDigest);
+  return ARCHIVE_OK;
+}
+
+ArchiveResult SqliteReadAccounts(StoreHandle* store, const char* name,
+                                 std::vector<StoredAccount>& accounts, ArchiveMessage& message) {
+  accounts.clear();
+  Statement query;
+  int code = Prepare(store->db, ReadAccountsSql(name != nullptr).c_str(), query);
+  if (code == SQLITE_OK && name != nullptr) code = BindText(query.stmt, 1, name);
+  if (code != SQLITE_OK) return SqlFault(store, code, message, "reading the accounts");
+  for (;;) {
+    code = sqlite3_step(query.stmt);
+    if (code == SQLITE_DONE) return ARCHIVE_OK;
+    if (code != SQLITE_ROW) return SqlFault(store, code, message, "reading the accounts");
+    StoredAccount stored;
+    const auto text = [&](int column) {
+      const auto* value = sqlite3_column_text(query.stmt, column);
+      return std::string(value != nullptr ? reinterpret_cast<const char*>(value) : "");
+    };
+    stored.account.name = text(0);
+    stored.account.fullName = text(1);
+    stored.account.roles = static_cast<uint8_t>(sqlite3_column_int(query.stmt, 2));
+    stored.account.enabled = sqlite3_column_int(query.stmt, 3) != 0;
+    stored.account.mustChangePassword = sqlite3_column_int(query.stmt, 4) != 0;
+    stored.account.failedInARow = sqlite3_column_int(query.stmt, 5);
+    stored.account.lockedUntil = sqlite3_column_int64(query.stmt, 6);
+    stored.passwordHash = text(7);
+    accounts.push_back(std::move(stored));
+  }
 }
 
 ArchiveResult SqliteFindDownload(StoreHandle* store, const char* key, int64_t& id,
@@ -380,6 +605,7 @@ ArchiveResult SqliteHead(StoreHandle* store, ChainHead& head, ArchiveMessage& me
   if (code != SQLITE_ROW) return SqlFault(store, code, message, "reading the chain's end");
   head.lastId = sqlite3_column_int64(query.stmt, 0);
   CopyText(query.stmt, 1, head.lastDigest, sizeof head.lastDigest);
+  head.lastPosition = sqlite3_column_int64(query.stmt, 2);
   return ARCHIVE_OK;
 }
 
@@ -398,6 +624,11 @@ constexpr StoreBackend SQLITE_BACKEND = {
     SqliteAppendDownload,
     SqliteFindDownload,
     nullptr,
+    SqliteAppendRows,
+    SqliteReadRows,
+    SqliteReadEnd,
+    SqliteMissionLink,
+    SqliteReadAccounts,
 };
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "vandesk/archive/archive_accounts.h"
+#include "vandesk/archive/archive_chain.h"
 #include "vandesk/archive/archive_result.h"
 #include "vandesk/archive/archive_terms.h"
 #include "vandesk/archive/mission_record.h"
@@ -21,10 +24,25 @@ struct StoreOptions {
   bool readOnly;          // open for reading only; the schema must be current
 };
 
-// The end of the chain: the last record's id and digest; 0 and empty for an empty archive.
+// The end of the chain: the last mission record's id, and the last position with its digest
+// (of whatever kind its row is); 0 and empty for an empty archive.
 struct ChainHead {
   int64_t lastId;
   char lastDigest[DIGEST_TEXT_SIZE];
+  int64_t lastPosition;
+};
+
+// What an append puts into the chain after its mission records, in the same transaction: rows
+// of other kinds (their times the archive's clock, or kept as they are for a migration) and
+// accounts' state. A row whose recordId is CHAIN_LAST_RECORD concerns the mission record
+// appended just before it.
+inline constexpr int64_t CHAIN_LAST_RECORD = -1;
+struct ChainExtras {
+  ChainRow* rows = nullptr;
+  int32_t rowCount = 0;
+  bool keepTimes = false;
+  const StoredAccount* accounts = nullptr;
+  int32_t accountCount = 0;
 };
 
 struct StoreBackend {
@@ -54,9 +72,10 @@ struct StoreBackend {
   // Appends one download's record as `append` does, and in the same transaction its key (when
   // not empty) and, where the backend keeps them, its files under the names and digests the
   // record holds. ARCHIVE_NAME_TAKEN when a record or a file holds a name already.
+  // `extras` follow the record in the chain, in the same transaction.
   ArchiveResult (*appendDownload)(StoreHandle* store, MissionRecord& record,
                                   const DownloadFile* files, int32_t count, const char* key,
-                                  ArchiveMessage& message);
+                                  const ChainExtras& extras, ArchiveMessage& message);
   // The id of the record of the download `key`; 0 when no record has it.
   ArchiveResult (*findDownload)(StoreHandle* store, const char* key, int64_t& id,
                                 ArchiveMessage& message);
@@ -64,4 +83,18 @@ struct StoreBackend {
   // when it keeps none of that name. Only where keepsFiles is set.
   ArchiveResult (*readFile)(StoreHandle* store, const char* name, std::string& bytes,
                             char (&sha256)[DIGEST_TEXT_SIZE], ArchiveMessage& message);
+  // Appends rows of other kinds than missions and writes accounts' state, in one transaction.
+  ArchiveResult (*appendRows)(StoreHandle* store, const ChainExtras& extras,
+                              ArchiveMessage& message);
+  ArchiveResult (*readRows)(StoreHandle* store, const ChainQuery& query, ChainRowVisitor visit,
+                            void* context, ArchiveMessage& message);
+  ArchiveResult (*readEnd)(StoreHandle* store, ChainEnd& end, ArchiveMessage& message);
+  // A mission's position and the digest of the position before it (a record's own digest as
+  // the missions table holds it; empty when that row is not there); ARCHIVE_NOT_FOUND when the
+  // chain holds no row of the record.
+  ArchiveResult (*missionLink)(StoreHandle* store, int64_t id, int64_t& position,
+                               char (&previousDigest)[DIGEST_TEXT_SIZE], ArchiveMessage& message);
+  // The account `name`, or every account when it is null (by name).
+  ArchiveResult (*readAccounts)(StoreHandle* store, const char* name,
+                                std::vector<StoredAccount>& accounts, ArchiveMessage& message);
 };

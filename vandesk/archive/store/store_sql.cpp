@@ -66,6 +66,42 @@ constexpr const char* SCHEMA_2[] = {
     nullptr,
 };
 
+// Version 3: one chain for every row that records something. Each row's position, kind, the
+// record it concerns, its time (the archive's clock, its zone, the desk's clock beside it), its
+// fields as their canonical lines, and its link and digest. Today's records take positions 1..N
+// with their digests as they are, since each already covers the one before it. Beside the
+// chain, the accounts' present state and password hashes.
+constexpr const char* SCHEMA_3[] = {
+    "CREATE TABLE chain_rows ("
+    " position BIGINT PRIMARY KEY,"
+    " kind TEXT NOT NULL,"
+    " record_id BIGINT NOT NULL,"
+    " at BIGINT NOT NULL,"
+    " zone_offset INTEGER NOT NULL,"
+    " desk_at BIGINT NOT NULL,"
+    " fields TEXT NOT NULL,"
+    " previous_digest TEXT NOT NULL,"
+    " row_digest TEXT NOT NULL)",
+    "CREATE INDEX chain_rows_by_record ON chain_rows (record_id, position)",
+    "CREATE INDEX chain_rows_by_kind ON chain_rows (kind, position)",
+    "CREATE INDEX chain_rows_by_time ON chain_rows (at, position)",
+    "INSERT INTO chain_rows (position, kind, record_id, at, zone_offset, desk_at, fields,"
+    " previous_digest, row_digest) SELECT id, 'mission', id, downloaded_at, zone_offset,"
+    " downloaded_at, '', previous_digest, record_digest FROM missions",
+    "ALTER TABLE chain_head ADD COLUMN last_position BIGINT NOT NULL DEFAULT 0",
+    "UPDATE chain_head SET last_position = last_id",
+    "CREATE TABLE accounts ("
+    " name TEXT PRIMARY KEY,"
+    " full_name TEXT NOT NULL,"
+    " roles INTEGER NOT NULL,"
+    " enabled SMALLINT NOT NULL,"
+    " must_change SMALLINT NOT NULL,"
+    " failed_in_a_row INTEGER NOT NULL,"
+    " locked_until BIGINT NOT NULL,"
+    " password_hash TEXT NOT NULL)",
+    nullptr,
+};
+
 std::string ColumnList() {
   std::string list;
   for (int i = 0; i < RECORD_COLUMN_COUNT; ++i) {
@@ -83,7 +119,7 @@ void Parameter(std::string& sql, int& next) {
 
 }  // namespace
 
-const SchemaStep SCHEMA_STEPS[] = {{1, SCHEMA_1}, {2, SCHEMA_2}};
+const SchemaStep SCHEMA_STEPS[] = {{1, SCHEMA_1}, {2, SCHEMA_2}, {3, SCHEMA_3}};
 const int32_t SCHEMA_STEP_COUNT =
     static_cast<int32_t>(sizeof SCHEMA_STEPS / sizeof SCHEMA_STEPS[0]);
 
@@ -115,9 +151,31 @@ const char* const SQL_READ_VERSION = "SELECT version FROM schema_version";
 const char* const SQL_INSERT_VERSION = "INSERT INTO schema_version (version) VALUES ($1)";
 const char* const SQL_UPDATE_VERSION = "UPDATE schema_version SET version = $1";
 
-const char* const SQL_READ_HEAD = "SELECT last_id, last_digest FROM chain_head WHERE id = 1";
+const char* const SQL_READ_HEAD =
+    "SELECT last_id, last_digest, last_position FROM chain_head WHERE id = 1";
 const char* const SQL_UPDATE_HEAD =
-    "UPDATE chain_head SET last_id = $1, last_digest = $2 WHERE id = 1";
+    "UPDATE chain_head SET last_id = $1, last_digest = $2, last_position = $3 WHERE id = 1";
+const char* const SQL_READ_END =
+    "SELECT h.last_position, h.last_digest, COALESCE(r.at, 0) FROM chain_head h"
+    " LEFT JOIN chain_rows r ON r.position = h.last_position WHERE h.id = 1";
+const char* const SQL_INSERT_CHAIN_ROW =
+    "INSERT INTO chain_rows (position, kind, record_id, at, zone_offset, desk_at, fields,"
+    " previous_digest, row_digest) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)";
+const char* const SQL_MISSION_LINK =
+    "SELECT c.position, CASE WHEN c.position = 1 THEN '' WHEN p.kind = 'mission'"
+    " THEN COALESCE(m.record_digest, '') ELSE COALESCE(p.row_digest, '') END"
+    " FROM chain_rows c LEFT JOIN chain_rows p ON p.position = c.position - 1"
+    " LEFT JOIN missions m ON p.kind = 'mission' AND m.id = p.record_id"
+    " WHERE c.kind = 'mission' AND c.record_id = $1";
+const char* const SQL_ACCOUNT_COLUMNS =
+    "name, full_name, roles, enabled, must_change, failed_in_a_row, locked_until, password_hash";
+const char* const SQL_UPSERT_ACCOUNT =
+    "INSERT INTO accounts (name, full_name, roles, enabled, must_change, failed_in_a_row,"
+    " locked_until, password_hash) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)"
+    " ON CONFLICT (name) DO UPDATE SET full_name = excluded.full_name, roles = excluded.roles,"
+    " enabled = excluded.enabled, must_change = excluded.must_change,"
+    " failed_in_a_row = excluded.failed_in_a_row, locked_until = excluded.locked_until,"
+    " password_hash = excluded.password_hash";
 const char* const SQL_NAME_TAKEN = "SELECT 1 FROM missions WHERE name = $1";
 const char* const SQL_INSERT_DOWNLOAD =
     "INSERT INTO downloads (download_key, mission_id) VALUES ($1, $2)";
@@ -169,4 +227,34 @@ std::string ListRecordsSql(const RecordFilter& filter) {
     Parameter(sql, next);
   }
   return sql;
+}
+
+std::string ReadChainRowsSql(const ChainQuery& query) {
+  std::string sql =
+      "SELECT position, kind, record_id, at, zone_offset, desk_at, fields, previous_digest,"
+      " row_digest FROM chain_rows";
+  int next = 1;
+  const char* joiner = " WHERE ";
+  const auto condition = [&](const char* text) {
+    sql += joiner;
+    sql += text;
+    Parameter(sql, next);
+    joiner = " AND ";
+  };
+  if (query.kind >= 0) condition("kind = ");
+  if (query.recordId > 0) condition("record_id = ");
+  if (query.hasSince) condition("at >= ");
+  if (query.hasUntil) condition("at < ");
+  if (query.afterPosition > 0) condition("position > ");
+  sql += " ORDER BY position";
+  if (query.limit > 0 && query.field.empty()) {
+    sql += " LIMIT ";
+    Parameter(sql, next);
+  }
+  return sql;
+}
+
+std::string ReadAccountsSql(bool oneName) {
+  return std::string("SELECT ") + SQL_ACCOUNT_COLUMNS + " FROM accounts" +
+         (oneName ? " WHERE name = $1" : " ORDER BY name");
 }

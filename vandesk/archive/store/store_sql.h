@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "vandesk/archive/archive_chain.h"
 #include "vandesk/archive/store/store_backend.h"
 
 // One step of the schema: the statements that take it from `version - 1` to `version`.
@@ -38,6 +39,10 @@ extern const char* const SQL_UPDATE_VERSION;
 
 extern const char* const SQL_READ_HEAD;
 extern const char* const SQL_UPDATE_HEAD;
+extern const char* const SQL_READ_END;
+extern const char* const SQL_INSERT_CHAIN_ROW;
+extern const char* const SQL_MISSION_LINK;
+extern const char* const SQL_UPSERT_ACCOUNT;
 extern const char* const SQL_NAME_TAKEN;
 extern const char* const SQL_INSERT_DOWNLOAD;
 extern const char* const SQL_FIND_DOWNLOAD;
@@ -52,6 +57,13 @@ std::string SelectRecordSql();
 std::string SelectRecordByNameSql();
 // SELECT of every column, oldest first.
 std::string WalkRecordsSql();
+
+// The chain rows a query takes, oldest first: only the conditions it uses, numbered in order and
+// bound in the same order (kind, record, since, until, after position, limit). A field's value
+// is matched by the caller, so a query with one gives no LIMIT.
+std::string ReadChainRowsSql(const ChainQuery& query);
+// The accounts' columns, for one name ($1) or every account by name.
+std::string ReadAccountsSql(bool oneName);
 
 // The listing's SELECT for a filter: only the conditions it uses, numbered in order. The
 // parameters are bound in the same order: serial, since, until, before id, limit (those used).

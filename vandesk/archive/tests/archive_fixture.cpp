@@ -76,7 +76,7 @@ ArchiveResult FillStoredFiles(Archive& archive, int64_t first, int64_t count,
     const std::string text = FixtureReport(n);
     const DownloadFile report{FILE_REPORT, text.data(), text.size()};
     const ArchiveResult result = archive.state->backend->appendDownload(
-        archive.state->store, record, &report, 1, "", message);
+        archive.state->store, record, &report, 1, "", ChainExtras{}, message);
     if (result != ARCHIVE_OK) return result;
   }
   return ARCHIVE_OK;

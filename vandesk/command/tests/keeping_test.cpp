@@ -30,8 +30,8 @@ class Keeping : public DeskFixture {
     DownloadKeeping keeping;
     std::string why;
     EXPECT_TRUE(OpenKeeping(location, DEFAULT_NAME_PATTERN, keeping, why, busyTimeoutMs)) << why;
-    std::string line;
-    const bool kept = KeepDownload(&keeping, download, line, why);
+    const bool kept = KeepDownload(&keeping, download, why);
+    const std::string line = kept ? KeptDownloadLine(&keeping, nullptr) : "";
     CloseKeeping(keeping);
     text = kept ? line : why;
     return kept;

@@ -1,6 +1,7 @@
 // vandesk watch as a user runs it on the sample bench: one logger archived with its line, its
 // report the one vanfetch writes, its PDF and JSON beside it, a second download under a name
-// of its own, the re-arm, the timeout, the signals, and every bad input refused untouched.
+// of its own, the re-arm and the line's facts, the line as JSON, the timeout, the signals, and
+// every bad input refused untouched.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -12,6 +13,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "tests/support/peek_bytes.h"
 #include "vandesk/command/tests/desk_fixture.h"
@@ -75,7 +78,39 @@ TEST_F(Watch, ReArmsFromAProfileOnlyAfterTheDownloadIsArchived) {
   EXPECT_EQ(page[0x0E] & 0x08, 0x08);
   EXPECT_EQ(page[0x14] & 0x20, 0x20);
   // The mission archived is the one before the re-arm.
-  EXPECT_EQ(ArchiveFiles(".txt").size(), 1u);
+  ASSERT_EQ(ArchiveFiles(".txt").size(), 1u);
+  // The line gives the verdict after the excursions (the sample's log holds only part of its
+  // mission) and says how the logger was started again, before the file.
+  const std::string file = ArchivePath() + "/" + ArchiveFiles(".txt")[0];
+  EXPECT_NE(run.out.find(" 5 excursions  incomplete: the log holds 2048 of the mission's 2500 "
+                         "samples; 3 below 2.5 C for 1 h 30 min, 2 above 30.0 C for 1 h 30 min  "),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("  re-armed 10 min 5.0-25.0 C roll-over yes  " + file + "\n"),
+            std::string::npos)
+      << run.out;
+}
+
+TEST_F(Watch, JsonGivesOneObjectWithTheVerdictTheReferencesAndTheRearm) {
+  const std::string profile = WriteText("desk.profile", CELSIUS_PROFILE);
+  const ProgramRun run =
+      Desk({"watch", ArchivePath(), "--once", "--json", "--rearm", profile, "--reference",
+            "shipment=SH-1 \"quoted\"", "--reference", "batch=B7"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_TRUE(OneLine(run.out)) << run.out;
+  const nlohmann::json object = nlohmann::json::parse(run.out);
+  EXPECT_EQ(object["serial"], SAMPLE_SERIAL);
+  EXPECT_EQ(object["record"], 1);
+  EXPECT_EQ(object["imported"], false);
+  EXPECT_EQ(object["verdict"]["kind"], "incomplete");
+  EXPECT_EQ(object["verdict"]["below"], nlohmann::json({{"periods", 3}, {"minutes", 90}}));
+  EXPECT_EQ(object["verdict"]["above"], nlohmann::json({{"periods", 2}, {"minutes", 90}}));
+  EXPECT_EQ(object["references"],
+            nlohmann::json({{"shipment", "SH-1 \"quoted\""}, {"batch", "B7"}}));
+  EXPECT_EQ(object["rearmed"]["sampleRateMinutes"], 10);
+  EXPECT_EQ(object["rearmed"]["rollOver"], true);
+  EXPECT_EQ(object["facts"].back(), "re-armed 10 min 5.0-25.0 C roll-over yes");
+  EXPECT_EQ(object["file"], ArchivePath() + "/" + ArchiveFiles(".txt")[0]);
 }
 
 TEST_F(Watch, GivesUpAWaitAfterItsTimeoutWithExitTwo) {
@@ -135,6 +170,14 @@ TEST_F(Watch, RefusesBadInputWithOneLineAndTouchesNothing) {
       {"watch", ArchivePath(), "--rearm", badProfile},
       {"watch", ArchivePath(), "--rearm", bench.dir() + "/missing.profile"},
       {"watch", ArchivePath(), "--rearm", bench.dir()},
+      {"watch", ArchivePath(), "--reference", "shipment=SH-1"},
+      {"watch", ArchivePath(), "--once", "--reference", "colour=red"},
+      {"watch", ArchivePath(), "--once", "--reference", "shipment="},
+      {"watch", ArchivePath(), "--once", "--reference", "shipment"},
+      {"watch", ArchivePath(), "--once", "--reference", "note=" + std::string(257, 'n')},
+      {"watch", ArchivePath(), "--once", "--reference", "note=a\nb"},
+      {"watch", ArchivePath(), "--once", "--reference", "batch=1", "--reference", "batch=2"},
+      {"watch", ArchivePath(), "--once", "--json=yes"},
   };
   const std::string memory = Memory("0", "0x1800");
   for (const std::vector<std::string>& args : cases) {

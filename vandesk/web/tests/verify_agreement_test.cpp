@@ -58,7 +58,7 @@ struct Tampered {
 struct TamperCase {
   const char* what;
   void (*spoil)(const Tampered&);
-  bool onARecord = true;  // false: nothing to find, or only the chain's end shows it
+  bool found = true;  // false: nothing to find
 };
 
 const TamperCase TAMPER_CASES[] = {
@@ -69,7 +69,7 @@ const TamperCase TAMPER_CASES[] = {
      [](const Tampered& t) { t.Sql("UPDATE missions SET pdf_sha256 = 'ab' WHERE id = 2"); }},
     {"changed with a fresh digest", [](const Tampered& t) { t.Rechain(4, "samples = 1"); }},
     {"the last changed with a fresh digest",
-     [](const Tampered& t) { t.Rechain(RECORDS, "samples = 1"); }, false},
+     [](const Tampered& t) { t.Rechain(RECORDS, "samples = 1"); }},
     {"one removed", [](const Tampered& t) { t.Sql("DELETE FROM missions WHERE id = 2"); }},
     {"two removed", [](const Tampered& t) { t.Sql("DELETE FROM missions WHERE id IN (3, 4)"); }},
     {"the first removed", [](const Tampered& t) { t.Sql("DELETE FROM missions WHERE id = 1"); }},
@@ -102,9 +102,10 @@ const TamperCase TAMPER_CASES[] = {
      }},
 };
 
-// The problems verify finds, by the record they belong to on the mission page: a gap in the
-// chain to the record after it, whose link the page cannot check. The chain's end is left out.
-std::map<std::int64_t, int> VerifyProblems(const std::string& folder) {
+// The problems verify finds that a record's mission page shows: those of the record itself and
+// of its link to the position before it. A record gone, the chain's end and the rows of other
+// kinds between the records (each download's trail row) are verify's alone, counted apart.
+std::map<std::int64_t, int> VerifyProblems(const std::string& folder, int& elsewhere) {
   Archive archive;
   ArchiveMessage message{};
   EXPECT_EQ(OpenArchive(folder.c_str(), ArchiveOptions{}, archive, message), ARCHIVE_OK);
@@ -123,16 +124,14 @@ std::map<std::int64_t, int> VerifyProblems(const std::string& folder) {
   std::map<std::int64_t, int> problems;
   for (const VerifyNote& note : notes) {
     const std::string text = note.text;
+    if (note.problem == 0) continue;
     if (text.find("end of the chain") != std::string::npos ||
-        text.find("chain's end") != std::string::npos || note.problem == 0) {
+        text.find("chain's end") != std::string::npos || text.rfind("position ", 0) == 0 ||
+        note.finding == FINDING_RECORD_MISSING) {
+      ++elsewhere;
       continue;
     }
-    std::int64_t id = note.id;
-    if (note.finding == FINDING_RECORD_MISSING) {
-      const std::size_t to = text.find(" to ");
-      id = (to == std::string::npos ? note.id : std::stoll(text.substr(to + 4))) + 1;
-    }
-    ++problems[id];
+    ++problems[note.id];
   }
   return problems;
 }
@@ -166,9 +165,10 @@ TEST(VerifyAgreement, ThePageAndVerifyFindTheSameOnEveryCase) {
     const Tampered t{dir.Join("case" + std::to_string(++number))};
     fs::copy(original, t.folder, fs::copy_options::recursive);
     c.spoil(t);
-    const std::map<std::int64_t, int> verify = VerifyProblems(t.folder);
+    int elsewhere = 0;
+    const std::map<std::int64_t, int> verify = VerifyProblems(t.folder, elsewhere);
     EXPECT_EQ(PageProblems(t.folder), verify) << c.what;
-    EXPECT_EQ(verify.empty(), !c.onARecord) << c.what;
+    EXPECT_EQ(!verify.empty() || elsewhere > 0, c.found) << c.what;
   }
 }
 
