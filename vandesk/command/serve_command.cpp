@@ -2,9 +2,11 @@
 #include "vandesk/command/serve_command.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "vandesk/command/command_failure.h"
 #include "vandesk/command/command_line.h"
+#include "vandesk/command/web_review.h"
 
 namespace {
 
@@ -49,5 +51,11 @@ int RunServeCommand(int argc, char** argv, int first) {
   ServeOptions options;
   std::string why;
   if (!ReadServeRequest(argc, argv, first, options, why)) return CommandFailure("serve", why);
-  return ServeArchive(options, stdout, stderr);
+  // The people side is opened only for an archive whose chain says it has accounts; without
+  // them the view stays read-only as it always was.
+  ArchiveLocation location{};
+  if (!ReadArchiveLocation(options.archive, location, why)) return CommandFailure("serve", why);
+  std::unique_ptr<ArchiveReview> review;
+  if (!ArchiveReview::OpenIfAccounts(location, review, why)) return CommandFailure("serve", why);
+  return ServeArchive(options, stdout, stderr, review.get());
 }

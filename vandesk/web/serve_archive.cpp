@@ -127,12 +127,13 @@ int ServeSource(const ServeOptions& options, WebSource& source, std::FILE* out, 
   return 0;
 }
 
-int ServeArchive(const ServeOptions& options, std::FILE* out, std::FILE* err) {
+int ServeArchive(const ServeOptions& options, std::FILE* out, std::FILE* err,
+                 ReviewSource* review) {
   std::string error;
   std::unique_ptr<ArchiveSource> source = ArchiveSource::Open(options.archive, error);
   if (!source) {
     std::fprintf(err, "vandesk serve: %s\n", error.c_str());
     return 1;
   }
-  return ServeSource(options, *source, out, err);
+  return ServeSource(options, *source, out, err, review);
 }

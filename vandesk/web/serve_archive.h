@@ -29,4 +29,5 @@ int ServeSource(const ServeOptions& options, WebSource& source, std::FILE* out, 
 
 // `vandesk serve`: opens options.archive read-only and serves it as ServeSource does; an archive
 // that cannot be opened is one line on `err` and 1.
-int ServeArchive(const ServeOptions& options, std::FILE* out, std::FILE* err);
+int ServeArchive(const ServeOptions& options, std::FILE* out, std::FILE* err,
+                 ReviewSource* review = nullptr);
