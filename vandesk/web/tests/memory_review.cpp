@@ -109,7 +109,7 @@ ReviewAnswer MemoryReview::RecordSignIn(const std::string& name, bool good, cons
   ++writes_;
   const auto found = accounts_.find(name);
   if (found != accounts_.end()) found->second.account = after;
-  if (!good) AddRow(name.empty() ? "unknown account" : name, "failed sign-in", 0, "", "web");
+  if (!good) AddRow(name.empty() ? "unknown account" : name, "sign-in failed", 0, "", "web");
   return ANSWER_OK;
 }
 

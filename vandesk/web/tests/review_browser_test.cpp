@@ -221,7 +221,7 @@ TEST_F(ReviewBrowserTest, FiveWrongPasswordsLockTheAccount) {
   EXPECT_GT(locked.lockedUntil, review_.now.load());
   int failures = 0;
   for (const TrailRow& row : review_.Trail())
-    failures += row.event == "failed sign-in" && row.account == APPROVER;
+    failures += row.event == "sign-in failed" && row.account == APPROVER;
   EXPECT_EQ(failures, 6);
   review_.now = locked.lockedUntil;
   SignIn(APPROVER);

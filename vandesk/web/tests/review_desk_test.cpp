@@ -341,9 +341,9 @@ TEST_F(ReviewDeskTest, TheAuditPageFiltersAndPagesTheWholeTrail) {
   EXPECT_FALSE(Holds(second, "Later rows"));
   EXPECT_TRUE(Holds(second, "From the first row"));
 
-  const std::string alan = rita.Get("/audit?account=alan&event=failed+sign-in")->body;
+  const std::string alan = rita.Get("/audit?account=alan&event=sign-in+failed")->body;
   EXPECT_EQ(rowsOf(alan), 30u);
-  EXPECT_EQ(rowsOf(rita.Get("/audit?event=failed%20sign-in&after=50")->body), 20u);
+  EXPECT_EQ(rowsOf(rita.Get("/audit?event=sign-in%20failed&after=50")->body), 20u);
   EXPECT_EQ(rowsOf(rita.Get("/audit?since=2026-01-02")->body), 0u);
   EXPECT_EQ(rowsOf(rita.Get("/audit?until=2026-01-01&record=3")->body), 1u);
   for (const char* bad : {"/audit?since=yesterday", "/audit?account=No+Such+Name", "/audit?after=x",
