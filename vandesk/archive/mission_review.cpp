@@ -52,7 +52,8 @@ void AddReference(MissionState& state, const ChainRow& row) {
   }
   // Kept in the keys' order, whatever order they were given in.
   auto at = state.references.begin();
-  while (at != state.references.end() && at->key < reference.key) ++at;
+  while (at != state.references.end() && at->key < reference.key)
+    ++at;
   state.references.insert(at, reference);
 }
 
@@ -83,11 +84,9 @@ ChainRow VerdictRow(int64_t recordId, const RecordedVerdict& verdict) {
 
 ChainRow ReferenceRow(int64_t recordId, const std::string& account, ReferenceKey key,
                       const std::string& value, const std::string& reason) {
-  return RowOf(CHAIN_REFERENCE, recordId,
-               {{"account", account},
-                {"key", ReferenceKeyName(key)},
-                {"value", value},
-                {"reason", reason}});
+  return RowOf(
+      CHAIN_REFERENCE, recordId,
+      {{"account", account}, {"key", ReferenceKeyName(key)}, {"value", value}, {"reason", reason}});
 }
 
 ChainRow SignatureRow(int64_t recordId, const SignatureFacts& facts) {
@@ -131,8 +130,8 @@ void FinishMissionState(MissionState& state) {
   // What a signature saw of the references: the rows that gave each key its value.
   std::string seen;
   for (const StateReference& reference : state.references) {
-    seen += std::string(ReferenceKeyName(reference.key)) + "=" + std::to_string(reference.position) +
-            "\n";
+    seen += std::string(ReferenceKeyName(reference.key)) + "=" +
+            std::to_string(reference.position) + "\n";
   }
   char digest[DIGEST_TEXT_SIZE] = {};
   Sha256Text(seen, digest);
@@ -169,6 +168,7 @@ ArchiveResult ReadMissionStates(Archive& archive, std::map<int64_t, MissionState
   }
   // Read a kind at a time, each in the chain's order: the latest verdict, the latest value of
   // each key and the signatures' order are each a matter of one kind alone.
-  for (auto& entry : states) FinishMissionState(entry.second);
+  for (auto& entry : states)
+    FinishMissionState(entry.second);
   return ARCHIVE_OK;
 }

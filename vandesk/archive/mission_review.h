@@ -69,10 +69,10 @@ struct StateSignature {
 struct MissionState {
   int64_t recordId = 0;
   bool hasVerdict = false;
-  RecordedVerdict verdict;            // the latest
-  std::string verdictDigest;          // that row's digest; empty without a verdict
+  RecordedVerdict verdict;                 // the latest
+  std::string verdictDigest;               // that row's digest; empty without a verdict
   std::vector<StateReference> references;  // the latest of each key, in the keys' order
-  std::string referencesDigest;       // of those rows' digests: what a signature saw
+  std::string referencesDigest;            // of those rows' digests: what a signature saw
   std::vector<StateSignature> signatures;  // in the chain's order
   MissionReview review;                    // the same, as the rules take them
   ReviewState reviewState = REVIEW_AWAITING_REVIEW;

@@ -24,11 +24,10 @@ CertificateSection Result(const MissionRecord& record, const MissionState& state
   auto& rows = section.rows;
   rows.push_back({"Logger", record.serial});
   rows.push_back({"Mission started", record.missionStart});
-  rows.push_back({"Samples", std::to_string(record.samples) + (record.samples > 0
-                                                                  ? std::string(", ") +
-                                                                        record.firstSample +
-                                                                        " to " + record.lastSample
-                                                                  : "")});
+  rows.push_back({"Samples", std::to_string(record.samples) +
+                                 (record.samples > 0 ? std::string(", ") + record.firstSample +
+                                                           " to " + record.lastSample
+                                                     : "")});
   rows.push_back({"Downloaded", ZonedTime(record.downloadedAt, record.zoneOffset) +
                                     (record.imported != 0 ? " (imported)" : "")});
   rows.push_back({"Thresholds", Degrees(record, record.lowThreshold) + " to " +
@@ -40,12 +39,11 @@ CertificateSection Result(const MissionRecord& record, const MissionState& state
   }
   rows.push_back({"Verdict", state.hasVerdict ? state.verdict.text : "not recorded"});
   if (state.hasVerdict) {
-    rows.push_back({"Excursions",
-                    Side(state.verdict.belowPeriods, state.verdict.belowMinutes, "below",
-                         Degrees(record, record.lowThreshold)) +
-                        "; " +
-                        Side(state.verdict.abovePeriods, state.verdict.aboveMinutes, "above",
-                             Degrees(record, record.highThreshold))});
+    rows.push_back({"Excursions", Side(state.verdict.belowPeriods, state.verdict.belowMinutes,
+                                       "below", Degrees(record, record.lowThreshold)) +
+                                      "; " +
+                                      Side(state.verdict.abovePeriods, state.verdict.aboveMinutes,
+                                           "above", Degrees(record, record.highThreshold))});
   }
   rows.push_back({"Review state", ReviewStateText(state.reviewState)});
   return section;
@@ -60,10 +58,12 @@ CertificateSection References(const MissionState& state) {
 }
 
 CertificateSection Files(const MissionRecord& record) {
-  CertificateSection section{"Archived files (SHA-256)", {}, ""};
+  CertificateSection section{"Archived files", {}, ""};
+  static const char* const KINDS[FILE_KINDS] = {"Report", "PDF", "JSON"};
   for (int kind = 0; kind < FILE_KINDS; ++kind) {
     const ArchiveFile& file = RecordFile(record, kind);
-    if (file.name[0] != '\0') section.rows.push_back({file.name, file.sha256});
+    if (file.name[0] == '\0') continue;
+    section.rows.push_back({KINDS[kind], std::string(file.name) + "\nSHA-256 " + file.sha256});
   }
   section.rows.push_back({"Record digest", record.recordDigest});
   return section;
@@ -79,8 +79,8 @@ CertificateSection Signatures(const MissionState& state) {
     section.rows.push_back({"Signed by", facts.fullName + " (" + facts.account + ")"});
     section.rows.push_back({"Date and time", ZonedTime(signature.at, signature.zoneOffset)});
     section.rows.push_back({"Comment", facts.comment.empty() ? "none" : facts.comment});
-    section.rows.push_back({"Covers", signature.current ? "the current state"
-                                                        : "an earlier state of the record"});
+    section.rows.push_back(
+        {"Covers", signature.current ? "the current state" : "an earlier state of the record"});
   }
   return section;
 }

@@ -65,8 +65,7 @@ RecordedVerdict VerdictToRecord(const MissionVerdict& verdict) {
 }  // namespace
 
 bool RecordVerdictAndReferences(Archive& archive, int64_t recordId, const MissionVerdict& verdict,
-                                const std::vector<MissionReference>& references,
-                                std::string& why) {
+                                const std::vector<MissionReference>& references, std::string& why) {
   ArchiveMessage message{};
   MissionState state;
   // A download recorded once already, its answer lost, may have its verdict too.

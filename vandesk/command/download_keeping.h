@@ -44,8 +44,7 @@ bool ArchiveOnce(Archive& archive, const std::string& name, const DownloadFile (
 // its audit row, in one transaction; nothing when the record has a verdict already (a download
 // archived again after its answer was lost). False with one line in `why`.
 bool RecordVerdictAndReferences(Archive& archive, int64_t recordId, const MissionVerdict& verdict,
-                                const std::vector<MissionReference>& references,
-                                std::string& why);
+                                const std::vector<MissionReference>& references, std::string& why);
 
 // One report to keep, read already (ReadMissionReport), and how: the desk's own download, or one
 // imported from a file vanfetch wrote.

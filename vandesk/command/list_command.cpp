@@ -30,8 +30,8 @@ enum ListOption : uint8_t {
 };
 
 const std::vector<OptionSpec> LIST_OPTIONS = {
-    {"--serial", true},      {"--since", true}, {"--until", true},   {"--excursions", false},
-    {"--csv", false},        {"--json", false}, {"--awaiting", true},
+    {"--serial", true}, {"--since", true}, {"--until", true},    {"--excursions", false},
+    {"--csv", false},   {"--json", false}, {"--awaiting", true},
 };
 
 enum ListForm : uint8_t { FORM_TABLE, FORM_TABBED, FORM_CSV, FORM_JSON };
@@ -128,8 +128,8 @@ int RunListCommand(int argc, char** argv, int first) {
   std::string awaiting;
   if (OptionGiven(parsed, OPT_AWAITING, &awaiting)) {
     if (!ParseAwaiting(awaiting, listing.awaiting)) {
-      return CommandFailure("list", "--awaiting '" + awaiting +
-                                        "': review, approval or disposition");
+      return CommandFailure("list",
+                            "--awaiting '" + awaiting + "': review, approval or disposition");
     }
     listing.awaitingOnly = true;
   }

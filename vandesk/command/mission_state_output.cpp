@@ -64,12 +64,13 @@ std::string MissionStateInFull(const MissionState& state) {
 nlohmann::ordered_json MissionStateJson(const MissionState& state) {
   nlohmann::ordered_json object = nlohmann::ordered_json::object();
   if (state.hasVerdict) {
-    object["verdict"] = {{"kind", state.verdict.kind},
-                         {"text", state.verdict.text},
-                         {"below", {{"periods", state.verdict.belowPeriods},
-                                    {"minutes", state.verdict.belowMinutes}}},
-                         {"above", {{"periods", state.verdict.abovePeriods},
-                                    {"minutes", state.verdict.aboveMinutes}}}};
+    object["verdict"] = {
+        {"kind", state.verdict.kind},
+        {"text", state.verdict.text},
+        {"below",
+         {{"periods", state.verdict.belowPeriods}, {"minutes", state.verdict.belowMinutes}}},
+        {"above",
+         {{"periods", state.verdict.abovePeriods}, {"minutes", state.verdict.aboveMinutes}}}};
   } else {
     object["verdict"] = nullptr;
   }

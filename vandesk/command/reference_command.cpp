@@ -8,13 +8,13 @@
 #include "vandesk/archive/archive.h"
 #include "vandesk/archive/chain_text.h"
 #include "vandesk/archive/mission_review.h"
-#include "vandesk/command/acting_account.h"
 #include "vandesk/command/archive_opening.h"
 #include "vandesk/command/command_failure.h"
 #include "vandesk/command/command_line.h"
 #include "vandesk/command/mission_commands.h"
 #include "vandesk/command/record_id.h"
 #include "vandesk/command/review_lock.h"
+#include "vandesk/command/sign_in.h"
 #include "vandesk/people/people_limits.h"
 #include "vandesk/people/permissions.h"
 
@@ -23,7 +23,7 @@ namespace {
 enum ReferenceOption : uint8_t { REF_REASON, REF_USER, REF_PASSWORD_FD };
 
 const std::vector<OptionSpec> REFERENCE_OPTIONS = {
-    {"--reason", true}, {"--user", true}, {"--password-fd", true}};
+    {"--reason", true}, {USER_OPTION, true}, {PASSWORD_FD_OPTION, true}};
 
 struct ReferenceRequest {
   ArchiveLocation location{};
@@ -31,7 +31,7 @@ struct ReferenceRequest {
   ReferenceKey key = REFERENCE_SHIPMENT;
   std::string value;
   std::string reason;
-  SignInOptions signIn;
+  SignInRequest signIn;
 };
 
 bool ReadReferenceRequest(int argc, char** argv, int first, ReferenceRequest& request,
@@ -52,12 +52,7 @@ bool ReadReferenceRequest(int argc, char** argv, int first, ReferenceRequest& re
     return false;
   }
   if (!CheckComment(request.reason, "reason", why)) return false;
-  OptionGiven(parsed, REF_USER, &request.signIn.user);
-  std::string value;
-  if (OptionGiven(parsed, REF_PASSWORD_FD, &value) &&
-      !ReadPasswordFd(value, request.signIn.passwordFd, why)) {
-    return false;
-  }
+  if (!ReadSignInRequest(parsed, REF_USER, REF_PASSWORD_FD, request.signIn, why)) return false;
   return ReadArchiveLocation(parsed.operands[0], request.location, why);
 }
 
@@ -87,11 +82,8 @@ bool UnderLock(Archive& archive, const ReferenceRequest& request, const ActingAc
   }
   ActionRequest asked;
   asked.action = ACTION_REFERENCE;
-  asked.archiveHasAccounts = acting.archiveHasAccounts;
-  asked.actor = acting.archiveHasAccounts ? &acting.account : nullptr;
-  asked.now = static_cast<int64_t>(std::time(nullptr));
   asked.text = request.reason;
-  if (MayAct(asked, why) != PERMIT_ALLOWED) return false;
+  if (!Permitted(acting, asked, why)) return false;
   const std::string key = ReferenceKeyName(request.key);
   const std::string before = ValueNow(state, request.key);
   if (before == request.value) {
@@ -99,10 +91,9 @@ bool UnderLock(Archive& archive, const ReferenceRequest& request, const ActingAc
     return false;
   }
   ChainRow rows[2] = {
-      ReferenceRow(request.id, acting.name, request.key, request.value, request.reason),
-      AuditRow(acting.name, before.empty() ? "reference set" : "reference changed", request.id,
-               before.empty() ? "" : key + "=" + before, key + "=" + request.value,
-               request.reason),
+      ReferenceRow(request.id, acting.actor, request.key, request.value, request.reason),
+      AuditRow(acting.actor, before.empty() ? "reference set" : "reference changed", request.id,
+               before.empty() ? "" : key + "=" + before, key + "=" + request.value, request.reason),
   };
   if (AppendChainRows(archive, rows, 2, message) != ARCHIVE_OK) {
     why = message.text;
@@ -118,7 +109,8 @@ bool UnderLock(Archive& archive, const ReferenceRequest& request, const ActingAc
 bool SetReference(Archive& archive, const ReferenceRequest& request, std::string& line,
                   std::string& why) {
   ActingAccount acting;
-  if (!SignIn(archive, request.signIn, acting, why)) return false;
+  ExtraPasswords none;
+  if (!SignIn(archive, request.signIn, none, acting, why)) return false;
   // From the state read to the rows committed, no one else changes the review.
   ReviewLock lock;
   if (!TakeReviewLock(request.location, lock, why)) return false;

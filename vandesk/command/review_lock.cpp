@@ -17,8 +17,8 @@ constexpr const char* REVIEW_LOCK_KEY = "8530493117806522994";
 
 bool TakeServerLock(const std::string& uri, ReviewLock& lock, std::string& why) {
   if (!PostgresConnect(uri, lock.server, why)) return false;
-  if (PostgresRun(lock.server, std::string("SELECT pg_advisory_lock(") + REVIEW_LOCK_KEY + ")",
-                  {}, why) != POSTGRES_OK) {
+  if (PostgresRun(lock.server, std::string("SELECT pg_advisory_lock(") + REVIEW_LOCK_KEY + ")", {},
+                  why) != POSTGRES_OK) {
     lock.server.handle.reset();
     return false;
   }

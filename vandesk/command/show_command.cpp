@@ -59,8 +59,9 @@ int RunShowCommand(int argc, char** argv, int first) {
     return CommandFailure("show", "no record " + std::to_string(id) + " in " + shown);
   }
   if (result != ARCHIVE_OK) return CommandFailure("show", message.text);
-  const std::string text = OptionGiven(parsed, 0) ? ShownJson(record, state)
-                                                  : RecordInFull(record) + MissionStateInFull(state);
+  const std::string text = OptionGiven(parsed, 0)
+                               ? ShownJson(record, state)
+                               : RecordInFull(record) + MissionStateInFull(state);
   if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
     return CommandFailure("show", "standard output could not take the record");
   }

@@ -8,7 +8,6 @@
 #include "vandesk/archive/archive.h"
 #include "vandesk/archive/chain_text.h"
 #include "vandesk/archive/mission_review.h"
-#include "vandesk/command/acting_account.h"
 #include "vandesk/command/archive_opening.h"
 #include "vandesk/command/command_failure.h"
 #include "vandesk/command/command_line.h"
@@ -16,6 +15,7 @@
 #include "vandesk/command/mission_state_output.h"
 #include "vandesk/command/record_id.h"
 #include "vandesk/command/review_lock.h"
+#include "vandesk/command/sign_in.h"
 #include "vandesk/people/people_limits.h"
 #include "vandesk/people/permissions.h"
 
@@ -24,14 +24,14 @@ namespace {
 enum SignOption : uint8_t { SIGN_MEANING, SIGN_COMMENT, SIGN_USER, SIGN_PASSWORD_FD };
 
 const std::vector<OptionSpec> SIGN_OPTIONS = {
-    {"--meaning", true}, {"--comment", true}, {"--user", true}, {"--password-fd", true}};
+    {"--meaning", true}, {"--comment", true}, {USER_OPTION, true}, {PASSWORD_FD_OPTION, true}};
 
 struct SignRequest {
   ArchiveLocation location{};
   int64_t id = 0;
   SignatureMeaning meaning = MEANING_REVIEWED;
   std::string comment;
-  SignInOptions signIn;
+  SignInRequest signIn;
 };
 
 bool ReadSignRequest(int argc, char** argv, int first, SignRequest& request, std::string& why) {
@@ -52,19 +52,15 @@ bool ReadSignRequest(int argc, char** argv, int first, SignRequest& request, std
   }
   OptionGiven(parsed, SIGN_COMMENT, &request.comment);
   if (!CheckComment(request.comment, "comment", why)) return false;
-  OptionGiven(parsed, SIGN_USER, &request.signIn.user);
-  if (OptionGiven(parsed, SIGN_PASSWORD_FD, &value) &&
-      !ReadPasswordFd(value, request.signIn.passwordFd, why)) {
-    return false;
-  }
+  if (!ReadSignInRequest(parsed, SIGN_USER, SIGN_PASSWORD_FD, request.signIn, why)) return false;
   return ReadArchiveLocation(parsed.operands[0], request.location, why);
 }
 
 SignatureFacts FactsOf(const ActingAccount& acting, const SignRequest& request,
                        const MissionRecord& record, const MissionState& state) {
   SignatureFacts facts;
-  facts.account = acting.account.name;
-  facts.fullName = acting.account.fullName;
+  facts.account = acting.stored.account.name;
+  facts.fullName = acting.stored.account.fullName;
   facts.meaning = request.meaning;
   facts.comment = request.comment;
   facts.missionDigest = record.recordDigest;
@@ -94,15 +90,12 @@ bool UnderLock(Archive& archive, const SignRequest& request, const ActingAccount
   }
   ActionRequest asked;
   asked.action = SigningAction(request.meaning);
-  asked.archiveHasAccounts = acting.archiveHasAccounts;
-  asked.actor = acting.archiveHasAccounts ? &acting.account : nullptr;
-  asked.now = static_cast<int64_t>(std::time(nullptr));
   asked.review = &state.review;
   asked.text = request.comment;
-  if (MayAct(asked, why) != PERMIT_ALLOWED) return false;
+  if (!Permitted(acting, asked, why)) return false;
   ChainRow rows[2] = {
       SignatureRow(request.id, FactsOf(acting, request, record, state)),
-      AuditRow(acting.name, "signature", request.id, "", MeaningName(request.meaning),
+      AuditRow(acting.actor, "signature", request.id, "", MeaningName(request.meaning),
                request.comment),
   };
   if (AppendChainRows(archive, rows, 2, message) != ARCHIVE_OK) {
@@ -110,7 +103,7 @@ bool UnderLock(Archive& archive, const SignRequest& request, const ActingAccount
     return false;
   }
   line = "record " + std::to_string(request.id) + ": " + MeaningName(request.meaning) + " by " +
-         acting.account.fullName + " (" + acting.name + ") at " +
+         acting.stored.account.fullName + " (" + acting.actor + ") at " +
          ZonedTime(rows[0].at, rows[0].zoneOffset);
   return true;
 }
@@ -118,7 +111,8 @@ bool UnderLock(Archive& archive, const SignRequest& request, const ActingAccount
 // Signs in, then acts under the review's lock; false with one line in `why`, nothing recorded.
 bool Sign(Archive& archive, const SignRequest& request, std::string& line, std::string& why) {
   ActingAccount acting;
-  if (!SignIn(archive, request.signIn, acting, why)) return false;
+  ExtraPasswords none;
+  if (!SignIn(archive, request.signIn, none, acting, why)) return false;
   // From the state read to the rows committed, no one else changes the review.
   ReviewLock lock;
   if (!TakeReviewLock(request.location, lock, why)) return false;

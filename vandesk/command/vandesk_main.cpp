@@ -22,10 +22,18 @@ struct Command {
 };
 
 constexpr Command COMMANDS[] = {
-    {"watch", RunWatchCommand},     {"list", RunListCommand},     {"show", RunShowCommand},
-    {"verify", RunVerifyCommand},   {"export", RunExportCommand}, {"import", RunImportCommand},
-    {"migrate", RunMigrateCommand}, {"serve", RunServeCommand},
-    {"reference", RunReferenceCommand}, {"sign", RunSignCommand},
+    {"watch", RunWatchCommand},
+    {"list", RunListCommand},
+    {"show", RunShowCommand},
+    {"verify", RunVerifyCommand},
+    {"export", RunExportCommand},
+    {"import", RunImportCommand},
+    {"migrate", RunMigrateCommand},
+    {"serve", RunServeCommand},
+    {"user", RunUserCommand},
+    {"audit", RunAuditCommand},
+    {"reference", RunReferenceCommand},
+    {"sign", RunSignCommand},
     {"certificate", RunCertificateCommand},
 };
 

@@ -1,0 +1,189 @@
+// vandesk audit: the archive's trail, oldest first, as lines or CSV: each event's time in UTC
+// and in the zone of the clock that gave it, who, what, the record or account concerned, the
+// old and new value and the reason. It only reads: it writes no trail row.
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "vandesk/archive/archive_chain.h"
+#include "vandesk/command/archive_commands.h"
+#include "vandesk/command/archive_opening.h"
+#include "vandesk/command/command_failure.h"
+#include "vandesk/command/command_line.h"
+#include "vandesk/command/record_filter_options.h"
+
+namespace {
+
+enum AuditOption : uint8_t { OPT_RECORD, OPT_SINCE, OPT_UNTIL, OPT_CSV, OPT_PDF };
+
+const std::vector<OptionSpec> AUDIT_OPTIONS = {
+    {"--record", true}, {"--since", true}, {"--until", true}, {"--csv", true}, {"--pdf", true}};
+
+// "2027-01-05T10:00:00+01:00": the moment in the zone that was recorded with it.
+std::string ZonedTime(int64_t at, int32_t zoneOffset) {
+  const std::time_t local = static_cast<std::time_t>(at + zoneOffset);
+  struct tm fields {};
+  gmtime_r(&local, &fields);
+  char text[40];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &fields);
+  const int32_t minutes = (zoneOffset < 0 ? -zoneOffset : zoneOffset) / 60;
+  char zone[16];
+  std::snprintf(zone, sizeof zone, "%c%02d:%02d", zoneOffset < 0 ? '-' : '+',
+                static_cast<int>(minutes / 60), static_cast<int>(minutes % 60));
+  return std::string(text) + zone;
+}
+
+// A value quoted for CSV when it holds a comma, a quote or a line break.
+std::string Csv(const std::string& value) {
+  if (value.find_first_of(",\"\r\n") == std::string::npos) return value;
+  std::string quoted = "\"";
+  for (const char c : value) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+// A value on one line of the listing: its line breaks shown as \n.
+std::string OneLine(const std::string& value) {
+  std::string line;
+  for (const char c : value) {
+    if (c == '\n') {
+      line += "\\n";
+    } else if (c != '\r') {
+      line += c;
+    }
+  }
+  return line;
+}
+
+struct Listing {
+  std::FILE* out;
+  bool csv;
+  bool failed = false;
+};
+
+int16_t WriteRow(const ChainRow& row, void* context) {
+  Listing& listing = *static_cast<Listing*>(context);
+  const std::string when = ZonedTime(row.at, row.zoneOffset);
+  const std::string record = row.recordId > 0 ? std::to_string(row.recordId) : "";
+  std::string line;
+  if (listing.csv) {
+    line = std::to_string(row.position) + "," + when + "," +
+           (row.deskAt != row.at ? ZonedTime(row.deskAt, row.zoneOffset) : "") + "," +
+           Csv(ChainFieldValue(row, "account")) + "," + Csv(ChainFieldValue(row, "event")) + "," +
+           record + "," + Csv(ChainFieldValue(row, "concerns")) + "," +
+           Csv(ChainFieldValue(row, "old")) + "," + Csv(ChainFieldValue(row, "new")) + "," +
+           Csv(ChainFieldValue(row, "reason")) + "\n";
+  } else {
+    line = when + "  " + OneLine(ChainFieldValue(row, "account")) + "  " +
+           OneLine(ChainFieldValue(row, "event"));
+    if (!record.empty()) line += "  record " + record;
+    const std::string concerns = ChainFieldValue(row, "concerns");
+    if (!concerns.empty()) line += "  account " + OneLine(concerns);
+    const std::string before = ChainFieldValue(row, "old");
+    const std::string after = ChainFieldValue(row, "new");
+    if (!before.empty()) line += "  " + OneLine(before) + " ->";
+    if (!after.empty()) line += "  " + OneLine(after);
+    const std::string reason = ChainFieldValue(row, "reason");
+    if (!reason.empty()) line += "  reason: " + OneLine(reason);
+    line += "\n";
+  }
+  listing.failed = listing.failed || std::fputs(line.c_str(), listing.out) < 0;
+  return listing.failed ? 1 : 0;
+}
+
+constexpr const char* CSV_HEADER =
+    "position,time,desk_time,account,event,record,concerns,old,new,reason\n";
+
+bool WriteTrail(Archive& archive, const ChainQuery& query, std::FILE* out, bool csv,
+                std::string& why) {
+  Listing listing{out, csv};
+  if (csv && std::fputs(CSV_HEADER, out) < 0) listing.failed = true;
+  ArchiveMessage message{};
+  if (!listing.failed && ReadChainRows(archive, query, WriteRow, &listing, message) != ARCHIVE_OK) {
+    why = message.text;
+    return false;
+  }
+  if (listing.failed || std::fflush(out) != 0) {
+    why = "the trail cannot be written";
+    return false;
+  }
+  return true;
+}
+
+// To a temporary file beside `path`, synced, then renamed over it.
+bool WriteTrailFile(Archive& archive, const ChainQuery& query, const std::string& path,
+                    std::string& why) {
+  const std::string temporary = path + ".vandesk-" + std::to_string(getpid());
+  std::FILE* out = std::fopen(temporary.c_str(), "wx");
+  if (out == nullptr) {
+    why = path + ": cannot be written";
+    return false;
+  }
+  bool written = WriteTrail(archive, query, out, true, why) && fsync(fileno(out)) == 0;
+  written = std::fclose(out) == 0 && written;
+  if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  std::remove(temporary.c_str());
+  if (why.empty()) why = path + ": cannot be written";
+  return false;
+}
+
+bool ReadAuditQuery(const ParsedCommand& parsed, ChainQuery& query, std::string& why) {
+  query.kind = CHAIN_AUDIT;
+  std::string value;
+  if (OptionGiven(parsed, OPT_RECORD, &value)) {
+    char* end = nullptr;
+    const long long id = std::strtoll(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || id <= 0) {
+      why = "--record '" + value + "': not a record's id";
+      return false;
+    }
+    query.recordId = id;
+  }
+  RecordFilter dates{};
+  if (OptionGiven(parsed, OPT_SINCE, &value) && !ReadSinceFilter(value, dates, why)) return false;
+  if (OptionGiven(parsed, OPT_UNTIL, &value) && !ReadUntilFilter(value, dates, why)) return false;
+  query.hasSince = dates.hasSince;
+  query.since = dates.since;
+  query.hasUntil = dates.hasUntil;
+  query.until = dates.until;
+  return true;
+}
+
+}  // namespace
+
+int RunAuditCommand(int argc, char** argv, int first) {
+  ParsedCommand parsed;
+  std::string why;
+  if (!ParseCommandLine(argc, argv, first, AUDIT_OPTIONS, parsed, why)) {
+    return CommandFailure("audit", why);
+  }
+  if (parsed.operands.size() != 1) return CommandFailure("audit", "one archive");
+  ChainQuery query;
+  if (!ReadAuditQuery(parsed, query, why)) return CommandFailure("audit", why);
+  std::string csv;
+  const bool toCsv = OptionGiven(parsed, OPT_CSV, &csv);
+  if (toCsv && csv.empty()) return CommandFailure("audit", "--csv FILE (or - for standard output)");
+  if (OptionGiven(parsed, OPT_PDF)) {
+    return CommandFailure("audit", "--pdf: not in this build yet; --csv gives the trail");
+  }
+  ArchiveLocation location{};
+  Archive archive;
+  if (!ReadArchiveLocation(parsed.operands[0], location, why) ||
+      !OpenArchiveAt(location, false, archive, why)) {
+    return CommandFailure("audit", why);
+  }
+  bool written = false;
+  if (toCsv && csv != "-") {
+    written = WriteTrailFile(archive, query, csv, why);
+  } else {
+    written = WriteTrail(archive, query, stdout, toCsv, why);
+  }
+  CloseArchive(archive);
+  return written ? 0 : CommandFailure("audit", why);
+}
