@@ -318,6 +318,25 @@ TEST_F(ReviewDeskTest, TheFirstSigningOfASessionAsksTheNameAgain) {
   EXPECT_EQ(review_.SignaturesOf(2).size(), 1u);
 }
 
+TEST_F(ReviewDeskTest, ADisabledAccountOrAPasswordToChangeSignsNotIn) {
+  std::string error;
+  Account disabled = review_.AccountNamed(APPROVER);
+  disabled.enabled = false;
+  review_.RecordSignIn(APPROVER, true, disabled, error);
+  Account toChange = review_.AccountNamed(REVIEWER);
+  toChange.mustChangePassword = true;
+  review_.RecordSignIn(REVIEWER, true, toChange, error);
+
+  DeskClient alan(*server_);
+  EXPECT_FALSE(alan.SignIn(APPROVER));
+  EXPECT_TRUE(Holds(alan.seen.back(), "The account name or the password is wrong")) << "same words";
+  DeskClient rita(*server_);
+  EXPECT_FALSE(rita.SignIn(REVIEWER));
+  EXPECT_TRUE(Holds(rita.seen.back(), "must be changed before its first use"));
+  EXPECT_TRUE(Holds(rita.seen.back(), "vandesk user password"));
+  EXPECT_EQ(rita.Get("/review")->status, 303) << "signed in with a password to change";
+}
+
 TEST_F(ReviewDeskTest, TheAuditPageFiltersAndPagesTheWholeTrail) {
   std::string error;
   for (int n = 0; n < 60; ++n)
