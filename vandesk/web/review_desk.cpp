@@ -30,8 +30,6 @@ using httplib::Response;
 
 // The queue page shows this many missions; the rest follow as the first are signed.
 constexpr int32_t QUEUE_ROWS = 200;
-// The mission page shows this much of the mission's own trail, the newest last.
-constexpr int32_t MISSION_TRAIL_ROWS = 200;
 
 const std::regex SIGN_PATH(R"(/missions/(\d+)/sign)");
 

@@ -52,8 +52,8 @@ class ReviewDesk {
   // the one answered.
   void Install(httplib::Server& server);
 
-  SessionStore& sessions() { return sessions_; }
-  bool behindProxy() const { return options_.behindProxy; }
+  SessionStore& Sessions() { return sessions_; }
+  bool BehindProxy() const { return options_.behindProxy; }
 
  private:
   struct Who;

@@ -16,7 +16,7 @@ WebServer::WebServer(WebSource& source, const ListenAddress& address, AccessGate
   context_.gate = &gate;
   context_.desk = desk;
   // Behind a proxy the Host is the public origin's, which the desk checks instead.
-  context_.loopbackHostsOnly = address.loopback && (desk == nullptr || !desk->behindProxy());
+  context_.loopbackHostsOnly = address.loopback && (desk == nullptr || !desk->BehindProxy());
   context_.log = std::move(log);
   InstallRoutes(server_, context_);
   server_.set_address_family(address.ipv6 ? AF_INET6 : AF_INET);

@@ -25,12 +25,12 @@ class DeskServer {
   DeskServer(const DeskServer&) = delete;
   DeskServer& operator=(const DeskServer&) = delete;
 
-  bool ok() const { return port_ != 0; }
-  std::uint16_t port() const { return port_; }
+  bool Ok() const { return port_ != 0; }
+  std::uint16_t Port() const { return port_; }
   std::string Origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
   std::string Url(const std::string& path) const { return Origin() + path; }
-  ReviewDesk& desk() { return *desk_; }
-  AccessGate& gate() { return *gate_; }
+  ReviewDesk& Desk() { return *desk_; }
+  AccessGate& Gate() { return *gate_; }
   // Moves the sessions' clock on.
   void Advance(int64_t seconds) { steady_->fetch_add(seconds); }
   std::string Log() const;

@@ -31,26 +31,26 @@ class ReviewBrowserTest : public ::testing::Test {
     ReviewDeskOptions options;
     options.wallClock = [this] { return review_.now.load(); };
     server_ = std::make_unique<DeskServer>(web_, review_, options);
-    ASSERT_TRUE(server_->ok());
+    ASSERT_TRUE(server_->Ok());
     browser_ = std::make_unique<WebDriver>(programs, dir_.path());
-    ASSERT_TRUE(browser_->ok()) << browser_->error();
+    ASSERT_TRUE(browser_->Ok()) << browser_->Error();
   }
 
   void SignIn(const std::string& name, const std::string& password = PASSWORD) {
-    ASSERT_TRUE(browser_->Go(server_->Url("/sign-in"))) << browser_->error();
-    ASSERT_TRUE(browser_->Type("input[name=account]", name)) << browser_->error();
-    ASSERT_TRUE(browser_->Type("input[name=password]", password)) << browser_->error();
-    ASSERT_TRUE(browser_->Submit("form.sign-in button")) << browser_->error();
+    ASSERT_TRUE(browser_->Go(server_->Url("/sign-in"))) << browser_->Error();
+    ASSERT_TRUE(browser_->Type("input[name=account]", name)) << browser_->Error();
+    ASSERT_TRUE(browser_->Type("input[name=password]", password)) << browser_->Error();
+    ASSERT_TRUE(browser_->Submit("form.sign-in button")) << browser_->Error();
   }
 
-  void SignOut() { ASSERT_TRUE(browser_->Submit("form.sign-out button")) << browser_->error(); }
+  void SignOut() { ASSERT_TRUE(browser_->Submit("form.sign-out button")) << browser_->Error(); }
 
   // Signs the mission page now shown; `name` typed when the form asks it.
   void Sign(int64_t id, const std::string& meaning, const std::string& comment,
             const std::string& name) {
     ASSERT_TRUE(browser_->Go(server_->Url("/missions/" + std::to_string(id))));
     ASSERT_TRUE(browser_->Choose("input[name=meaning][value=" + meaning + "]"))
-        << browser_->error() << browser_->Text();
+        << browser_->Error() << browser_->Text();
     if (!comment.empty()) {
       ASSERT_TRUE(browser_->Type("textarea[name=comment]", comment));
     }
@@ -58,7 +58,7 @@ class ReviewBrowserTest : public ::testing::Test {
       ASSERT_TRUE(browser_->Type("form.sign input[name=account]", name));
     }
     ASSERT_TRUE(browser_->Type("form.sign input[name=password]", PASSWORD));
-    ASSERT_TRUE(browser_->Submit("form.sign button")) << browser_->error();
+    ASSERT_TRUE(browser_->Submit("form.sign button")) << browser_->Error();
   }
 
   std::string Shot(const std::string& name) { return std::string(SCREENSHOT_DIR) + "/" + name; }
@@ -91,8 +91,8 @@ TEST_F(ReviewBrowserTest, SignInLeadsToTheQueueExcursionsFirst) {
   EXPECT_EQ(cookies[0].name, "vandesk_account");
   EXPECT_TRUE(cookies[0].httpOnly);
   EXPECT_EQ(cookies[0].sameSite, "Strict");
-  EXPECT_TRUE(browser_->Resize(1100, 480)) << browser_->error();
-  EXPECT_TRUE(browser_->Screenshot(Shot("review-queue.png"))) << browser_->error();
+  EXPECT_TRUE(browser_->Resize(1100, 480)) << browser_->Error();
+  EXPECT_TRUE(browser_->Screenshot(Shot("review-queue.png"))) << browser_->Error();
 }
 
 TEST_F(ReviewBrowserTest, ReviewedByOneAccountApprovedByAnother) {
@@ -118,7 +118,7 @@ TEST_F(ReviewBrowserTest, ReviewedByOneAccountApprovedByAnother) {
   EXPECT_TRUE(Holds(text, "the current state"));
   EXPECT_TRUE(Holds(text, " UTC")) << "a signature's time names its zone";
   EXPECT_EQ(review_.SignaturesOf(4).size(), 2u);
-  EXPECT_TRUE(browser_->Screenshot(Shot("signed-mission.png"))) << browser_->error();
+  EXPECT_TRUE(browser_->Screenshot(Shot("signed-mission.png"))) << browser_->Error();
 }
 
 TEST_F(ReviewBrowserTest, TheReviewersApprovalIsRefused) {
@@ -130,7 +130,7 @@ TEST_F(ReviewBrowserTest, TheReviewersApprovalIsRefused) {
   const std::size_t at = source.find("name=\"token\" value=\"");
   ASSERT_NE(at, std::string::npos);
   const std::string token = source.substr(at + 20, 64);
-  httplib::Client client("127.0.0.1", server_->port());
+  httplib::Client client("127.0.0.1", server_->Port());
   const httplib::Headers headers = {
       {"Cookie", "vandesk_account=" + browser_->Cookies().at(0).value},
       {"Origin", server_->Origin()}};
@@ -168,7 +168,7 @@ TEST_F(ReviewBrowserTest, SignOutEndsTheSession) {
   EXPECT_TRUE(Holds(browser_->Url(), "/sign-in"));
   ASSERT_TRUE(browser_->Go(server_->Url("/review")));
   EXPECT_TRUE(Holds(browser_->Url(), "/sign-in")) << browser_->Url();
-  httplib::Client client("127.0.0.1", server_->port());
+  httplib::Client client("127.0.0.1", server_->Port());
   const auto answer = client.Get("/review", {{"Cookie", "vandesk_account=" + key}});
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->status, 303) << "the key of a session signed out still works";
@@ -202,7 +202,7 @@ TEST_F(ReviewBrowserTest, AFormPostedFromAnotherOriginIsRefused) {
   const int port = other.bind_to_any_port("127.0.0.1");
   std::thread serving([&other] { other.listen_after_bind(); });
   ASSERT_TRUE(browser_->Go("http://127.0.0.1:" + std::to_string(port) + "/"));
-  ASSERT_TRUE(browser_->Submit("button")) << browser_->error();
+  ASSERT_TRUE(browser_->Submit("button")) << browser_->Error();
   EXPECT_TRUE(Holds(browser_->Text(), "not sent from this desk's own pages")) << browser_->Text();
   other.stop();
   serving.join();

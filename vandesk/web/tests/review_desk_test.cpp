@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kToken = "read-only-token-0123456789";
+constexpr const char* TOKEN = "read-only-token-0123456789";
 
 bool Holds(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -36,7 +36,7 @@ std::string CookieKey(const httplib::Result& answer) {
 // One browser's worth of a desk: its cookie and its forms' token, every answer kept.
 class DeskClient {
  public:
-  explicit DeskClient(DeskServer& server) : server_(server), client_("127.0.0.1", server.port()) {}
+  explicit DeskClient(DeskServer& server) : server_(server), client_("127.0.0.1", server.Port()) {}
 
   httplib::Result Get(const std::string& path) {
     auto answer = client_.Get(path, Headers());
@@ -111,7 +111,7 @@ class ReviewDeskTest : public ::testing::Test {
     ReviewDeskOptions options;
     options.wallClock = [this] { return review_.now.load(); };
     server_ = std::make_unique<DeskServer>(web_, review_, options, token);
-    ASSERT_TRUE(server_->ok());
+    ASSERT_TRUE(server_->Ok());
   }
 
   MemorySource web_{"returns"};
@@ -256,7 +256,7 @@ TEST_F(ReviewDeskTest, OnlyAPostFromTheDesksOwnPagesChangesAnything) {
 
   const httplib::Params fields = {
       {"token", bea.token}, {"meaning", "reviewed"}, {"account", BOTH}, {"password", PASSWORD}};
-  httplib::Client raw("127.0.0.1", server_->port());
+  httplib::Client raw("127.0.0.1", server_->Port());
   const std::string cookie = "vandesk_account=" + bea.key;
   struct Case {
     httplib::Headers headers;
@@ -288,9 +288,9 @@ TEST_F(ReviewDeskTest, OnlyAPostFromTheDesksOwnPagesChangesAnything) {
 }
 
 TEST_F(ReviewDeskTest, TheReadOnlyTokenReadsEveryPageAndSignsNothing) {
-  Start(kToken);
-  httplib::Client client("127.0.0.1", server_->port());
-  const httplib::Headers bearer = {{"Authorization", std::string("Bearer ") + kToken}};
+  Start(TOKEN);
+  httplib::Client client("127.0.0.1", server_->Port());
+  const httplib::Headers bearer = {{"Authorization", std::string("Bearer ") + TOKEN}};
   for (const char* path : {"/review", "/missions/2", "/audit"}) {
     auto answer = client.Get(path, bearer);
     EXPECT_EQ(answer->status, 200) << path;

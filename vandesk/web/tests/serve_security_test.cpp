@@ -95,8 +95,8 @@ TEST_F(ServeSecurityTest, TheServersOwnTlsCarriesTheDeskWithSecureCookies) {
   secure.secure = true;
   DeskServer server(web_, review_, secure, "", "127.0.0.1:0", dir_.Join("cert.pem"),
                     dir_.Join("key.pem"));
-  ASSERT_TRUE(server.ok()) << server.Log();
-  httplib::SSLClient client("127.0.0.1", server.port());
+  ASSERT_TRUE(server.Ok()) << server.Log();
+  httplib::SSLClient client("127.0.0.1", server.Port());
   client.set_ca_cert_path(dir_.Join("cert.pem").c_str());
   client.enable_server_certificate_verification(true);
   auto form = client.Get("/sign-in");
@@ -112,7 +112,7 @@ TEST_F(ServeSecurityTest, TheServersOwnTlsCarriesTheDeskWithSecureCookies) {
   auto plainOrigin = client.Post(
       "/sign-in", {{"Cookie", "vandesk_account=" + key}, {"Origin", server.Origin()}}, fields);
   EXPECT_EQ(plainOrigin->status, 403);
-  const std::string own = "https://127.0.0.1:" + std::to_string(server.port());
+  const std::string own = "https://127.0.0.1:" + std::to_string(server.Port());
   auto signedIn =
       client.Post("/sign-in", {{"Cookie", "vandesk_account=" + key}, {"Origin", own}}, fields);
   ASSERT_TRUE(signedIn);
@@ -120,7 +120,7 @@ TEST_F(ServeSecurityTest, TheServersOwnTlsCarriesTheDeskWithSecureCookies) {
   EXPECT_TRUE(Holds(signedIn->get_header_value("Set-Cookie"), "; Secure"));
 
   // Plain HTTP to the TLS port gets no page.
-  httplib::Client plain("127.0.0.1", server.port());
+  httplib::Client plain("127.0.0.1", server.Port());
   plain.set_read_timeout(std::chrono::seconds(5));
   auto answer = plain.Get("/sign-in");
   EXPECT_TRUE(!answer || answer->status != 200);
@@ -144,8 +144,8 @@ TEST_F(ServeSecurityTest, BehindAProxyHostAndOriginMustNameItsPublicOrigin) {
   options.behindProxy = true;
   options.secure = true;
   DeskServer server(web_, review_, options);
-  ASSERT_TRUE(server.ok());
-  httplib::Client client("127.0.0.1", server.port());
+  ASSERT_TRUE(server.Ok());
+  httplib::Client client("127.0.0.1", server.Port());
   const httplib::Headers proxied = {{"Host", "desk.example.org"}};
   auto form = client.Get("/sign-in", proxied);
   ASSERT_TRUE(form);

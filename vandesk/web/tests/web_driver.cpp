@@ -20,7 +20,7 @@ namespace {
 using nlohmann::json;
 
 // W3C's key for a web element in a command's answer.
-constexpr const char* kElementKey = "element-6066-11e4-a52e-4f735466cecf";
+constexpr const char* ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf";
 
 // Reads `fd` until a line names the port ("... started successfully on port N."), or 30 s.
 std::uint16_t ReadDriverPort(int fd, std::string& seen) {
@@ -46,13 +46,13 @@ std::uint16_t ReadDriverPort(int fd, std::string& seen) {
 }
 
 std::string Base64Decoded(const std::string& text) {
-  static const std::string alphabet =
+  static const std::string ALPHABET =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string bytes;
   unsigned value = 0;
   int bits = 0;
   for (const char c : text) {
-    const std::size_t at = alphabet.find(c);
+    const std::size_t at = ALPHABET.find(c);
     if (at == std::string::npos) continue;
     value = (value << 6) | static_cast<unsigned>(at);
     bits += 6;
@@ -84,13 +84,13 @@ bool BrowserRequired() {
 }
 
 WebDriver::WebDriver(const BrowserPrograms& programs, const std::string& folder) {
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) {
     error_ = "no pipe for chromedriver";
     return;
   }
   testsupport::Launch launch;
-  launch.output = pipe_fds[1];
+  launch.output = pipeFds[1];
   launch.ownGroup = true;
   pid_ = testsupport::LaunchChild(
       {programs.driver, "--port=0", "--log-path=" + folder + "/chromedriver.log"},
@@ -98,10 +98,10 @@ WebDriver::WebDriver(const BrowserPrograms& programs, const std::string& folder)
                                      "XDG_CACHE_HOME=" + folder + "/cache"},
                                     {}),
       folder, launch);
-  close(pipe_fds[1]);
+  close(pipeFds[1]);
   std::string seen;
-  port_ = pid_ > 0 ? ReadDriverPort(pipe_fds[0], seen) : 0;
-  close(pipe_fds[0]);
+  port_ = pid_ > 0 ? ReadDriverPort(pipeFds[0], seen) : 0;
+  close(pipeFds[0]);
   if (port_ == 0) {
     error_ = "chromedriver did not start: " + seen;
     return;
@@ -192,7 +192,7 @@ bool WebDriver::FindElement(const std::string& selector, std::string& element) {
     return false;
   }
   const json found = json::parse(value, nullptr, false);
-  element = found.is_object() ? found.value(kElementKey, "") : "";
+  element = found.is_object() ? found.value(ELEMENT_KEY, "") : "";
   if (element.empty()) error_ = "no element " + selector + ": " + value;
   return !element.empty();
 }

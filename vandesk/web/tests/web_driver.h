@@ -40,8 +40,8 @@ class WebDriver {
   WebDriver(const WebDriver&) = delete;
   WebDriver& operator=(const WebDriver&) = delete;
 
-  bool ok() const { return !session_.empty(); }
-  const std::string& error() const { return error_; }
+  bool Ok() const { return !session_.empty(); }
+  const std::string& Error() const { return error_; }
 
   // Each command is false with the driver's complaint in error() when it fails.
   bool Go(const std::string& url);
