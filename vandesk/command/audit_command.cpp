@@ -61,6 +61,22 @@ std::string OneLine(const std::string& value) {
   return line;
 }
 
+// The fields beyond the trail's own (a re-arm's profile and clock, a signature's digests ...),
+// as "name=value" joined by "; ".
+std::string Details(const ChainRow& row) {
+  static const char* const OWN[] = {"account", "event", "concerns", "old", "new", "reason"};
+  std::string text;
+  for (const ChainField& field : row.fields) {
+    bool own = false;
+    for (const char* name : OWN)
+      own = own || field.name == name;
+    if (own) continue;
+    if (!text.empty()) text += "; ";
+    text += field.name + "=" + field.value;
+  }
+  return text;
+}
+
 struct Listing {
   std::FILE* out;
   bool csv;
@@ -78,7 +94,7 @@ int16_t WriteRow(const ChainRow& row, void* context) {
            Csv(ChainFieldValue(row, "account")) + "," + Csv(ChainFieldValue(row, "event")) + "," +
            record + "," + Csv(ChainFieldValue(row, "concerns")) + "," +
            Csv(ChainFieldValue(row, "old")) + "," + Csv(ChainFieldValue(row, "new")) + "," +
-           Csv(ChainFieldValue(row, "reason")) + "\n";
+           Csv(ChainFieldValue(row, "reason")) + "," + Csv(Details(row)) + "\n";
   } else {
     line = when + "  " + OneLine(ChainFieldValue(row, "account")) + "  " +
            OneLine(ChainFieldValue(row, "event"));
@@ -91,6 +107,8 @@ int16_t WriteRow(const ChainRow& row, void* context) {
     if (!after.empty()) line += "  " + OneLine(after);
     const std::string reason = ChainFieldValue(row, "reason");
     if (!reason.empty()) line += "  reason: " + OneLine(reason);
+    const std::string details = Details(row);
+    if (!details.empty()) line += "  (" + OneLine(details) + ")";
     line += "\n";
   }
   listing.failed = listing.failed || std::fputs(line.c_str(), listing.out) < 0;
@@ -98,7 +116,7 @@ int16_t WriteRow(const ChainRow& row, void* context) {
 }
 
 constexpr const char* CSV_HEADER =
-    "position,time,desk_time,account,event,record,concerns,old,new,reason\n";
+    "position,time,desk_time,account,event,record,concerns,old,new,reason,details\n";
 
 bool WriteTrail(Archive& archive, const ChainQuery& query, std::FILE* out, bool csv,
                 std::string& why) {

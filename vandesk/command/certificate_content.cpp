@@ -2,6 +2,7 @@
 #include "vandesk/command/certificate_content.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "vanchart/statistics/statistics_rows.h"
 #include "vandesk/command/mission_state_output.h"
@@ -69,20 +70,24 @@ CertificateSection Files(const MissionRecord& record) {
   return section;
 }
 
-CertificateSection Signatures(const MissionState& state) {
-  CertificateSection section{"Signatures", {}, "not signed"};
+// One section a signature, in the chain's order; one saying so when there is none.
+std::vector<CertificateSection> Signatures(const MissionState& state) {
+  if (state.signatures.empty()) return {{"Signatures", {}, "not signed"}};
+  std::vector<CertificateSection> sections;
   int number = 0;
   for (const StateSignature& signature : state.signatures) {
     const SignatureFacts& facts = signature.facts;
-    const std::string n = std::to_string(++number) + ". ";
-    section.rows.push_back({n + "Meaning", MeaningName(facts.meaning)});
+    CertificateSection section{
+        "Signature " + std::to_string(++number) + ": " + MeaningName(facts.meaning), {}, ""};
     section.rows.push_back({"Signed by", facts.fullName + " (" + facts.account + ")"});
     section.rows.push_back({"Date and time", ZonedTime(signature.at, signature.zoneOffset)});
+    section.rows.push_back({"Meaning", MeaningName(facts.meaning)});
     section.rows.push_back({"Comment", facts.comment.empty() ? "none" : facts.comment});
     section.rows.push_back(
         {"Covers", signature.current ? "the current state" : "an earlier state of the record"});
+    sections.push_back(section);
   }
-  return section;
+  return sections;
 }
 
 }  // namespace
@@ -93,7 +98,9 @@ CertificateContent MissionCertificate(const MissionRecord& record, const Mission
   content.title = "Mission certificate";
   content.subtitle = "Logger " + std::string(record.serial) + ", record " +
                      std::to_string(record.id) + " of " + archive;
-  content.sections = {Result(record, state), References(state), Files(record), Signatures(state)};
+  content.sections = {Result(record, state), References(state), Files(record)};
+  for (CertificateSection& signature : Signatures(state))
+    content.sections.push_back(signature);
   content.source = {record.report.name, record.report.sha256};
   return content;
 }

@@ -175,6 +175,7 @@ bool KeepReport(DownloadKeeping& keeping, const ReportToKeep& report, KeptDownlo
   kept.figures = DeskLineFigures(outputs.report, outputs.stats);
   kept.references = keeping.references;
   kept.recordId = record.id;
+  keeping.lastRecordId = record.id;
   kept.imported = report.imported;
   kept.file = keeping.shownFolder + "/" + record.report.name;
   return true;

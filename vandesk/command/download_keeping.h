@@ -21,6 +21,7 @@ struct DownloadKeeping {
   std::vector<MissionReference> references;  // given on the command line, for every download
   bool json = false;                         // the desk's line as one JSON object
   KeptDownload last;                         // the download kept last, for its line
+  int64_t lastRecordId = 0;  // the record last kept, which a re-arm's trail row concerns
 };
 
 // Opens (or makes) the archive; false with one line in `why`.

@@ -16,12 +16,14 @@
 #include "vandesk/command/download_keeping.h"
 #include "vandesk/command/mission_outputs.h"
 #include "vandesk/command/reference_options.h"
+#include "vandesk/command/sign_in.h"
 
 namespace {
 
-enum ImportOption : uint8_t { IMPORT_NAME, IMPORT_REFERENCE };
+enum ImportOption : uint8_t { OPT_NAME, OPT_USER, OPT_PASSWORD_FD, OPT_REFERENCE };
 
-const std::vector<OptionSpec> IMPORT_OPTIONS = {{"--name", true}, {"--reference", true}};
+const std::vector<OptionSpec> IMPORT_OPTIONS = {
+    {"--name", true}, {USER_OPTION, true}, {PASSWORD_FD_OPTION, true}, {"--reference", true}};
 
 struct ImportedReport {
   std::string path;
@@ -66,13 +68,22 @@ int RunImportCommand(int argc, char** argv, int first) {
   }
   if (parsed.operands.size() < 2) return CommandFailure("import", "an archive and its reports");
   std::string pattern = DEFAULT_NAME_PATTERN;
-  OptionGiven(parsed, IMPORT_NAME, &pattern);
+  OptionGiven(parsed, OPT_NAME, &pattern);
+  SignInRequest signIn;
+  if (!ReadSignInRequest(parsed, OPT_USER, OPT_PASSWORD_FD, signIn, why)) {
+    return CommandFailure("import", why);
+  }
+  for (std::size_t i = 1; i < parsed.operands.size(); ++i) {
+    if (parsed.operands[i] == "-" && signIn.passwordFd == 0) {
+      return CommandFailure("import", "a report from - and --password-fd 0 cannot share it");
+    }
+  }
   NameMessage nameMessage{};
   if (CheckNamePattern(pattern.c_str(), nameMessage) != NAME_OK) {
     return CommandFailure("import", nameMessage.text);
   }
   std::vector<MissionReference> references;
-  if (!ReadReferenceOptions(parsed, IMPORT_REFERENCE, references, why)) {
+  if (!ReadReferenceOptions(parsed, OPT_REFERENCE, references, why)) {
     return CommandFailure("import", why);
   }
   ArchiveLocation location{};
@@ -88,6 +99,11 @@ int RunImportCommand(int argc, char** argv, int first) {
   }
   DownloadKeeping keeping;
   if (!OpenKeeping(location, pattern, keeping, why)) return CommandFailure("import", why);
+  ActingAccount acting;
+  if (!SignInToAct(keeping.archive, signIn, ACTION_IMPORT, acting, why)) {
+    CloseKeeping(keeping);
+    return CommandFailure("import", why);
+  }
   keeping.references = references;
   int exitCode = 0;
   for (ImportedReport& report : reports) {

@@ -2,19 +2,26 @@
 #include <cinttypes>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "vandesk/archive/archive_migrate.h"
+#include "vandesk/archive/chain_text.h"
 #include "vandesk/command/archive_commands.h"
 #include "vandesk/command/archive_opening.h"
 #include "vandesk/command/command_failure.h"
 #include "vandesk/command/command_line.h"
+#include "vandesk/command/sign_in.h"
 
 namespace {
 
 bool ReadMigrateRequest(int argc, char** argv, int first, ArchiveLocation& source,
-                        ArchiveLocation& target, std::string& why) {
+                        ArchiveLocation& target, SignInRequest& signIn, std::string& why) {
   ParsedCommand parsed;
-  if (!ParseCommandLine(argc, argv, first, {}, parsed, why)) return false;
+  const std::vector<OptionSpec> options = {{USER_OPTION, true}, {PASSWORD_FD_OPTION, true}};
+  if (!ParseCommandLine(argc, argv, first, options, parsed, why) ||
+      !ReadSignInRequest(parsed, 0, 1, signIn, why)) {
+    return false;
+  }
   if (parsed.operands.size() != 2) {
     why = "a folder's archive and a server's URI";
     return false;
@@ -35,12 +42,19 @@ bool ReadMigrateRequest(int argc, char** argv, int first, ArchiveLocation& sourc
 int RunMigrateCommand(int argc, char** argv, int first) {
   ArchiveLocation source{};
   ArchiveLocation target{};
+  SignInRequest signIn;
   std::string why;
-  if (!ReadMigrateRequest(argc, argv, first, source, target, why)) {
+  if (!ReadMigrateRequest(argc, argv, first, source, target, signIn, why)) {
     return CommandFailure("migrate", why);
   }
   Archive from;
   if (!OpenArchiveAt(source, false, from, why)) return CommandFailure("migrate", why);
+  // Moving a whole archive is a copy of all of it: the folder's accounts decide who may.
+  ActingAccount acting;
+  if (!SignInToAct(from, signIn, ACTION_BACKUP, acting, why)) {
+    CloseArchive(from);
+    return CommandFailure("migrate", why);
+  }
   Archive to;
   if (!OpenArchiveAt(target, true, to, why)) {
     CloseArchive(from);
@@ -48,7 +62,16 @@ int RunMigrateCommand(int argc, char** argv, int first) {
   }
   MigrateSummary summary{};
   ArchiveMessage message{};
-  const int16_t result = MigrateArchive(from, to, summary, message);
+  int16_t result = MigrateArchive(from, to, summary, message);
+  if (result == ARCHIVE_OK) {
+    // The move itself in the server's trail, after the chain it carried.
+    ChainRow row =
+        AuditRow(acting.actor, "migrate", 0, ArchiveLocationText(from),
+                 std::to_string(summary.records) + " records, " + std::to_string(summary.rows) +
+                     " rows, " + std::to_string(summary.accounts) + " accounts",
+                 "");
+    result = AppendChainRows(to, &row, 1, message);
+  }
   const std::string shown = ArchiveLocationText(to);  // the URI with its password masked
   CloseArchive(to);
   CloseArchive(from);

@@ -102,18 +102,14 @@ bool SignInAccount(Archive& archive, const SignInRequest& request, ExtraPassword
   const ArchiveResult found = ReadAccount(archive, request.user, stored, message);
   if (found != ARCHIVE_OK && found != ARCHIVE_NOT_FOUND) return ArchiveFailed(message, why);
   const bool known = found == ARCHIVE_OK;
-  std::vector<PasswordAsk> asks = {{"Password for " + request.user + ": ", false}};
-  const bool mustChange = known && stored.account.mustChangePassword;
-  if (mustChange) {
-    asks.push_back({"New password for " + request.user + " (set by an admin): ", true});
-  }
-  const bool ownNew = mustChange && extra.ownNewPasswordOf == request.user;
-  if (!ownNew) asks.insert(asks.end(), extra.asks.begin(), extra.asks.end());
+  // The account's own password first; a new one, and the passwords the command asks beside,
+  // only once it has signed in.
   Password password;
-  Password fresh;
-  std::vector<Password*> own = {&password};
-  if (mustChange) own.push_back(&fresh);
-  if (ReadAll(request, asks, extra, own, why) != PASSWORD_READ) return false;
+  if (ReadAll(request, {{"Password for " + request.user + ": ", false}}, extra, {&password},
+              why) != PASSWORD_READ) {
+    return false;
+  }
+  const bool mustChange = known && stored.account.mustChangePassword;
   const int64_t now = DeskNow();
   std::string refusal;
   std::string what;
@@ -139,6 +135,16 @@ bool SignInAccount(Archive& archive, const SignInRequest& request, ExtraPassword
     why = refusal.empty() ? SIGN_IN_REFUSED : refusal;
     return false;
   }
+  std::vector<PasswordAsk> asks;
+  Password fresh;
+  std::vector<Password*> own;
+  if (mustChange) {
+    asks.push_back({"New password for " + request.user + " (set by an admin): ", true});
+    own.push_back(&fresh);
+  }
+  const bool ownNew = mustChange && extra.ownNewPasswordOf == request.user;
+  if (!ownNew) asks.insert(asks.end(), extra.asks.begin(), extra.asks.end());
+  if (ReadAll(request, asks, extra, own, why) != PASSWORD_READ) return false;
   if (stored.account.failedInARow != 0 || HashNeedsRaising(stored.passwordHash)) {
     stored.account = AfterGoodSignIn(stored.account);
     if (HashNeedsRaising(stored.passwordHash) &&
@@ -215,4 +221,13 @@ bool Permitted(const ActingAccount& acting, ActionRequest request, std::string& 
   request.actor = acting.signedIn ? &acting.stored.account : nullptr;
   request.now = DeskNow();
   return MayAct(request, why) == PERMIT_ALLOWED;
+}
+
+bool SignInToAct(Archive& archive, const SignInRequest& request, PeopleAction action,
+                 ActingAccount& acting, std::string& why) {
+  ExtraPasswords none;
+  if (!SignIn(archive, request, none, acting, why)) return false;
+  ActionRequest asked;
+  asked.action = action;
+  return Permitted(acting, asked, why);
 }

@@ -59,5 +59,9 @@ bool SignIn(Archive& archive, const SignInRequest& request, ExtraPasswords& extr
 // archive, actor and time are filled in here.
 bool Permitted(const ActingAccount& acting, ActionRequest request, std::string& why);
 
+// SignIn with no further password, then Permitted for `action` (nothing more to say of it).
+bool SignInToAct(Archive& archive, const SignInRequest& request, PeopleAction action,
+                 ActingAccount& acting, std::string& why);
+
 // Seconds since 1970 UTC: the desk's clock, for the lockout.
 int64_t DeskNow();

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "platform/console.h"
 #include "vandesk/desk/bus_presence.h"
@@ -158,11 +159,18 @@ bool Rearm(Watch& watch, const char* serial) {
   watch.downloading = false;
   HoldSignals(REARM_GRACE_SECONDS);
   bool missionScriptBegan = false;
+  // The mission script's encoder sets the logger's clock from the PC's as it runs.
+  const std::time_t clockSet = std::time(nullptr);
   const RearmResult result = RearmLogger(*watch.options->rearm, serial, watch.progressStream,
                                          watch.progress, missionScriptBegan);
   ReleaseSignals();
   StopWaitClock();
-  if (result == REARM_DONE) return true;
+  if (result == REARM_DONE) {
+    if (watch.options->rearmed != nullptr) {
+      watch.options->rearmed(watch.options->rearmedContext, serial, clockSet);
+    }
+    return true;
+  }
   if (LastStop() == DESK_STOP_KEY) TakeStopKey();
   const char* state =
       missionScriptBegan ? "it may be cleared without a mission" : "nothing was written to it";

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "vandesk/desk/logger_download.h"
@@ -23,6 +24,9 @@ using KeepFunction = bool (*)(void* context, const LoggerDownload& download, std
 // profile the logger was started with, null when it was not re-armed.
 using LineFunction = std::string (*)(void* context, const MissionProfile* rearmed);
 
+// Told of each re-arm that completed: the logger, and the PC's time its clock was set from.
+using RearmedFunction = void (*)(void* context, const char* serial, std::time_t clockSet);
+
 struct WatchOptions {
   bool fahrenheit = false;                // vanfetch's /F
   bool debugDump = false;                 // vanfetch's /D
@@ -31,7 +35,9 @@ struct WatchOptions {
   const MissionProfile* rearm = nullptr;  // null: no re-arm
   KeepFunction keep = nullptr;
   LineFunction line = nullptr;
-  void* keepContext = nullptr;  // handed to both
+  void* keepContext = nullptr;        // handed to both
+  RearmedFunction rearmed = nullptr;  // null: no one to tell
+  void* rearmedContext = nullptr;
 };
 
 // Runs the desk until --once is done, a wait times out, a signal arrives, the user quits (q or

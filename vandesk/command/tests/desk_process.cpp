@@ -20,25 +20,8 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 
 }  // namespace
 
-namespace {
-
-// A pipe's reading end that holds `text` and then its end (small enough for the pipe's buffer).
-int InputHolding(const std::string& text) {
-  if (text.empty()) return open("/dev/null", O_RDONLY);
-  int ends[2];
-  if (pipe(ends) != 0) return -1;
-  const bool written =
-      write(ends[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  close(ends[1]);
-  if (written) return ends[0];
-  close(ends[0]);
-  return -1;
-}
-
-}  // namespace
-
-DeskProcess::DeskProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                         const std::string& inputText) {
+DeskProcess::DeskProcess(const std::vector<std::string>& argv,
+                         const std::vector<std::string>& env, const std::string& inputPath) {
   signal(SIGPIPE, SIG_IGN);
   int out[2];
   int err[2];
@@ -48,7 +31,7 @@ DeskProcess::DeskProcess(const std::vector<std::string>& argv, const std::vector
     close(out[1]);
     return;
   }
-  const int input = InputHolding(inputText);
+  const int input = open(inputPath.c_str(), O_RDONLY);
   testsupport::Launch launch;
   launch.input = input;
   launch.output = out[1];

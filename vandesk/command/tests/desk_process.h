@@ -9,10 +9,10 @@
 
 class DeskProcess {
  public:
-  // Starts argv[0] with `env` added, its standard input /dev/null (or a pipe holding `input`
-  // when there is any), its outputs pipes.
+  // Starts argv[0] with `env` added, its standard input `input` (/dev/null unless named), its
+  // outputs pipes.
   DeskProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-              const std::string& input = "");
+              const std::string& input = "/dev/null");
   ~DeskProcess();
   DeskProcess(const DeskProcess&) = delete;
   DeskProcess& operator=(const DeskProcess&) = delete;

@@ -55,6 +55,9 @@ class Signing : public ServerDeskFixture, public ::testing::WithParamInterface<B
 
   std::string Where() const { return GetParam() == BACKEND_FOLDER ? ArchivePath() : server.uri; }
 
+  // A file holding the password's line, for a run's standard input.
+  std::string PasswordFile() const { return WriteText("password", std::string(PASSWORD) + "\n"); }
+
   struct NewAccount {
     const char* name;
     const char* fullName;
@@ -259,8 +262,8 @@ TEST_P(Signing, RefusesBadInputWithOneLineAndRecordsNothing) {
 
 TEST_P(Signing, ImportRecordsTheReferencesItIsGiven) {
   VanfetchReport({});
-  const ProgramRun import = Desk({"import", Where(), "--reference", "product=Vaccine X",
-                                  "--reference", "batch=B1", bench.dir() + "/fetched.txt"});
+  const ProgramRun import = As({"import", "@", "--reference", "product=Vaccine X", "--reference",
+                                "batch=B1", bench.dir() + "/fetched.txt", "--user", "olga"});
   ASSERT_EQ(import.exitCode, 0) << import.err;
   const nlohmann::json shown = Shown(2);
   EXPECT_EQ(shown["references"], nlohmann::json({{"product", "Vaccine X"}, {"batch", "B1"}}));
@@ -309,7 +312,7 @@ TEST_P(Signing, ASigningKilledAtAnyMomentLeavesItsSignatureAndAuditRowBothOrNeit
               0);
     DeskProcess desk({VANDESK, "sign", Where(), "1", "--meaning", "reviewed", "--user", "rita",
                       "--password-fd", "0"},
-                     {"STRAND_BENCH=" + bench.bench()}, std::string(PASSWORD) + "\n");
+                     {"STRAND_BENCH=" + bench.bench()}, PasswordFile());
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
     desk.Signal(SIGKILL);
     if (desk.Finish() == 0) ++signedCount;
@@ -335,7 +338,7 @@ TEST_P(Signing, ApproversAtOnceAreTakenInTurnAndOnlyOneApproves) {
       desks.push_back(std::make_unique<DeskProcess>(
           std::vector<std::string>{VANDESK, "sign", Where(), "1", "--meaning", "approved", "--user",
                                    approver, "--password-fd", "0"},
-          std::vector<std::string>{"STRAND_BENCH=" + bench.bench()}, std::string(PASSWORD) + "\n"));
+          std::vector<std::string>{"STRAND_BENCH=" + bench.bench()}, PasswordFile()));
     }
     int approved = 0;
     for (auto& desk : desks) {
