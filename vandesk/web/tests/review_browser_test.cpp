@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 #include "vandesk/web/tests/desk_server.h"
 #include "vandesk/web/tests/review_fixture.h"
@@ -207,6 +208,34 @@ TEST_F(ReviewBrowserTest, AFormPostedFromAnotherOriginIsRefused) {
   other.stop();
   serving.join();
   EXPECT_TRUE(review_.SignaturesOf(1).empty());
+}
+
+TEST_F(ReviewBrowserTest, OverTheServersOwnTlsTheCookieIsSecure) {
+  testsupport::Child openssl;
+  openssl.argv = {OPENSSL_PROGRAM, "req",
+                  "-x509",         "-newkey",
+                  "rsa:2048",      "-nodes",
+                  "-days",         "1",
+                  "-subj",         "/CN=127.0.0.1",
+                  "-addext",       "subjectAltName=IP:127.0.0.1",
+                  "-keyout",       dir_.Join("key.pem"),
+                  "-out",          dir_.Join("cert.pem")};
+  ASSERT_EQ(testsupport::RunChild(openssl).exitCode, 0);
+  ReviewDeskOptions options;
+  options.secure = true;
+  DeskServer tls(web_, review_, options, "", "127.0.0.1:0", dir_.Join("cert.pem"),
+                 dir_.Join("key.pem"));
+  ASSERT_TRUE(tls.Ok()) << tls.Log();
+  const std::string base = "https://127.0.0.1:" + std::to_string(tls.Port());
+  ASSERT_TRUE(browser_->Go(base + "/sign-in")) << browser_->Error();
+  ASSERT_TRUE(browser_->Type("input[name=account]", APPROVER));
+  ASSERT_TRUE(browser_->Type("input[name=password]", PASSWORD));
+  ASSERT_TRUE(browser_->Submit("form.sign-in button")) << browser_->Error();
+  EXPECT_EQ(browser_->Url(), base + "/review") << browser_->Text();
+  const std::vector<BrowserCookie> cookies = browser_->Cookies();
+  ASSERT_EQ(cookies.size(), 1u);
+  EXPECT_TRUE(cookies[0].secure);
+  EXPECT_TRUE(cookies[0].httpOnly);
 }
 
 TEST_F(ReviewBrowserTest, FiveWrongPasswordsLockTheAccount) {
