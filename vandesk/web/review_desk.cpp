@@ -322,11 +322,12 @@ void ReviewDesk::SendMission(Response& response, int status, int64_t id, const P
   const SourceResult shown = web_.ShowMission(id, detail, error);
   MissionReviewView view;
   const ReviewAnswer reviewed =
-      shown == SOURCE_OK ? review_.Review(id, view.review, error) : ANSWER_NOT_FOUND;
+      shown == SOURCE_OK ? review_.Review(id, view.review, error) : ANSWER_FAILED;
   if (shown != SOURCE_OK || reviewed != ANSWER_OK) {
-    const bool missing = reviewed == ANSWER_NOT_FOUND && error.empty();
-    if (!missing)
+    const bool missing = shown == SOURCE_NOT_FOUND || reviewed == ANSWER_NOT_FOUND;
+    if (!missing) {
       Log("the archive could not be read for mission " + std::to_string(id) + ": " + error);
+    }
     SendError(response, missing ? 404 : 500, missing ? "Not found" : "Archive unreadable",
               missing ? "The archive holds no mission " + std::to_string(id) + "."
                       : "The archive could not be read; the server's log says why.",
