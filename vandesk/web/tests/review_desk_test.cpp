@@ -126,7 +126,7 @@ TEST_F(ReviewDeskTest, SecretsAppearOnlyWhereTheyAreHandedOut) {
   ASSERT_EQ(signedAnswer->status, 303);
   const std::string location = signedAnswer->get_header_value("Location");
   rita.Get(location);
-  rita.Get("/missions/999");
+  EXPECT_EQ(rita.Get("/missions/999")->status, 404);
   rita.Get("/audit?account=" + std::string(REVIEWER));
   rita.SignMission(2, "reviewed", "", REVIEWER);  // refused: the form's fields, wrong name
   rita.Post("/sign-in", {{"token", "forged"}, {"account", REVIEWER}, {"password", PASSWORD}});
