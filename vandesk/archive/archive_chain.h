@@ -76,6 +76,18 @@ struct ChainEnd {
   int64_t at;
 };
 
+// A row's recordId for "the record archived with it" (ArchiveDownloadWithRows).
+inline constexpr int64_t CHAIN_THIS_RECORD = -1;
+
+// ArchiveDownloadOnce (`key` may be empty) with rows that follow the record and its trail row
+// in the chain, in the record's own transaction: its verdict, its references. A row whose
+// recordId is CHAIN_THIS_RECORD concerns the record; on any fault none of it is recorded, and a
+// record found again by its key is given back without the rows being added twice.
+ArchiveResult ArchiveDownloadWithRows(Archive& archive, const char* key, const char* name,
+                                      const DownloadFile* files, int32_t count,
+                                      MissionRecord& record, const std::vector<ChainRow>& rows,
+                                      ArchiveMessage& message);
+
 // Appends rows that are not mission records, in one transaction, each at the next position
 // with the archive's time; on any fault none is recorded. `rows` come back with their positions,
 // times and digests.

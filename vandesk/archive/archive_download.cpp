@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "vandesk/archive/archive.h"
+#include "vandesk/archive/archive_chain.h"
 #include "vandesk/archive/archive_seams.h"
 #include "vandesk/archive/chain_text.h"
 #include "vandesk/archive/durable_files.h"
@@ -35,10 +37,22 @@ ChainRow DownloadAuditRow(const Archive& archive, const MissionRecord& record) {
   return row;
 }
 
-ChainExtras DownloadExtras(ChainRow& audit) {
+// The download's trail row, then the rows the caller gives with it (its verdict, its
+// references), each concerning the record appended before them.
+std::vector<ChainRow> DownloadRows(const Archive& archive, const MissionRecord& record,
+                                   const std::vector<ChainRow>& withRows) {
+  std::vector<ChainRow> rows = {DownloadAuditRow(archive, record)};
+  for (ChainRow row : withRows) {
+    if (row.recordId == CHAIN_THIS_RECORD) row.recordId = CHAIN_LAST_RECORD;
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+ChainExtras DownloadExtras(std::vector<ChainRow>& rows) {
   ChainExtras extras;
-  extras.rows = &audit;
-  extras.rowCount = 1;
+  extras.rows = rows.data();
+  extras.rowCount = static_cast<int32_t>(rows.size());
   return extras;
 }
 
@@ -183,7 +197,7 @@ ArchiveResult FindRecorded(Archive& archive, const char* key, MissionRecord& rec
 // The files into the archive's folder first, then the record: see ArchiveDownload.
 ArchiveResult ArchiveInFolder(Archive& archive, const char* name, const DownloadFile* files,
                               int32_t count, MissionRecord& record, const char* key,
-                              ArchiveMessage& message) {
+                              const std::vector<ChainRow>& withRows, ArchiveMessage& message) {
   ArchiveResult result = MakeFolders(archive.state->folderFd, name, message);
   if (result != ARCHIVE_OK) return result;
 
@@ -201,9 +215,9 @@ ArchiveResult ArchiveInFolder(Archive& archive, const char* name, const Download
   Stage(STAGE_FILES_NAMED);
 
   DescribeFiles(files, count, download.named, record);
-  ChainRow audit = DownloadAuditRow(archive, record);
+  std::vector<ChainRow> rows = DownloadRows(archive, record, withRows);
   result = archive.state->backend->appendDownload(archive.state->store, record, files, count, key,
-                                                  DownloadExtras(audit), message);
+                                                  DownloadExtras(rows), message);
   if (result != ARCHIVE_OK) return download.Abandon(result);
   Stage(STAGE_RECORDED);
   // Recorded: the temporary names go; a crash before they do leaves only them to clean up.
@@ -218,7 +232,7 @@ ArchiveResult ArchiveInFolder(Archive& archive, const char* name, const Download
 // in the meantime.
 ArchiveResult ArchiveInStore(Archive& archive, const char* name, const DownloadFile* files,
                              int32_t count, MissionRecord& record, const char* key,
-                             ArchiveMessage& message) {
+                             const std::vector<ChainRow>& withRows, ArchiveMessage& message) {
   char claimed[RECORD_NAME_SIZE];
   char named[FILE_KINDS][RECORD_NAME_SIZE] = {};
   for (int32_t number = 1; number <= NAME_NUMBERS_MAX + 1; ++number) {
@@ -237,9 +251,9 @@ ArchiveResult ArchiveInStore(Archive& archive, const char* name, const DownloadF
     }
     std::snprintf(record.name, sizeof record.name, "%s", claimed);
     DescribeFiles(files, count, named, record);
-    ChainRow audit = DownloadAuditRow(archive, record);
+    std::vector<ChainRow> rows = DownloadRows(archive, record, withRows);
     result = archive.state->backend->appendDownload(archive.state->store, record, files, count, key,
-                                                    DownloadExtras(audit), message);
+                                                    DownloadExtras(rows), message);
     if (result != ARCHIVE_NAME_TAKEN) return result;
     // Taken meanwhile: by another desk's download, or by this one's own key.
     bool found = false;
@@ -253,7 +267,7 @@ ArchiveResult ArchiveInStore(Archive& archive, const char* name, const DownloadF
 
 ArchiveResult ArchiveWithKey(Archive& archive, const char* key, const char* name,
                              const DownloadFile* files, int32_t count, MissionRecord& record,
-                             ArchiveMessage& message) {
+                             const std::vector<ChainRow>& withRows, ArchiveMessage& message) {
   ArchiveResult result = CheckName(name, message);
   if (result == ARCHIVE_OK) result = CheckFiles(files, count, message);
   if (result == ARCHIVE_OK) result = CheckRecordFacts(record, message);
@@ -262,9 +276,9 @@ ArchiveResult ArchiveWithKey(Archive& archive, const char* key, const char* name
   result = FindRecorded(archive, key, record, found, message);
   if (result != ARCHIVE_OK || found) return result;
   if (archive.state->backend->keepsFiles != 0) {
-    return ArchiveInStore(archive, name, files, count, record, key, message);
+    return ArchiveInStore(archive, name, files, count, record, key, withRows, message);
   }
-  return ArchiveInFolder(archive, name, files, count, record, key, message);
+  return ArchiveInFolder(archive, name, files, count, record, key, withRows, message);
 }
 
 }  // namespace
@@ -275,7 +289,7 @@ void SetWriteStageHook(WriteStageHook hook) {
 
 ArchiveResult ArchiveDownload(Archive& archive, const char* name, const DownloadFile* files,
                               int32_t count, MissionRecord& record, ArchiveMessage& message) {
-  return ArchiveWithKey(archive, "", name, files, count, record, message);
+  return ArchiveWithKey(archive, "", name, files, count, record, {}, message);
 }
 
 ArchiveResult ArchiveDownloadOnce(Archive& archive, const char* key, const char* name,
@@ -283,7 +297,21 @@ ArchiveResult ArchiveDownloadOnce(Archive& archive, const char* key, const char*
                                   ArchiveMessage& message) {
   const ArchiveResult checked = CheckKey(key, message);
   if (checked != ARCHIVE_OK) return checked;
-  return ArchiveWithKey(archive, key, name, files, count, record, message);
+  return ArchiveWithKey(archive, key, name, files, count, record, {}, message);
+}
+
+ArchiveResult ArchiveDownloadWithRows(Archive& archive, const char* key, const char* name,
+                                      const DownloadFile* files, int32_t count,
+                                      MissionRecord& record, const std::vector<ChainRow>& rows,
+                                      ArchiveMessage& message) {
+  for (const ChainRow& row : rows) {
+    if (row.kind == CHAIN_MISSION || row.kind < 0 || row.kind >= CHAIN_KINDS) {
+      return ArchiveFault(message, ARCHIVE_BAD_RECORD, "a download's rows are of other kinds");
+    }
+  }
+  const ArchiveResult checked = key[0] == '\0' ? ARCHIVE_OK : CheckKey(key, message);
+  if (checked != ARCHIVE_OK) return checked;
+  return ArchiveWithKey(archive, key, name, files, count, record, rows, message);
 }
 
 bool NewDownloadKey(char (&key)[DOWNLOAD_KEY_SIZE]) {

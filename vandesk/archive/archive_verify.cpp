@@ -17,6 +17,7 @@
 #include "vandesk/archive/chain_text.h"
 #include "vandesk/archive/leftover_files.h"
 #include "vandesk/archive/record_check.h"
+#include "vandesk/archive/record_digest.h"
 #include "vandesk/archive/store/archive_state.h"
 
 namespace {
@@ -42,6 +43,7 @@ struct AccountState {
   std::string fullName;
   std::string roles;
   std::string enabled;
+  std::string passwordDigest;  // of its password hash's text; empty where not recorded
 };
 
 struct Check {
@@ -132,7 +134,7 @@ int16_t KeepRow(const ChainRow& row, void* context) {
   if (row.kind == CHAIN_ACCOUNT) {
     check.accounts[ChainFieldValue(row, "name")] =
         AccountState{row.position, ChainFieldValue(row, "full_name"), ChainFieldValue(row, "roles"),
-                     ChainFieldValue(row, "enabled")};
+                     ChainFieldValue(row, "enabled"), ChainFieldValue(row, "password_digest")};
   }
   check.chain.push_back(std::move(kept));
   return 0;
@@ -313,6 +315,13 @@ ArchiveResult CheckAccounts(Check& check, ArchiveMessage& message) {
       Note(check, 0, FINDING_ACCOUNT_CHANGED, true,
            "account %s differs from its state the chain recorded at position %lld", name.c_str(),
            position);
+    }
+    char digest[DIGEST_TEXT_SIZE] = {};
+    if (!state.passwordDigest.empty() &&
+        (!Sha256Text(found->second->passwordHash, digest) || state.passwordDigest != digest)) {
+      Note(check, 0, FINDING_ACCOUNT_CHANGED, true,
+           "account %s has a password the chain did not record (its state at position %lld)",
+           name.c_str(), position);
     }
     byName.erase(found);
   }

@@ -154,3 +154,12 @@ ChainRow AccountStateRow(const std::string& name, const std::string& fullName, u
                 {"enabled", enabled ? "yes" : "no"}};
   return row;
 }
+
+ChainRow StoredAccountRow(const StoredAccount& stored) {
+  const Account& account = stored.account;
+  ChainRow row = AccountStateRow(account.name, account.fullName, account.roles, account.enabled);
+  char digest[DIGEST_TEXT_SIZE] = {};
+  Sha256Text(stored.passwordHash, digest);
+  row.fields.push_back({"password_digest", digest});
+  return row;
+}

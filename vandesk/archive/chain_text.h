@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "vandesk/archive/archive_accounts.h"
 #include "vandesk/archive/archive_chain.h"
 
 // "position=..\nkind=..\nrecord=..\nat=..\nzone=..\ndesk_at=..\n", each field as
@@ -31,3 +32,7 @@ ChainRow AuditRow(const std::string& account, const std::string& event, int64_t 
 // room names them) and whether it is enabled. Never its password or hash.
 ChainRow AccountStateRow(const std::string& name, const std::string& fullName, uint8_t roles,
                          bool enabled);
+
+// AccountStateRow of an account as stored, with the SHA-256 of its password hash's text (never
+// the hash), so that verify sees a hash put in behind the archive's back.
+ChainRow StoredAccountRow(const StoredAccount& stored);

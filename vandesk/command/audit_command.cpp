@@ -1,20 +1,24 @@
-// vandesk audit: the archive's trail, oldest first, as lines or CSV: each event's time in UTC
-// and in the zone of the clock that gave it, who, what, the record or account concerned, the
-// old and new value and the reason. It only reads: it writes no trail row.
+// vandesk audit: the archive's trail, oldest first, as lines, CSV or a printed PDF: each event's
+// time in UTC and in the zone of the clock that gave it, who, what, the record or account
+// concerned, the old and new value and the reason. It only reads: it writes no trail row.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
 
+#include "vanchart/outputs/table_document.h"
 #include "vandesk/archive/archive_chain.h"
+#include "vandesk/archive/record_digest.h"
 #include "vandesk/command/archive_commands.h"
 #include "vandesk/command/archive_opening.h"
 #include "vandesk/command/command_failure.h"
 #include "vandesk/command/command_line.h"
 #include "vandesk/command/record_filter_options.h"
+#include "vandesk/command/usage_text.h"
 
 namespace {
 
@@ -83,18 +87,24 @@ struct Listing {
   bool failed = false;
 };
 
+std::string CsvLine(const ChainRow& row) {
+  const std::string when = ZonedTime(row.at, row.zoneOffset);
+  const std::string record = row.recordId > 0 ? std::to_string(row.recordId) : "";
+  return std::to_string(row.position) + "," + when + "," +
+         (row.deskAt != row.at ? ZonedTime(row.deskAt, row.zoneOffset) : "") + "," +
+         Csv(ChainFieldValue(row, "account")) + "," + Csv(ChainFieldValue(row, "event")) + "," +
+         record + "," + Csv(ChainFieldValue(row, "concerns")) + "," +
+         Csv(ChainFieldValue(row, "old")) + "," + Csv(ChainFieldValue(row, "new")) + "," +
+         Csv(ChainFieldValue(row, "reason")) + "," + Csv(Details(row)) + "\n";
+}
+
 int16_t WriteRow(const ChainRow& row, void* context) {
   Listing& listing = *static_cast<Listing*>(context);
   const std::string when = ZonedTime(row.at, row.zoneOffset);
   const std::string record = row.recordId > 0 ? std::to_string(row.recordId) : "";
   std::string line;
   if (listing.csv) {
-    line = std::to_string(row.position) + "," + when + "," +
-           (row.deskAt != row.at ? ZonedTime(row.deskAt, row.zoneOffset) : "") + "," +
-           Csv(ChainFieldValue(row, "account")) + "," + Csv(ChainFieldValue(row, "event")) + "," +
-           record + "," + Csv(ChainFieldValue(row, "concerns")) + "," +
-           Csv(ChainFieldValue(row, "old")) + "," + Csv(ChainFieldValue(row, "new")) + "," +
-           Csv(ChainFieldValue(row, "reason")) + "," + Csv(Details(row)) + "\n";
+    line = CsvLine(row);
   } else {
     line = when + "  " + OneLine(ChainFieldValue(row, "account")) + "  " +
            OneLine(ChainFieldValue(row, "event"));
@@ -104,7 +114,7 @@ int16_t WriteRow(const ChainRow& row, void* context) {
     const std::string before = ChainFieldValue(row, "old");
     const std::string after = ChainFieldValue(row, "new");
     if (!before.empty()) line += "  " + OneLine(before) + " ->";
-    if (!after.empty()) line += "  " + OneLine(after);
+    if (!after.empty()) line += (before.empty() ? "  " : " ") + OneLine(after);
     const std::string reason = ChainFieldValue(row, "reason");
     if (!reason.empty()) line += "  reason: " + OneLine(reason);
     const std::string details = Details(row);
@@ -134,21 +144,128 @@ bool WriteTrail(Archive& archive, const ChainQuery& query, std::FILE* out, bool 
   return true;
 }
 
-// To a temporary file beside `path`, synced, then renamed over it.
-bool WriteTrailFile(Archive& archive, const ChainQuery& query, const std::string& path,
-                    std::string& why) {
+// Bytes to a temporary file beside `path`, synced, then renamed over it.
+bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string& why) {
   const std::string temporary = path + ".vandesk-" + std::to_string(getpid());
   std::FILE* out = std::fopen(temporary.c_str(), "wx");
   if (out == nullptr) {
     why = path + ": cannot be written";
     return false;
   }
-  bool written = WriteTrail(archive, query, out, true, why) && fsync(fileno(out)) == 0;
+  bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() &&
+                 std::fflush(out) == 0 && fsync(fileno(out)) == 0;
   written = std::fclose(out) == 0 && written;
   if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
   std::remove(temporary.c_str());
-  if (why.empty()) why = path + ": cannot be written";
+  why = path + ": cannot be written";
   return false;
+}
+
+// ---- The printed trail -----------------------------------------------------------------------
+
+// The characters of the last column a printed row holds; a longer text goes on in the rows
+// below it, so that nothing of it is left out.
+constexpr std::size_t PRINTED_CHANGE_WIDTH = 38;
+
+// `text` in pieces of at most `width` bytes, cut at spaces where it can be, never inside a
+// UTF-8 character.
+std::vector<std::string> Pieces(const std::string& text, std::size_t width) {
+  std::vector<std::string> pieces;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = std::min(text.size(), start + width);
+    if (end < text.size()) {
+      const std::size_t space = text.rfind(' ', end);
+      if (space != std::string::npos && space > start) end = space + 1;
+      while (end > start + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    }
+    pieces.push_back(text.substr(start, end - start));
+    start = end;
+  }
+  if (pieces.empty()) pieces.emplace_back();
+  return pieces;
+}
+
+int16_t KeepRow(const ChainRow& row, void* context) {
+  static_cast<std::vector<ChainRow>*>(context)->push_back(row);
+  return 0;
+}
+
+std::string ChangeText(const ChainRow& row) {
+  std::string change;
+  const std::string before = ChainFieldValue(row, "old");
+  const std::string after = ChainFieldValue(row, "new");
+  if (!before.empty()) change += before + " -> ";
+  change += after;
+  const std::string reason = ChainFieldValue(row, "reason");
+  if (!reason.empty()) change += "; reason: " + reason;
+  const std::string details = Details(row);
+  if (!details.empty()) change += "; " + details;
+  return OneLine(change);
+}
+
+PdfTable TrailTable(const std::vector<ChainRow>& rows) {
+  PdfTable table;
+  table.heading = "The trail";
+  table.titles = {"time (its zone)", "account", "event", "concerns", "change"};
+  table.widths = {118, 58, 70, 44, 0};
+  table.none = "No event.";
+  for (const ChainRow& row : rows) {
+    std::string concerns = row.recordId > 0 ? "record " + std::to_string(row.recordId) : "";
+    if (concerns.empty()) concerns = ChainFieldValue(row, "concerns");
+    const std::vector<std::string> change = Pieces(ChangeText(row), PRINTED_CHANGE_WIDTH);
+    table.rows.push_back({ZonedTime(row.at, row.zoneOffset), ChainFieldValue(row, "account"),
+                          ChainFieldValue(row, "event"), concerns, change[0]});
+    for (std::size_t i = 1; i < change.size(); ++i)
+      table.rows.push_back({"", "", "", "", change[i]});
+  }
+  return table;
+}
+
+// The printed trail: its rows as a table, every page's footer tied to the CSV of the same rows
+// by that CSV's SHA-256; dated by its last row, so that the same trail prints the same bytes.
+bool WriteTrailPdf(Archive& archive, const ChainQuery& query, const std::string& path,
+                   std::string& why) {
+  std::vector<ChainRow> rows;
+  ArchiveMessage message{};
+  if (ReadChainRows(archive, query, KeepRow, &rows, message) != ARCHIVE_OK) {
+    why = message.text;
+    return false;
+  }
+  std::string csv = CSV_HEADER;
+  for (const ChainRow& row : rows)
+    csv += CsvLine(row);
+  TableDocument document;
+  document.title = "Audit trail";
+  document.lines = {std::string("Archive: ") + ArchiveLocationText(archive),
+                    std::to_string(rows.size()) + " events, oldest first",
+                    "The same rows as CSV (vandesk audit --csv) have the SHA-256 in each footer."};
+  document.tables = {TrailTable(rows)};
+  document.header = std::string("Audit trail of ") + ArchiveLocationText(archive);
+  char digest[DIGEST_TEXT_SIZE] = {};
+  Sha256Text(csv, digest);
+  document.source = ReportSource{"the trail as CSV", digest};
+  const ChainRow last = rows.empty() ? ChainRow{} : rows.back();
+  document.createdIso = ZonedTime(last.at, 0).substr(0, 19) + "Z";
+  document.creator = VERSION_LINE;
+  std::string bytes;
+  if (!RenderTableDocument(document, bytes, why)) return false;
+  return WriteWholeFile(path, bytes, why);
+}
+
+bool WriteTrailFile(Archive& archive, const ChainQuery& query, const std::string& path,
+                    std::string& why) {
+  std::vector<ChainRow> rows;
+  ArchiveMessage message{};
+  if (ReadChainRows(archive, query, KeepRow, &rows, message) != ARCHIVE_OK) {
+    why = message.text;
+    return false;
+  }
+  std::string csv = CSV_HEADER;
+  for (const ChainRow& row : rows)
+    csv += CsvLine(row);
+  return WriteWholeFile(path, csv, why);
 }
 
 bool ReadAuditQuery(const ParsedCommand& parsed, ChainQuery& query, std::string& why) {
@@ -187,19 +304,20 @@ int RunAuditCommand(int argc, char** argv, int first) {
   std::string csv;
   const bool toCsv = OptionGiven(parsed, OPT_CSV, &csv);
   if (toCsv && csv.empty()) return CommandFailure("audit", "--csv FILE (or - for standard output)");
-  if (OptionGiven(parsed, OPT_PDF)) {
-    return CommandFailure("audit", "--pdf: not in this build yet; --csv gives the trail");
-  }
+  std::string pdf;
+  const bool toPdf = OptionGiven(parsed, OPT_PDF, &pdf);
+  if (toPdf && (pdf.empty() || pdf == "-")) return CommandFailure("audit", "--pdf FILE");
   ArchiveLocation location{};
   Archive archive;
   if (!ReadArchiveLocation(parsed.operands[0], location, why) ||
       !OpenArchiveAt(location, false, archive, why)) {
     return CommandFailure("audit", why);
   }
-  bool written = false;
-  if (toCsv && csv != "-") {
+  bool written = true;
+  if (toPdf) written = WriteTrailPdf(archive, query, pdf, why);
+  if (written && toCsv && csv != "-") {
     written = WriteTrailFile(archive, query, csv, why);
-  } else {
+  } else if (written && (!toPdf || toCsv)) {
     written = WriteTrail(archive, query, stdout, toCsv, why);
   }
   CloseArchive(archive);

@@ -64,37 +64,25 @@ RecordedVerdict VerdictToRecord(const MissionVerdict& verdict) {
 
 }  // namespace
 
-bool RecordVerdictAndReferences(Archive& archive, int64_t recordId, const MissionVerdict& verdict,
-                                const std::vector<MissionReference>& references, std::string& why) {
-  ArchiveMessage message{};
-  MissionState state;
-  // A download recorded once already, its answer lost, may have its verdict too.
-  if (ReadMissionState(archive, recordId, state, message) != ARCHIVE_OK) {
-    why = message.text;
-    return false;
-  }
-  if (state.hasVerdict) return true;
-  const std::string actor = ArchiveActor(archive);
+std::vector<ChainRow> VerdictAndReferenceRows(const std::string& actor,
+                                              const MissionVerdict& verdict,
+                                              const std::vector<MissionReference>& references) {
   std::vector<ChainRow> rows;
   const RecordedVerdict recorded = VerdictToRecord(verdict);
-  rows.push_back(VerdictRow(recordId, recorded));
-  rows.push_back(AuditRow(actor, "verdict recorded", recordId, "", recorded.text, ""));
+  rows.push_back(VerdictRow(CHAIN_THIS_RECORD, recorded));
+  rows.push_back(AuditRow(actor, "verdict recorded", CHAIN_THIS_RECORD, "", recorded.text, ""));
   for (const MissionReference& reference : references) {
-    rows.push_back(ReferenceRow(recordId, actor, reference.key, reference.value, ""));
-    rows.push_back(AuditRow(actor, "reference set", recordId, "",
+    rows.push_back(ReferenceRow(CHAIN_THIS_RECORD, actor, reference.key, reference.value, ""));
+    rows.push_back(AuditRow(actor, "reference set", CHAIN_THIS_RECORD, "",
                             std::string(ReferenceKeyName(reference.key)) + "=" + reference.value,
                             ""));
   }
-  if (AppendChainRows(archive, rows.data(), static_cast<int32_t>(rows.size()), message) !=
-      ARCHIVE_OK) {
-    why = message.text;
-    return false;
-  }
-  return true;
+  return rows;
 }
 
 bool ArchiveOnce(Archive& archive, const std::string& name, const DownloadFile (&files)[3],
-                 MissionRecord& record, std::string& why, bool untilReachable) {
+                 const std::vector<ChainRow>& rows, MissionRecord& record, std::string& why,
+                 bool untilReachable) {
   char key[DOWNLOAD_KEY_SIZE];
   if (!NewDownloadKey(key)) {
     why = "the system gives no randomness for the download's key";
@@ -118,7 +106,7 @@ bool ArchiveOnce(Archive& archive, const std::string& name, const DownloadFile (
         return false;
       }
     }
-    result = ArchiveDownloadOnce(archive, key, name.c_str(), files, 3, record, message);
+    result = ArchiveDownloadWithRows(archive, key, name.c_str(), files, 3, record, rows, message);
   }
   if (result == ARCHIVE_OK) return true;
   why = message.text;
@@ -161,15 +149,12 @@ bool KeepReport(DownloadKeeping& keeping, const ReportToKeep& report, KeptDownlo
       {FILE_PDF, outputs.pdf.data(), outputs.pdf.size()},
       {FILE_JSON, outputs.json.data(), outputs.json.size()},
   };
-  if (!ArchiveOnce(keeping.archive, name, files, record, why, report.untilReachable)) {
-    why = report.faultPrefix + why;
-    return false;
-  }
+  // The verdict and the references go into the chain with the record, in its transaction.
   kept.verdict = JudgeMission(outputs.report, outputs.stats);
-  if (!RecordVerdictAndReferences(keeping.archive, record.id, kept.verdict, keeping.references,
-                                  why)) {
-    why = report.faultPrefix + "recorded as record " + std::to_string(record.id) +
-          ", but not its verdict and references: " + why;
+  const std::vector<ChainRow> rows =
+      VerdictAndReferenceRows(ArchiveActor(keeping.archive), kept.verdict, keeping.references);
+  if (!ArchiveOnce(keeping.archive, name, files, rows, record, why, report.untilReachable)) {
+    why = report.faultPrefix + why;
     return false;
   }
   kept.figures = DeskLineFigures(outputs.report, outputs.stats);

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "vandesk/archive/archive.h"
+#include "vandesk/archive/archive_chain.h"
 #include "vandesk/command/archive_location.h"
 #include "vandesk/command/archive_opening.h"
 #include "vandesk/command/kept_download.h"
@@ -34,18 +35,20 @@ void CloseKeeping(DownloadKeeping& keeping);
 bool KeepDownload(void* context, const LoggerDownload& download, std::string& why);
 std::string KeptDownloadLine(void* context, const MissionProfile* rearmed);
 
-// Archives a download's three files and record under a key of its own, asked again while a
-// server's answer is lost, so that it is recorded once however the connection fares: a few
-// times at once, or with `untilReachable` for as long as it takes (a notice before each wait,
-// the waits growing to a bound) until a signal is caught. False with one line in `why`.
+// Archives a download's three files and record under a key of its own, with `rows` (its
+// verdict, its references) in the record's transaction, asked again while a server's answer is
+// lost, so that it is recorded once however the connection fares: a few times at once, or with
+// `untilReachable` for as long as it takes (a notice before each wait, the waits growing to a
+// bound) until a signal is caught. False with one line in `why`.
 bool ArchiveOnce(Archive& archive, const std::string& name, const DownloadFile (&files)[3],
-                 MissionRecord& record, std::string& why, bool untilReachable = false);
+                 const std::vector<ChainRow>& rows, MissionRecord& record, std::string& why,
+                 bool untilReachable = false);
 
-// Records the verdict on record `recordId` and its references as rows of the chain, each with
-// its audit row, in one transaction; nothing when the record has a verdict already (a download
-// archived again after its answer was lost). False with one line in `why`.
-bool RecordVerdictAndReferences(Archive& archive, int64_t recordId, const MissionVerdict& verdict,
-                                const std::vector<MissionReference>& references, std::string& why);
+// The rows that go with a download's record: its verdict and each reference, each with its row
+// of the trail, all concerning the record archived with them.
+std::vector<ChainRow> VerdictAndReferenceRows(const std::string& actor,
+                                              const MissionVerdict& verdict,
+                                              const std::vector<MissionReference>& references);
 
 // One report to keep, read already (ReadMissionReport), and how: the desk's own download, or one
 // imported from a file vanfetch wrote.

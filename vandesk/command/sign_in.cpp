@@ -83,9 +83,10 @@ bool ChangeOwnPassword(Archive& archive, StoredAccount& stored, const Password& 
   if (HashPassword(password, hash, why) != PASSWORD_MATCHES) return false;
   stored.passwordHash = hash;
   stored.account.mustChangePassword = false;
-  ChainRow row = AuditRow(stored.account.name, "password change", 0, "", "changed", "");
+  ChainRow rows[] = {StoredAccountRow(stored),
+                     AuditRow(stored.account.name, "password change", 0, "", "changed", "")};
   ArchiveMessage message{};
-  if (CommitAccountChange(archive, &stored, 1, &row, 1, message) != ARCHIVE_OK) {
+  if (CommitAccountChange(archive, &stored, 1, rows, 2, message) != ARCHIVE_OK) {
     return ArchiveFailed(message, why);
   }
   return true;
@@ -105,8 +106,8 @@ bool SignInAccount(Archive& archive, const SignInRequest& request, ExtraPassword
   // The account's own password first; a new one, and the passwords the command asks beside,
   // only once it has signed in.
   Password password;
-  if (ReadAll(request, {{"Password for " + request.user + ": ", false}}, extra, {&password},
-              why) != PASSWORD_READ) {
+  if (ReadAll(request, {{"Password for " + request.user + ": ", false}}, extra, {&password}, why) !=
+      PASSWORD_READ) {
     return false;
   }
   const bool mustChange = known && stored.account.mustChangePassword;
@@ -145,13 +146,13 @@ bool SignInAccount(Archive& archive, const SignInRequest& request, ExtraPassword
   const bool ownNew = mustChange && extra.ownNewPasswordOf == request.user;
   if (!ownNew) asks.insert(asks.end(), extra.asks.begin(), extra.asks.end());
   if (ReadAll(request, asks, extra, own, why) != PASSWORD_READ) return false;
-  if (stored.account.failedInARow != 0 || HashNeedsRaising(stored.passwordHash)) {
+  const bool raise = HashNeedsRaising(stored.passwordHash);
+  if (stored.account.failedInARow != 0 || raise) {
     stored.account = AfterGoodSignIn(stored.account);
-    if (HashNeedsRaising(stored.passwordHash) &&
-        HashPassword(password, stored.passwordHash, why) != PASSWORD_MATCHES) {
-      return false;
-    }
-    if (CommitAccountChange(archive, &stored, 1, nullptr, 0, message) != ARCHIVE_OK) {
+    if (raise && HashPassword(password, stored.passwordHash, why) != PASSWORD_MATCHES) return false;
+    // A hash made again is a new state of the account for the chain.
+    ChainRow state = StoredAccountRow(stored);
+    if (CommitAccountChange(archive, &stored, 1, &state, raise ? 1 : 0, message) != ARCHIVE_OK) {
       return ArchiveFailed(message, why);
     }
   }
@@ -175,7 +176,8 @@ int64_t DeskNow() {
 bool ReadSignInRequest(const ParsedCommand& parsed, int userIndex, int fdIndex,
                        SignInRequest& request, std::string& why) {
   request = SignInRequest{};
-  if (!OptionGiven(parsed, userIndex, &request.user)) {
+  request.named = OptionGiven(parsed, userIndex, &request.user);
+  if (!request.named) {
     const char* fromEnvironment = std::getenv("VANDESK_USER");
     if (fromEnvironment != nullptr) request.user = fromEnvironment;
   }
@@ -207,7 +209,7 @@ bool SignIn(Archive& archive, const SignInRequest& request, ExtraPasswords& extr
     return ArchiveFailed(message, why);
   }
   if (acting.archiveHasAccounts) return SignInAccount(archive, request, extra, acting, why);
-  if (!request.user.empty()) {
+  if (request.named) {
     why = "--user " + request.user + ": the archive has no accounts";
     return false;
   }

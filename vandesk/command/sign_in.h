@@ -22,6 +22,7 @@ inline constexpr const char* PASSWORD_FD_OPTION = "--password-fd";
 // What the command line says about signing in.
 struct SignInRequest {
   std::string user;     // --user, else VANDESK_USER; empty: none named
+  bool named = false;   // by --user (VANDESK_USER counts only where the archive has accounts)
   int passwordFd = -1;  // --password-fd; -1: the terminal
 };
 

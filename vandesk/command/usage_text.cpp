@@ -48,6 +48,7 @@ const char* const USAGE_TEXT =
     "      the archive's accounts; ROLE is operator, reviewer, approver or admin; the\n"
     "      first account must be an admin, then an admin makes every change (--user)\n"
     "  audit ARCHIVE [--record ID] [--since DATE] [--until DATE] [--csv FILE|-]\n"
+    "        [--pdf FILE]\n"
     "      the audit trail, oldest first: who did what, when (UTC and its zone), to\n"
     "      which record or account, the old and new value and the reason\n"
     "  serve ARCHIVE [--listen ADDRESS:PORT] [--token-file FILE] [--tls-cert FILE\n"

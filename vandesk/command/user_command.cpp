@@ -247,11 +247,7 @@ bool Apply(Change& change, const Password* password, StoredAccount& after,
       break;
   }
   rows.back().fields.insert(rows.back().fields.begin() + 1, {"concerns", request.name});
-  if (request.action == USER_ADD || request.action == USER_DISABLE ||
-      request.action == USER_ROLES) {
-    rows.insert(rows.begin(), AccountStateRow(after.account.name, after.account.fullName,
-                                              after.account.roles, after.account.enabled));
-  }
+  if (request.action != USER_UNLOCK) rows.insert(rows.begin(), StoredAccountRow(after));
   return true;
 }
 

@@ -345,8 +345,14 @@ ArchiveResult AppendWith(PostgresStore& store, MissionRecord* records, int32_t c
   if (reached != ARCHIVE_OK) return reached;
   bool damaged = false;
   std::string error;
-  // The rows' positions and digests are given again on each run of the transaction.
+  // The rows' positions, digests and records are given again on each run of the transaction,
+  // from the records they were asked for.
+  std::vector<int64_t> asked;
+  for (int32_t i = 0; i < extras.chain.rowCount; ++i)
+    asked.push_back(extras.chain.rows[i].recordId);
   const auto body = [&](PostgresConnection& c, std::string& e) {
+    for (int32_t i = 0; i < extras.chain.rowCount; ++i)
+      extras.chain.rows[i].recordId = asked[static_cast<std::size_t>(i)];
     return AppendUnderLock(c, records, count, extras, damaged, e);
   };
   const PostgresOutcome outcome = PostgresTransaction(store.connection, body, error);

@@ -36,7 +36,7 @@ struct ChainHead {
 // of other kinds (their times the archive's clock, or kept as they are for a migration) and
 // accounts' state. A row whose recordId is CHAIN_LAST_RECORD concerns the mission record
 // appended just before it.
-inline constexpr int64_t CHAIN_LAST_RECORD = -1;
+inline constexpr int64_t CHAIN_LAST_RECORD = CHAIN_THIS_RECORD;
 struct ChainExtras {
   ChainRow* rows = nullptr;
   int32_t rowCount = 0;

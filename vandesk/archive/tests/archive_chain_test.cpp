@@ -55,8 +55,7 @@ void AddRows(TestArchive& t) {
   StoredAccount admin;
   admin.account = Account{"ada", "Ada Admin", ROLE_ADMIN, true, false, 0, 0};
   admin.passwordHash = "$argon2id$made-up";
-  ChainRow rows[] = {AccountStateRow("ada", "Ada Admin", ROLE_ADMIN, true),
-                     AuditRow("ada", "account added", 0, "", "ada", "")};
+  ChainRow rows[] = {StoredAccountRow(admin), AuditRow("ada", "account added", 0, "", "ada", "")};
   ASSERT_EQ(CommitAccountChange(t.archive, &admin, 1, rows, 2, t.message), ARCHIVE_OK)
       << t.message.text;
   ChainRow note = AuditRow("ada", "reference change", 2, "", "shipment=S-1", "typo\nfixed");
@@ -131,6 +130,9 @@ TEST_P(StoreChain, VerifyNamesARowChangedDeletedOrMovedAndAnAccountGone) {
        "account ada is missing (the chain recorded it at position 4)"},
       {"the account given another role", "UPDATE accounts SET roles = 15", FINDING_ACCOUNT_CHANGED,
        "account ada differs from its state the chain recorded at position 4"},
+      {"the account given another password hash",
+       "UPDATE accounts SET password_hash = '$argon2id$the-insider'", FINDING_ACCOUNT_CHANGED,
+       "account ada has a password the chain did not record (its state at position 4)"},
   };
   AddRows(t);
   for (const Case& c : cases) {
@@ -173,6 +175,32 @@ TEST_P(StoreChain, AnArchiveFromBeforeTheChainKeepsItsRecordsAndDigests) {
   }
   AddRows(t);
   EXPECT_TRUE(Verify(t).findings.empty()) << Verify(t).lines[0];
+}
+
+TEST_P(StoreChain, ADownloadsOwnRowsFollowItInItsTransaction) {
+  SampleFiles files;
+  MissionRecord record = SampleRecord();
+  ChainRow verdict;
+  verdict.kind = CHAIN_VERDICT;
+  verdict.recordId = CHAIN_THIS_RECORD;
+  verdict.fields = {{"kind", "within limits"}};
+  ASSERT_EQ(ArchiveDownloadWithRows(t.archive, "", SAMPLE_NAME, files.files, 3, record, {verdict},
+                                    t.message),
+            ARCHIVE_OK)
+      << t.message.text;
+  ChainQuery query;
+  query.recordId = record.id;
+  const std::vector<ChainRow> rows = ReadAll(t, query);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].kind, CHAIN_MISSION);
+  EXPECT_EQ(ChainFieldValue(rows[1], "event"), "download recorded");
+  EXPECT_EQ(rows[2].kind, CHAIN_VERDICT);
+  EXPECT_EQ(rows[2].recordId, RECORDS + 1);
+  EXPECT_TRUE(Verify(t).findings.empty()) << Verify(t).lines[0];
+  // A mission record is archived as a download, never as a row.
+  ChainRow mission;
+  mission.kind = CHAIN_MISSION;
+  EXPECT_EQ(AppendChainRows(t.archive, &mission, 1, t.message), ARCHIVE_BAD_RECORD);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreChain, EVERY_BACKEND);

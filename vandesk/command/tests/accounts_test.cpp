@@ -139,14 +139,20 @@ TEST_P(Accounts, TheFirstIsAnAdminAndAnAdminMakesEveryChange) {
   run =
       As({"import", "@", "--user", "otto", FetchedReport()}, Lines({OPERATOR_PW, OPERATOR_NEW_PW}));
   ASSERT_EQ(run.exitCode, 0) << run.err;
+  // VANDESK_USER names the account where --user is not given.
+  run = bench.Run(
+      "/usr/bin/env",
+      {"VANDESK_USER=otto", VANDESK, "import", Where(), "--password-fd", "0", FetchedReport()},
+      Lines({OPERATOR_NEW_PW}));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   run = As(
       {"user", "roles", "@", "rita", "--role", "reviewer", "--role", "approver", "--user", "ada"},
       Lines({ADMIN_PW}));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string trail = Trail();
-  for (const char* event :
-       {",root,account added,,ada,", ",ada,account added,,otto,", ",otto,password change,",
-        ",otto,import,1,", ",ada,role change,,rita,reviewer,\"reviewer, approver\","}) {
+  for (const char* event : {",root,account added,,ada,", ",ada,account added,,otto,",
+                            ",otto,password change,", ",otto,import,1,", ",otto,import,2,",
+                            ",ada,role change,,rita,reviewer,\"reviewer, approver\","}) {
     EXPECT_TRUE(Holds(trail, event)) << event << "\n" << trail;
   }
   run = Plain({"verify", "@"});
@@ -156,6 +162,13 @@ TEST_P(Accounts, TheFirstIsAnAdminAndAnAdminMakesEveryChange) {
 TEST_P(Accounts, EveryRefusalIsOneLineAndChangesNothing) {
   AddPeople();
   const std::string report = FetchedReport();
+  // A disabled account beside them.
+  ASSERT_EQ(
+      As({"user", "add", "@", "dora", "--full-name", "Dora", "--role", "operator", "--user", "ada"},
+         Lines({ADMIN_PW, OPERATOR_PW}))
+          .exitCode,
+      0);
+  ASSERT_EQ(As({"user", "disable", "@", "dora", "--user", "ada"}, Lines({ADMIN_PW})).exitCode, 0);
   // The reviewer's first sign-in changes the password the admin set.
   ASSERT_EQ(
       As({"user", "password", "@", "rita", "--user", "rita"}, Lines({REVIEWER_PW, REVIEWER_NEW_PW}))
@@ -180,6 +193,10 @@ TEST_P(Accounts, EveryRefusalIsOneLineAndChangesNothing) {
        {"user", "disable", "@", "rita", "--user", "nobody"},
        Lines({WRONG_PW}),
        "vandesk user: wrong account name or password\n"},
+      {"a disabled account",
+       {"import", "@", "--user", "dora", report},
+       Lines({OPERATOR_PW}),
+       "vandesk import: account dora is disabled\n"},
       {"a role that may not",
        {"user", "unlock", "@", "otto", "--user", "rita"},
        Lines({REVIEWER_NEW_PW}),
@@ -224,7 +241,7 @@ TEST_P(Accounts, EveryRefusalIsOneLineAndChangesNothing) {
     EXPECT_EQ(Plain({"user", "list", "@"}).out, listBefore) << c.what;
     const std::string trailAfter = Trail();
     // A failed sign-in adds its row to the trail, naming the account or "unknown account".
-    if (Holds(run.err, "wrong account name or password")) {
+    if (Holds(run.err, "wrong account name or password") || Holds(run.err, "disabled")) {
       ASSERT_GT(trailAfter.size(), trailBefore.size()) << c.what;
       const std::string added = trailAfter.substr(trailBefore.size());
       EXPECT_TRUE(Holds(added, "failed sign-in")) << c.what << ": " << added;
@@ -319,7 +336,9 @@ TEST_P(Accounts, TheTrailRecordsDownloadsImportsAndRearmsByWhoDidThem) {
   const std::string profile = WriteText("usual.profile", CELSIUS_PROFILE);
   ProgramRun run = Plain({"watch", "@", "--once", "--rearm", profile});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  run = Plain({"import", "@", FetchedReport()});
+  // VANDESK_USER set for other archives does not stand in the way of one without accounts.
+  run =
+      bench.Run("/usr/bin/env", {"VANDESK_USER=otto", VANDESK, "import", Where(), FetchedReport()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   // Without accounts, the operating system's user acts.
   const std::string user = Plain({"audit", "@"}).out.substr(27);
@@ -342,6 +361,16 @@ TEST_P(Accounts, TheTrailRecordsDownloadsImportsAndRearmsByWhoDidThem) {
   // Dates: everything today, nothing before 2000.
   EXPECT_EQ(Plain({"audit", "@", "--until", "2000-01-01"}).out, "");
   EXPECT_EQ(Plain({"audit", "@", "--since", "2000-01-01"}).out, Plain({"audit", "@"}).out);
+  // The printed trail: a PDF, the same bytes for the same trail.
+  const auto printed = [&](const std::string& name) {
+    const ProgramRun print = Plain({"audit", "@", "--pdf", bench.dir() + "/" + name});
+    EXPECT_EQ(print.exitCode, 0) << print.err;
+    std::ifstream file(bench.dir() + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  };
+  const std::string pdf = printed("trail.pdf");
+  EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(printed("again.pdf"), pdf);
   run = Plain({"audit", "@", "--record", "x"});
   EXPECT_EQ(run.err, "vandesk audit: --record 'x': not a record's id\n");
 }

@@ -43,6 +43,7 @@ class Signing : public ServerDeskFixture, public ::testing::WithParamInterface<B
       ServerDeskFixture::SetUp();
     }
     if (IsSkipped() || HasFatalFailure()) return;
+    passwordFile = WriteText("password", std::string(PASSWORD) + "\n");
     const ProgramRun watch = Desk({"watch", Where(), "--once", "--reference", "shipment=SH-1"});
     ASSERT_EQ(watch.exitCode, 0) << watch.err;
     AddAccounts({{"admin", "Ada Admin", ROLE_ADMIN},
@@ -55,8 +56,9 @@ class Signing : public ServerDeskFixture, public ::testing::WithParamInterface<B
 
   std::string Where() const { return GetParam() == BACKEND_FOLDER ? ArchivePath() : server.uri; }
 
-  // A file holding the password's line, for a run's standard input.
-  std::string PasswordFile() const { return WriteText("password", std::string(PASSWORD) + "\n"); }
+  // The file holding the password's line, for a run's standard input; written once, so that no
+  // run reads it while another is given it.
+  std::string PasswordFile() const { return passwordFile; }
 
   struct NewAccount {
     const char* name;
@@ -120,6 +122,8 @@ class Signing : public ServerDeskFixture, public ::testing::WithParamInterface<B
       ids.push_back(line.substr(0, line.find(',')));
     return ids;
   }
+
+  std::string passwordFile;
 
   // Whether a refusal is what the rules say: exit 1, one line naming `words`, nothing signed.
   void ExpectRefused(const ProgramRun& run, const std::string& words, std::size_t signatures) {

@@ -248,6 +248,12 @@ TEST_F(WatchFaults, SigkillAtAnyMomentLeavesAnArchiveThatVerifies) {
   EXPECT_EQ(static_cast<long>(ArchiveFiles(".txt").size()), records) << list.out;
   EXPECT_EQ(static_cast<long>(ArchiveFiles(".pdf").size()), records);
   EXPECT_EQ(static_cast<long>(ArchiveFiles(".json").size()), records);
+  // And none without the verdict recorded in its own transaction.
+  for (long id = 1; id <= records; ++id) {
+    const ProgramRun show = Desk({"show", ArchivePath(), std::to_string(id)});
+    EXPECT_EQ(show.out.find("verdict:         not recorded"), std::string::npos) << show.out;
+    EXPECT_NE(show.out.find("verdict:         "), std::string::npos) << show.out;
+  }
 }
 
 }  // namespace
