@@ -173,7 +173,9 @@ bool ReviewDesk::Check(const Request& request, Response& response) {
   if (OpenPath(request.path)) return false;
   const Who who = Identify(request);
   if (who.signedIn || who.readOnly) return false;
-  Redirect(response, who.cookieSent ? std::string(SIGN_IN_PATH) + "?ended=1" : SIGN_IN_PATH);
+  // A cookie that names no live session is one that has ended (or one of an earlier run).
+  const bool ended = who.cookieSent && !who.live;
+  Redirect(response, ended ? std::string(SIGN_IN_PATH) + "?ended=1" : SIGN_IN_PATH);
   return true;
 }
 
