@@ -38,6 +38,7 @@ void CheckAnswers(const MissionProfile& profile) {
   FUZZ_CHECK(profile.sampleRate >= 1);
   FUZZ_CHECK(profile.highThreshold >= -40 && profile.highThreshold <= highest);
   FUZZ_CHECK(profile.lowThreshold >= -40 && profile.lowThreshold <= highest);
+  FUZZ_CHECK(profile.lowThreshold < profile.highThreshold);
 }
 
 }  // namespace

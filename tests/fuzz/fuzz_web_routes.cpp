@@ -151,14 +151,13 @@ MemoryMission Mission(std::int64_t id, const std::string& serial, bool changedRe
   const struct {
     ServedFile kind;
     const char* extension;
-  } files[] = {
-      {ServedFile::kReport, ".txt"}, {ServedFile::kPdf, ".pdf"}, {ServedFile::kJson, ".json"}};
+  } files[] = {{SERVED_REPORT, ".txt"}, {SERVED_PDF, ".pdf"}, {SERVED_JSON, ".json"}};
   for (const auto& file : files) {
     const std::string bytes = "file " + std::to_string(id) + file.extension;
     mission.detail.files.push_back({file.kind, base + file.extension, DigestOf(bytes),
                                     static_cast<std::int64_t>(bytes.size())});
     mission.fileBytes[file.kind] =
-        changedReport && file.kind == ServedFile::kReport ? bytes + "!" : bytes;
+        changedReport && file.kind == SERVED_REPORT ? bytes + "!" : bytes;
   }
   mission.detail.statistics = {{"Samples", "420"}};
   mission.detail.alarms.push_back({'H', row.missionStart, row.missionStart, 30});

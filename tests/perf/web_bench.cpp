@@ -162,7 +162,7 @@ void ReviewFigures(const std::string& folder, WebSource& source, std::int64_t la
   ReviewDesk desk(source, *review, gate, ReviewDeskOptions{});
   ListenAddress address;
   ParseListenAddress("127.0.0.1:0", address, error);
-  WebServer server(source, address, gate, ServerLimits{}, {}, &desk);
+  WebServer server(source, address, gate, ServerLimits{}, {}, 'C', &desk);
   std::uint16_t port = 0;
   if (!server.Bind(port, error)) std::exit(1);
   std::thread serving([&] { server.Run(); });

@@ -321,6 +321,24 @@ void ThresholdLabel(Canvas& measure, const ChartReport& report, const LayoutUnit
   texts.push_back(std::move(label));
 }
 
+// The height of the empty log's note: the middle of the widest band between the panel's top,
+// the threshold lines drawn and the alarm strip, so no line runs through its words.
+double EmptyNoteMiddle(const ChartReport& report, const LogPanelLayout& log) {
+  std::vector<double> edges = {log.area.top, log.area.bottom - log.alarmStrip};
+  if (log.showHigh) edges.push_back(ScaleAt(log.temperature, report.highThreshold));
+  if (log.showLow) edges.push_back(ScaleAt(log.temperature, report.lowThreshold));
+  std::sort(edges.begin(), edges.end());
+  double middle = (edges.front() + edges.back()) / 2;
+  double widest = -1;
+  for (std::size_t i = 1; i < edges.size(); ++i) {
+    if (edges[i] - edges[i - 1] > widest) {
+      widest = edges[i] - edges[i - 1];
+      middle = (edges[i] + edges[i - 1]) / 2;
+    }
+  }
+  return middle;
+}
+
 void ThresholdLabels(Canvas& measure, const ChartReport& report, const LayoutUnits& units,
                      const LogPanelLayout& log, std::vector<ChartText>& texts) {
   std::vector<Box> taken;
@@ -334,7 +352,7 @@ void ThresholdLabels(Canvas& measure, const ChartReport& report, const LayoutUni
     const double halfWidth = (note.box.right - note.box.left) / 2;
     const double halfHeight = (note.box.bottom - note.box.top) / 2;
     const double x = (log.area.left + log.area.right) / 2;
-    const double y = (log.area.top + log.area.bottom) / 2;
+    const double y = EmptyNoteMiddle(report, log);
     note.box = {x - halfWidth, y - halfHeight, x + halfWidth, y + halfHeight};
     taken.push_back(note.box);
     texts.push_back(std::move(note));

@@ -8,10 +8,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "vandesk/archive/record_columns.h"
 #include "vandesk/archive/store/archive_state.h"
 #include "vandesk/archive/store/postgres_store.h"
 #include "vandesk/archive/store/sqlite_store.h"
+#include "vandesk/archive/store/store_sql.h"
 #include "vandesk/base/logger_serial.h"
 #include "vandesk/postgres/postgres_uri.h"
 
@@ -37,16 +41,15 @@ ArchiveResult OpenServerArchive(const char* uri, const ArchiveOptions& options, 
   StoreHandle* handle = nullptr;
   const ArchiveResult opened = backend.open(uri, store, &handle, message);
   if (opened != ARCHIVE_OK) return opened;
-  archive.state = new ArchiveState{&backend, handle, -1, {}, {}};
+  archive.state = new ArchiveState{&backend, handle, -1, {}, options.readOnly, {}};
   std::snprintf(archive.state->location, sizeof archive.state->location, "%s",
                 MaskPassword(uri).c_str());
   return ARCHIVE_OK;
 }
 
-}  // namespace
-
-ArchiveResult OpenArchive(const char* folder, const ArchiveOptions& options, Archive& archive,
-                          ArchiveMessage& message) {
+// Opens the archive as `options` ask, once.
+ArchiveResult OpenArchiveAs(const char* folder, const ArchiveOptions& options, Archive& archive,
+                            ArchiveMessage& message) {
   archive = Archive{};
   if (IsPostgresUri(folder)) return OpenServerArchive(folder, options, archive, message);
   if (std::strlen(folder) >= ARCHIVE_LOCATION_SIZE) {
@@ -70,9 +73,26 @@ ArchiveResult OpenArchive(const char* folder, const ArchiveOptions& options, Arc
     close(fd);
     return opened;
   }
-  archive.state = new ArchiveState{&backend, handle, fd, {}, {}};
+  archive.state = new ArchiveState{&backend, handle, fd, {}, options.readOnly, {}};
   std::snprintf(archive.state->location, sizeof archive.state->location, "%s", folder);
   return ARCHIVE_OK;
+}
+
+}  // namespace
+
+ArchiveResult OpenArchive(const char* folder, const ArchiveOptions& options, Archive& archive,
+                          ArchiveMessage& message) {
+  const ArchiveResult result = OpenArchiveAs(folder, options, archive, message);
+  if (result != ARCHIVE_UNWRITABLE || !options.readWhenUnwritable || options.readOnly)
+    return result;
+  ArchiveOptions reading = options;
+  reading.create = false;
+  reading.readOnly = true;
+  return OpenArchiveAs(folder, reading, archive, message);
+}
+
+bool ArchiveIsReadOnly(const Archive& archive) {
+  return archive.state != nullptr && archive.state->readOnly;
 }
 
 void CloseArchive(Archive& archive) {
@@ -122,7 +142,27 @@ ArchiveResult ListRecords(Archive& archive, const RecordFilter& filter, RecordVi
 
 ArchiveResult ShowRecord(Archive& archive, int64_t id, MissionRecord& record,
                          ArchiveMessage& message) {
-  return archive.state->backend->get(archive.state->store, id, record, message);
+  const ArchiveResult result =
+      archive.state->backend->get(archive.state->store, id, record, message);
+  if (result != ARCHIVE_OK) return result;
+  return FindSameMission(archive, record.id, record, message);
+}
+
+ArchiveResult FindSameMission(Archive& archive, int64_t beforeId, MissionRecord& record,
+                              ArchiveMessage& message) {
+  std::vector<std::string> params;
+  for (const char* name : {"serial", "mission_start", "samples", "first_sample", "last_sample",
+                           "minimum", "maximum", "mean", "mean_kinetic"}) {
+    for (int i = 0; i < RECORD_COLUMN_COUNT; ++i) {
+      if (std::strcmp(RECORD_COLUMNS[i].name, name) != 0) continue;
+      char text[RECORD_NAME_SIZE];
+      FormatColumn(record, RECORD_COLUMNS[i], text, sizeof text);
+      params.emplace_back(text);
+    }
+  }
+  params.push_back(std::to_string(beforeId));
+  return archive.state->backend->firstId(archive.state->store, SQL_FIND_SAME_MISSION, params,
+                                         record.sameMissionAs, message);
 }
 
 ArchiveResult ExportRecords(Archive& archive, RecordVisitor visit, void* context,

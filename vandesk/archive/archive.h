@@ -27,8 +27,12 @@ struct ArchiveOptions {
   bool create = 0;  // make the folder and the database when they are not there
   int32_t busyTimeoutMs = DEFAULT_BUSY_TIMEOUT_MS;
   // Open the database read-only (a reader such as the web view): nothing can be written through
-  // it, and the schema must be the current one, since a reader does not upgrade it.
+  // it, nothing is written to open it (no switch of the journal, no schema step), and the schema
+  // must be the current one, since a reader does not upgrade it.
   bool readOnly = 0;
+  // Open it for writing where the archive can be written, and read-only where it cannot (a
+  // checker such as verify, which removes leftovers only where it may).
+  bool readWhenUnwritable = 0;
 };
 
 // Opens the archive in `folder`, or on the server a URI names (`create` then makes the schema
@@ -36,6 +40,9 @@ struct ArchiveOptions {
 ArchiveResult OpenArchive(const char* folder, const ArchiveOptions& options, Archive& archive,
                           ArchiveMessage& message);
 void CloseArchive(Archive& archive);
+
+// Whether the archive was opened read-only: nothing is written or removed through it.
+bool ArchiveIsReadOnly(const Archive& archive);
 
 // Where the archive is, for messages: its folder, or its server's URI with the password masked.
 const char* ArchiveLocationText(const Archive& archive);
@@ -71,16 +78,18 @@ bool ArchiveFileIsThere(Archive& archive, const char* name);
 // read from several threads at once.
 bool ArchiveFilesShareTheStore(const Archive& archive);
 
-// Whether a download could take `name` (relative, without extension): no report file holds it in
-// the archive's folder. A hint only (a server archive says yes); ArchiveDownload has the last
-// word.
+// Whether a download could take `name` (relative, without extension): no record holds it, nor
+// a report file in the archive's folder. A hint only (another desk may take it meanwhile);
+// ArchiveDownload has the last word.
 bool ArchiveNameLooksFree(const Archive& archive, const char* name);
 
 // Archives a download under `name` (relative, without extension; see vandesk/naming), or under
 // "name-2", "name-3" ... when a file or a record holds it already: never over an earlier file.
 // The files are written and synced, named, their folder synced, and then the record commits;
 // on any fault nothing of it stays. `record` gives the download's facts; the archive fills in
-// its id, name, files, digests and excursion mark.
+// its id, name, files, digests, excursion mark and the earlier record of the same mission. An
+// imported report the archive holds already (the same SHA-256) is refused: ARCHIVE_DUPLICATE,
+// naming its record.
 // On a server archive the files go into the database with the record, in one transaction.
 ArchiveResult ArchiveDownload(Archive& archive, const char* name, const DownloadFile* files,
                               int32_t count, MissionRecord& record, ArchiveMessage& message);
@@ -105,9 +114,16 @@ ArchiveResult AppendRecords(Archive& archive, MissionRecord* records, int32_t co
 ArchiveResult ListRecords(Archive& archive, const RecordFilter& filter, RecordVisitor visit,
                           void* context, ArchiveMessage& message);
 
-// One record; ARCHIVE_NOT_FOUND when none has the id.
+// One record, with the first earlier record of the same mission in `sameMissionAs`;
+// ARCHIVE_NOT_FOUND when none has the id.
 ArchiveResult ShowRecord(Archive& archive, int64_t id, MissionRecord& record,
                          ArchiveMessage& message);
+
+// The first record before `beforeId` of the same mission as `record` (the same serial, mission
+// start, samples, first and last sample, and the log's statistics) into record.sameMissionAs;
+// 0 when there is none.
+ArchiveResult FindSameMission(Archive& archive, int64_t beforeId, MissionRecord& record,
+                              ArchiveMessage& message);
 
 // Every record, oldest first.
 ArchiveResult ExportRecords(Archive& archive, RecordVisitor visit, void* context,

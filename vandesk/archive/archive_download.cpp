@@ -3,6 +3,7 @@
 // A backend that keeps the files takes them with the record, in one transaction.
 #include <sys/random.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "vandesk/archive/durable_files.h"
 #include "vandesk/archive/record_digest.h"
 #include "vandesk/archive/store/archive_state.h"
+#include "vandesk/archive/store/store_sql.h"
 #include "vandesk/base/hex_text.h"
 #include "vandesk/naming/archive_name.h"
 
@@ -191,6 +193,7 @@ ArchiveResult FindRecorded(Archive& archive, const char* key, MissionRecord& rec
   if (result != ARCHIVE_OK || id == 0) return result;
   result = archive.state->backend->get(archive.state->store, id, record, message);
   found = result == ARCHIVE_OK;
+  if (found) result = FindSameMission(archive, record.id, record, message);
   return result;
 }
 
@@ -265,6 +268,30 @@ ArchiveResult ArchiveInStore(Archive& archive, const char* name, const DownloadF
                       static_cast<long>(NAME_NUMBERS_MAX + 1));
 }
 
+// An imported report the archive holds already, by its SHA-256, is refused, naming its record:
+// it would be one download recorded twice. (Two downloads of one logger in one second give one
+// report too; each is a download of its own, and its line says it is the same mission.)
+ArchiveResult RefuseArchivedReport(Archive& archive, const MissionRecord& record,
+                                   const DownloadFile* files, int32_t count,
+                                   ArchiveMessage& message) {
+  for (int32_t i = 0; record.imported != 0 && i < count; ++i) {
+    if (files[i].kind != FILE_REPORT) continue;
+    char digest[DIGEST_TEXT_SIZE] = {};
+    Sha256Text(std::string_view(files[i].bytes, files[i].size), digest);
+    int64_t id = 0;
+    const ArchiveResult result = archive.state->backend->firstId(
+        archive.state->store, SQL_FIND_REPORT, {digest}, id, message);
+    if (result != ARCHIVE_OK) return result;
+    if (id != 0) {
+      return ArchiveFault(message, ARCHIVE_DUPLICATE,
+                          "the report is in the archive already, as record %lld (the same "
+                          "SHA-256); nothing was recorded",
+                          static_cast<long long>(id));
+    }
+  }
+  return ARCHIVE_OK;
+}
+
 ArchiveResult ArchiveWithKey(Archive& archive, const char* key, const char* name,
                              const DownloadFile* files, int32_t count, MissionRecord& record,
                              const std::vector<ChainRow>& withRows, ArchiveMessage& message) {
@@ -275,6 +302,9 @@ ArchiveResult ArchiveWithKey(Archive& archive, const char* key, const char* name
   bool found = false;
   result = FindRecorded(archive, key, record, found, message);
   if (result != ARCHIVE_OK || found) return result;
+  result = RefuseArchivedReport(archive, record, files, count, message);
+  if (result == ARCHIVE_OK) result = FindSameMission(archive, INT64_MAX, record, message);
+  if (result != ARCHIVE_OK) return result;
   if (archive.state->backend->keepsFiles != 0) {
     return ArchiveInStore(archive, name, files, count, record, key, withRows, message);
   }

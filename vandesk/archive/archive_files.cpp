@@ -123,7 +123,13 @@ bool ArchiveFilesShareTheStore(const Archive& archive) {
 
 bool ArchiveNameLooksFree(const Archive& archive, const char* name) {
   const ArchiveState& state = *archive.state;
-  if (state.folderFd < 0) return true;  // a server's archive: the name is its database's
+  // A record holds the name, in either backend: ArchiveDownload would number it.
+  bool taken = false;
+  ArchiveMessage message{};
+  if (state.backend->nameTaken(state.store, name, taken, message) == ARCHIVE_OK && taken) {
+    return false;
+  }
+  if (state.folderFd < 0) return true;  // a server's archive keeps no files in a folder
   const std::string report = std::string(name) + FILE_EXTENSIONS[FILE_REPORT];
   return faccessat(state.folderFd, report.c_str(), F_OK, 0) != 0;
 }

@@ -17,6 +17,7 @@ enum ArchiveResult : int16_t {
   ARCHIVE_UNREACHABLE = 10,    // the archive's server does not answer, or the connection was lost
   ARCHIVE_NAME_TOO_LONG = 11,  // the archive's folder name is longer than the archive holds
   ARCHIVE_OLD_SCHEMA = 12,  // a reader met a schema older than this build's; a writer upgrades it
+  ARCHIVE_DUPLICATE = 13,   // an imported report the archive holds already (the same SHA-256)
 };
 
 struct ArchiveMessage {

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "vandesk/archive/archive_accounts.h"
@@ -19,6 +20,7 @@
 #include "vandesk/archive/record_check.h"
 #include "vandesk/archive/record_digest.h"
 #include "vandesk/archive/store/archive_state.h"
+#include "vandesk/archive/unnamed_files.h"
 
 namespace {
 
@@ -57,6 +59,7 @@ struct Check {
   std::vector<ChainRow> changed;  // rows whose digest did not hold, for the second look
   int64_t lastMissionId = 0;
   RecordCheck record;
+  std::unordered_set<std::string> named;  // every file a record names, in a folder archive
 };
 
 __attribute__((format(printf, 5, 6))) void Note(Check& check, int64_t id, int16_t finding,
@@ -84,7 +87,12 @@ void NoteMissing(Check& check, int64_t first, int64_t last, const char* where) {
 void NoteFinding(Check& check, const MissionRecord& record, const RecordFinding& found) {
   const long long id = static_cast<long long>(record.id);
   if (found.kind < 0) {
-    if (found.finding == FINDING_RECORD_CHANGED) {
+    if (found.finding == FINDING_RECORD_CHANGED && !found.why.empty()) {
+      Note(check, record.id, found.finding, true,
+           "record %lld has changed since it was recorded (its %s holds a value that is not of "
+           "its type or size)",
+           id, found.why.c_str());
+    } else if (found.finding == FINDING_RECORD_CHANGED) {
       Note(check, record.id, found.finding, true,
            "record %lld has changed since it was recorded (its digest does not match)", id);
     } else {
@@ -235,6 +243,12 @@ int16_t CheckRecord(const MissionRecord& record, void* context) {
   check.summary.files += check.record.filesRead;
   for (const RecordFinding& finding : check.record.findings)
     NoteFinding(check, record, finding);
+  if (check.archive.state->folderFd >= 0) {
+    for (int kind = 0; kind < FILE_KINDS; ++kind) {
+      const ArchiveFile& file = RecordFile(record, kind);
+      if (file.name[0] != '\0') check.named.insert(file.name);
+    }
+  }
   if (!inChain) {
     Note(check, record.id, FINDING_CHAIN_BROKEN, true,
          "record %lld was added outside the archive (it has no place in the chain)",
@@ -340,10 +354,29 @@ struct LeftoverContext {
 void NoteLeftover(const char* name, bool removed, void* context) {
   Check& check = static_cast<LeftoverContext*>(context)->check;
   if (removed) {
+    ++check.summary.leftoversRemoved;
     Note(check, 0, FINDING_LEFTOVER, false, "removed %s, left by an interrupted download", name);
   } else {
     Note(check, 0, FINDING_LEFTOVER, true, "%s was left by an interrupted download", name);
   }
+}
+
+void NoteUnnamed(const std::string& name, void* context) {
+  Note(*static_cast<Check*>(context), 0, FINDING_UNNAMED_FILE, true, "%s is named by no record",
+       name.c_str());
+}
+
+// The files no record names, each a problem, and then what they mean, once.
+ArchiveResult CheckUnnamedFiles(Check& check, ArchiveMessage& message) {
+  const ArchiveState& state = *check.archive.state;
+  int64_t unnamed = 0;
+  const ArchiveResult result = FindUnnamedFiles(state.folderFd, *state.backend, state.store,
+                                                check.named, NoteUnnamed, &check, unnamed, message);
+  if (result != ARCHIVE_OK || unnamed == 0) return result;
+  Note(check, 0, FINDING_UNNAMED_FILE, false,
+       "%lld %s named by no record: records may have been lost", static_cast<long long>(unnamed),
+       unnamed == 1 ? "file" : "files");
+  return ARCHIVE_OK;
 }
 
 }  // namespace
@@ -351,14 +384,15 @@ void NoteLeftover(const char* name, bool removed, void* context) {
 ArchiveResult VerifyArchive(Archive& archive, const VerifyOptions& options, VerifyVisitor visit,
                             void* context, VerifySummary& summary, ArchiveMessage& message) {
   summary = VerifySummary{};
-  Check check{archive, visit, context, summary, {}, {}, {}, {}, 0, {}};
-  LeftoverContext leftovers{check, options.removeLeftovers};
+  Check check{archive, visit, context, summary, {}, {}, {}, {}, 0, {}, {}};
+  // An archive opened read-only is checked as it is: its leftovers are named, not removed.
+  const bool remove = options.removeLeftovers && !archive.state->readOnly;
+  LeftoverContext leftovers{check, remove};
   // A server archive has no folder, and a download that did not commit leaves nothing there.
   ArchiveResult result = ARCHIVE_OK;
   if (archive.state->folderFd >= 0) {
     result = FindLeftovers(archive.state->folderFd, *archive.state->backend, archive.state->store,
-                           options.removeLeftovers, NoteLeftover, &leftovers, summary.leftovers,
-                           message);
+                           remove, NoteLeftover, &leftovers, summary.leftovers, message);
   }
   if (result != ARCHIVE_OK) return result;
   ChainHead before{}, after{};
@@ -376,5 +410,8 @@ ArchiveResult VerifyArchive(Archive& archive, const VerifyOptions& options, Veri
     NoteChangedRow(check, row);
   CheckLinks(check);
   CheckEnd(check, before, after);
-  return CheckAccounts(check, message);
+  result = CheckAccounts(check, message);
+  if (result == ARCHIVE_OK && archive.state->folderFd >= 0)
+    return CheckUnnamedFiles(check, message);
+  return result;
 }

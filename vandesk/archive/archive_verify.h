@@ -19,7 +19,9 @@ struct VerifyNote {
 using VerifyVisitor = void (*)(const VerifyNote& note, void* context);
 
 struct VerifyOptions {
-  bool removeLeftovers = 1;  // remove them (named, not problems) rather than count them
+  // Remove them (named, not problems) rather than count them; never on an archive opened
+  // read-only.
+  bool removeLeftovers = 1;
 };
 
 struct VerifySummary {
@@ -27,7 +29,8 @@ struct VerifySummary {
   int64_t rows;  // positions of the chain, records among them
   int64_t files;
   int64_t problems;
-  int64_t leftovers;
+  int64_t leftovers;         // found
+  int64_t leftoversRemoved;  // of those, removed
 };
 
 // ARCHIVE_OK when the check could run; what it found is in the summary and was handed, one

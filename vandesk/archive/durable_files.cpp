@@ -127,8 +127,8 @@ void RemoveTemp(int archiveFd, TempFile& temp) {
   temp.name[0] = '\0';
 }
 
-void RemoveName(int archiveFd, const char* name) {
-  unlinkat(archiveFd, name, 0);
+bool RemoveName(int archiveFd, const char* name) {
+  return unlinkat(archiveFd, name, 0) == 0;
 }
 
 void SetWriteFunction(WriteFunction write) {

@@ -40,7 +40,8 @@ ArchiveResult SyncFolder(int archiveFd, const char* folder, ArchiveMessage& mess
 
 // Removes the name, closing the temporary file's descriptor when there is one.
 void RemoveTemp(int archiveFd, TempFile& temp);
-void RemoveName(int archiveFd, const char* name);
+// Removes a file's name; false when it could not be removed (a folder, no permission).
+bool RemoveName(int archiveFd, const char* name);
 
 // Test seam: the write(2) the files are written with; nullptr puts it back.
 using WriteFunction = ssize_t (*)(int fd, const void* bytes, std::size_t size);

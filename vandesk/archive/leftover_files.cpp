@@ -93,6 +93,13 @@ void Report(Search& search, const std::string& name, bool removed) {
   if (search.visit != nullptr) search.visit(name.c_str(), removed ? 1 : 0, search.context);
 }
 
+// Removes `name` when asked to, and says whether it went: one that could not be removed is
+// reported as left, never as removed.
+void TakeName(Search& search, const std::string& name) {
+  const bool removed = search.remove != 0 && RemoveName(search.archiveFd, name.c_str());
+  Report(search, name, removed);
+}
+
 ArchiveResult TakeLeftover(Search& search, const std::string& folder, const std::string& name) {
   struct stat status;
   if (fstatat(search.archiveFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return ARCHIVE_OK;
@@ -101,12 +108,9 @@ ArchiveResult TakeLeftover(Search& search, const std::string& folder, const std:
     const ArchiveResult result = UnrecordedTwins(search, folder, status, twins);
     if (result != ARCHIVE_OK) return result;
   }
-  for (const std::string& twin : twins) {
-    if (search.remove != 0) RemoveName(search.archiveFd, twin.c_str());
-    Report(search, twin, search.remove != 0);
-  }
-  if (search.remove != 0) RemoveName(search.archiveFd, name.c_str());
-  Report(search, name, search.remove != 0);
+  for (const std::string& twin : twins)
+    TakeName(search, twin);
+  TakeName(search, name);
   if (search.remove == 0) return ARCHIVE_OK;
   return SyncFolder(search.archiveFd, folder.c_str(), search.message);
 }
@@ -128,15 +132,13 @@ ArchiveResult SearchFolder(Search& search, const std::string& folder, int depth)
   while (const dirent* entry = readdir(dir)) {
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
     const std::string name = Join(folder, entry->d_name);
-    const long pid = TempFileWriter(entry->d_name);
+    struct stat status;
+    if (fstatat(dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    // The desk writes its temporary files as files: a folder of that name is no leftover.
+    const long pid = S_ISDIR(status.st_mode) ? 0 : TempFileWriter(entry->d_name);
     if (pid > 0) {
       if (!WriterRunning(search.archiveFd, name, pid)) leftovers.push_back(name);
-      continue;
-    }
-    struct stat status;
-    if (entry->d_name[0] != '.' &&
-        fstatat(dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISDIR(status.st_mode)) {
+    } else if (entry->d_name[0] != '.' && S_ISDIR(status.st_mode)) {
       folders.push_back(name);
     }
   }

@@ -52,6 +52,14 @@ struct MissionRecord {
   ArchiveFile json;
   char previousDigest[DIGEST_TEXT_SIZE];  // of the record before it; empty for the first
   char recordDigest[DIGEST_TEXT_SIZE];    // of this record's content and previousDigest
+  // Set by the store on reading: the first column whose stored value is not of its type or
+  // does not fit its field whole (the field then holds it narrowed or cut, so the record has
+  // changed whatever its digest says); null when every value was read whole.
+  const char* unfitColumn;
+  // Given by the archive, not stored: the first earlier record of the same mission (the same
+  // serial, mission start, samples and log), as a download is archived and a record shown; 0
+  // when there is none.
+  int64_t sameMissionAs;
 };
 
 inline ArchiveFile& RecordFile(MissionRecord& record, int kind) {

@@ -2,8 +2,11 @@
 #include "vandesk/archive/record_columns.h"
 
 #include <cinttypes>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -91,6 +94,17 @@ void SetColumnInteger(MissionRecord& record, const RecordColumn& column, int64_t
   }
 }
 
+bool IntegerFits(const RecordColumn& column, int64_t value) {
+  switch (column.kind) {
+    case COLUMN_INT32:
+      return value >= INT32_MIN && value <= INT32_MAX;
+    case COLUMN_INT16:
+      return value >= INT16_MIN && value <= INT16_MAX;
+    default:
+      return column.kind == COLUMN_INT64;
+  }
+}
+
 double ColumnReal(const MissionRecord& record, const RecordColumn& column) {
   double value;
   std::memcpy(&value, ColumnText(record, column), sizeof value);
@@ -114,4 +128,14 @@ void FormatColumn(const MissionRecord& record, const RecordColumn& column, char*
       std::snprintf(text, size, "%" PRId64, ColumnInteger(record, column));
       return;
   }
+}
+
+bool ColumnHasValue(const MissionRecord& record, const RecordColumn& column) {
+  if (record.samples > 0) return true;
+  for (const std::size_t figure :
+       {offsetof(MissionRecord, minimum), offsetof(MissionRecord, maximum),
+        offsetof(MissionRecord, mean), offsetof(MissionRecord, meanKinetic)}) {
+    if (column.offset == figure) return false;
+  }
+  return true;
 }

@@ -32,6 +32,13 @@ void SetColumnInteger(MissionRecord& record, const RecordColumn& column, int64_t
 double ColumnReal(const MissionRecord& record, const RecordColumn& column);
 void SetColumnReal(MissionRecord& record, const RecordColumn& column, double value);
 
+// False for a figure worked out from the log (minimum, maximum, mean, mean kinetic) of a record
+// without samples: it holds 0 but means nothing, so the outputs give no value for it.
+bool ColumnHasValue(const MissionRecord& record, const RecordColumn& column);
+
+// Whether an integer the store holds fits the column's field whole.
+bool IntegerFits(const RecordColumn& column, int64_t value);
+
 // The column's value as text: integers in decimal, reals with 17 significant digits (they read
 // back to the same value), texts as they are. At most `size` bytes, NUL included.
 void FormatColumn(const MissionRecord& record, const RecordColumn& column, char* text,

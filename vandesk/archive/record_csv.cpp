@@ -52,6 +52,8 @@ int FormatCsvRow(const MissionRecord& record, char* text, std::size_t size) {
   char value[RECORD_NAME_SIZE + 8];
   for (int i = 0; i < RECORD_COLUMN_COUNT; ++i) {
     if (i > 0) line.Put(',');
+    // A figure without samples is an empty field, as a spreadsheet reads a missing value.
+    if (!ColumnHasValue(record, RECORD_COLUMNS[i])) continue;
     FormatColumn(record, RECORD_COLUMNS[i], value, sizeof value);
     line.PutValue(value);
   }

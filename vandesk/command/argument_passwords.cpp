@@ -29,7 +29,7 @@ void StarChangedPart(char* text, const std::string& masked) {
 
 bool HideArgumentPasswords(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
-    if (!IsPostgresUri(argv[i])) continue;
+    if (!IsPostgresUri(argv[i]) && !LooksLikeKeyValueString(argv[i])) continue;
     const std::string masked = MaskPassword(argv[i]);
     if (masked == argv[i]) continue;
     // The copy lives as long as the process, as the arguments themselves do.

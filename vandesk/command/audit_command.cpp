@@ -310,7 +310,7 @@ int RunAuditCommand(int argc, char** argv, int first) {
   ArchiveLocation location{};
   Archive archive;
   if (!ReadArchiveLocation(parsed.operands[0], location, why) ||
-      !OpenArchiveAt(location, false, archive, why)) {
+      !OpenArchiveAt(location, ARCHIVE_TO_READ, archive, why)) {
     return CommandFailure("audit", why);
   }
   bool written = true;

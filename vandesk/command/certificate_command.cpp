@@ -31,7 +31,7 @@ bool WriteOutput(const std::string& named, const std::string& pdf, std::string& 
 bool MakeCertificate(const ArchiveLocation& location, int64_t id, std::string& pdf,
                      std::string& why) {
   Archive archive;
-  if (!OpenArchiveAt(location, false, archive, why)) return false;
+  if (!OpenArchiveAt(location, ARCHIVE_TO_READ, archive, why)) return false;
   MissionRecord record{};
   MissionState state;
   ArchiveMessage message{};

@@ -2,6 +2,10 @@
 #include "vandesk/command/desk_line.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "vanchart/statistics/statistics_rows.h"
 
 namespace {
 
@@ -15,7 +19,20 @@ std::string Temperature(const char* label, bool known, double value, const char*
   return text;
 }
 
+// "clock 2 h 0 min ahead of the PC", to the whole minute: the log's times come from that clock.
+std::string ClockOff(const DownloadTiming& download) {
+  const int64_t offset = download.loggerClockOffsetSeconds;
+  return "clock " + FormatMinutes(std::llabs(offset) / 60) +
+         (offset > 0 ? " ahead of the PC" : " behind the PC");
+}
+
 }  // namespace
+
+std::vector<std::string> AttentionFacts(const MissionStatistics& stats) {
+  std::vector<std::string> facts;
+  if (stats.download.loggerClockOff) facts.push_back(ClockOff(stats.download));
+  return facts;
+}
 
 DeskFigures DeskLineFigures(const ChartReport& report, const MissionStatistics& stats) {
   DeskFigures figures;

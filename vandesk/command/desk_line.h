@@ -1,6 +1,6 @@
 // The one line the desk prints for a logger it archived: serial, samples, minimum, maximum,
 // mean kinetic temperature and excursions (the logger's alarm periods), then the facts the desk
-// adds (its verdict, the re-arm, and whatever else a fact of its own), and the report's file last.
+// adds (its verdict, the re-arm, what else a user must see at once), and the report's file last.
 #pragma once
 
 #include <string>
@@ -33,3 +33,7 @@ std::string FormatDeskLine(const DeskFigures& figures, const std::vector<std::st
 // The fact of a re-arm: "re-armed 10 min 2.0-8.0 C roll-over no" (the sample rate, the
 // thresholds in the profile's unit, roll-over), "delay 30 min" after the rate when it starts late.
 std::string RearmFact(const MissionProfile& profile);
+
+// The facts of a download that need attention at once: "clock 2 h 0 min ahead of the PC" when
+// the logger's clock stood more than a minute off the PC's.
+std::vector<std::string> AttentionFacts(const MissionStatistics& stats);

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "vandesk/archive/archive_chain.h"
 #include "vandesk/archive/chain_text.h"
@@ -11,6 +13,7 @@
 #include "vandesk/base/backoff.h"
 #include "vandesk/command/download_facts.h"
 #include "vandesk/command/mission_outputs.h"
+#include "vandesk/command/record_output.h"
 #include "vandesk/desk/desk_display.h"
 #include "vandesk/desk/desk_stop.h"
 #include "vandesk/naming/archive_name.h"
@@ -116,7 +119,7 @@ bool ArchiveOnce(Archive& archive, const std::string& name, const DownloadFile (
 bool OpenKeeping(const ArchiveLocation& location, const std::string& pattern,
                  DownloadKeeping& keeping, std::string& why, int32_t busyTimeoutMs) {
   keeping.pattern = pattern;
-  if (!OpenArchiveAt(location, true, keeping.archive, why, busyTimeoutMs)) return false;
+  if (!OpenArchiveAt(location, ARCHIVE_TO_WRITE, keeping.archive, why, busyTimeoutMs)) return false;
   // A folder as the user named it; a server's URI as the archive shows it, its password masked.
   keeping.shownFolder =
       location.kind == ARCHIVE_DIRECTORY ? location.text : ArchiveLocationText(keeping.archive);
@@ -163,6 +166,9 @@ bool KeepReport(DownloadKeeping& keeping, const ReportToKeep& report, KeptDownlo
   keeping.lastRecordId = record.id;
   kept.imported = report.imported;
   kept.file = keeping.shownFolder + "/" + record.report.name;
+  // What else a user must see at once: the logger's clock off, a mission archived before.
+  kept.noticed = AttentionFacts(outputs.stats);
+  if (record.sameMissionAs != 0) kept.noticed.push_back(SameMissionText(record));
   return true;
 }
 

@@ -69,7 +69,7 @@ int RunExportCommand(int argc, char** argv, int first) {
   ArchiveLocation location{};
   Archive archive;
   if (!ReadArchiveLocation(parsed.operands[0], location, why) ||
-      !OpenArchiveAt(location, false, archive, why)) {
+      !OpenArchiveAt(location, ARCHIVE_TO_READ, archive, why)) {
     return CommandFailure("export", why);
   }
   const bool exported =

@@ -26,6 +26,7 @@ std::vector<std::string> KeptFacts(const KeptDownload& kept, const MissionProfil
   std::vector<std::string> facts;
   facts.push_back(kept.verdict.text);
   if (rearmed != nullptr) facts.push_back(RearmFact(*rearmed));
+  facts.insert(facts.end(), kept.noticed.begin(), kept.noticed.end());
   return facts;
 }
 

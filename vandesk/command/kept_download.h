@@ -18,11 +18,12 @@ struct KeptDownload {
   std::vector<MissionReference> references;
   int64_t recordId = 0;
   bool imported = false;
-  std::string file;  // the report's file as the user named the archive
+  std::string file;                  // the report's file as the user named the archive
+  std::vector<std::string> noticed;  // what else a user must see at once (clock off, same mission)
 };
 
 // The facts between the excursions and the file, one entry each: the verdict, then the re-arm
-// when `rearmed` names the profile the logger was started with.
+// when `rearmed` names the profile the logger was started with, then what was noticed.
 std::vector<std::string> KeptFacts(const KeptDownload& kept, const MissionProfile* rearmed);
 
 // The desk's line for it.

@@ -138,7 +138,7 @@ int RunListCommand(int argc, char** argv, int first) {
                  : isatty(STDOUT_FILENO) == 1    ? FORM_TABLE
                                                  : FORM_TABBED;
   Archive archive;
-  if (!OpenArchiveAt(location, false, archive, why)) return CommandFailure("list", why);
+  if (!OpenArchiveAt(location, ARCHIVE_TO_READ, archive, why)) return CommandFailure("list", why);
   ArchiveMessage message{};
   ArchiveResult result = ARCHIVE_OK;
   if (listing.awaitingOnly) result = ReadMissionStates(archive, listing.states, message);

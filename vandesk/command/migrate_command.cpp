@@ -48,7 +48,7 @@ int RunMigrateCommand(int argc, char** argv, int first) {
     return CommandFailure("migrate", why);
   }
   Archive from;
-  if (!OpenArchiveAt(source, false, from, why)) return CommandFailure("migrate", why);
+  if (!OpenArchiveAt(source, ARCHIVE_TO_CHECK, from, why)) return CommandFailure("migrate", why);
   // Moving a whole archive is a copy of all of it: the folder's accounts decide who may.
   ActingAccount acting;
   if (!SignInToAct(from, signIn, ACTION_BACKUP, acting, why)) {
@@ -56,7 +56,7 @@ int RunMigrateCommand(int argc, char** argv, int first) {
     return CommandFailure("migrate", why);
   }
   Archive to;
-  if (!OpenArchiveAt(target, true, to, why)) {
+  if (!OpenArchiveAt(target, ARCHIVE_TO_WRITE, to, why)) {
     CloseArchive(from);
     return CommandFailure("migrate", why);
   }

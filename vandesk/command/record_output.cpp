@@ -2,34 +2,26 @@
 #include "vandesk/command/record_output.h"
 
 #include <cstring>
-#include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "vanchart/statistics/mission_statistics.h"
+#include "vanchart/statistics/readable_time.h"
+#include "vanchart/statistics/statistics_rows.h"
 #include "vandesk/archive/record_columns.h"
 
 namespace {
 
-std::string Local(int64_t seconds) {
-  const std::time_t when = static_cast<std::time_t>(seconds);
-  std::tm local{};
-  localtime_r(&when, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
-  return text;
+// The local time `offset` seconds east of UTC as vanchart's calendar counts it.
+LocalSecond AtOffset(int64_t utcSeconds, int64_t offset) {
+  const int64_t local = utcSeconds + offset;
+  const int64_t second = ((local % 60) + 60) % 60;
+  return {MinuteFromCount((local - second) / 60), static_cast<int>(second)};
 }
 
-// "YYYY-MM-DD HH:MM:SS +HHMM": the download's time at the zone offset recorded with it.
-std::string PcTimeThen(const MissionRecord& record) {
-  const std::time_t when = static_cast<std::time_t>(record.downloadedAt + record.zoneOffset);
-  std::tm broken{};
-  gmtime_r(&when, &broken);
-  char text[48];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &broken);
-  const int32_t offset = record.zoneOffset < 0 ? -record.zoneOffset : record.zoneOffset;
-  char zone[16];
-  std::snprintf(zone, sizeof zone, " %c%02d%02d", record.zoneOffset < 0 ? '-' : '+',
-                static_cast<int>(offset / 3600), static_cast<int>(offset % 3600 / 60));
-  return std::string(text) + zone;
+// "2027-01-05 02:47 +01:00": the download's minute at the zone offset recorded with it.
+std::string DownloadMinute(const MissionRecord& record) {
+  return FormatReadableTime(AtOffset(record.downloadedAt, record.zoneOffset).minute) + " " +
+         FormatReadableOffset(record.zoneOffset);
 }
 
 std::string Temperature(const MissionRecord& record, double value) {
@@ -45,6 +37,49 @@ std::string Column(const MissionRecord& record, const RecordColumn& column) {
   return text;
 }
 
+// A local time as the record keeps it ("2027-01-05T02:47:09") in the readable form, "na" for
+// none.
+std::string ReadableText(const char* text) {
+  std::string readable = text;
+  if (readable.empty()) return "na";
+  if (readable.size() > 10 && readable[10] == 'T') readable[10] = ' ';
+  return readable;
+}
+
+// A column's value as show prints it: dates readable, the download at its zone, temperatures
+// to one decimal in the record's unit, durations and flags in words; other columns as stored.
+std::string ShownValue(const MissionRecord& record, const RecordColumn& column) {
+  const std::string name = column.name;
+  if (name == "downloaded_at") {
+    return FormatReadableMoment(record.downloadedAt, record.zoneOffset);
+  }
+  if (name == "mission_start" || name == "first_sample" || name == "last_sample" ||
+      name == "logger_clock") {
+    return ReadableText(ColumnText(record, column));
+  }
+  if (name == "clock_offset") {
+    const int64_t offset = record.clockOffset;
+    DownloadTiming timing{};
+    timing.loggerClockOffsetSeconds = offset;
+    timing.loggerClockOff =
+        offset > CLOCK_OFFSET_TOLERANCE_SECONDS || offset < -CLOCK_OFFSET_TOLERANCE_SECONDS;
+    return FormatClockOffset(timing);
+  }
+  if (name == "minutes_below" || name == "minutes_above") {
+    return FormatMinutes(ColumnInteger(record, column));
+  }
+  if (name == "excursion" || name == "imported") {
+    return ColumnInteger(record, column) != 0 ? "yes" : "no";
+  }
+  if (column.kind == COLUMN_REAL) {
+    if (!ColumnHasValue(record, column)) return "na";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", ColumnReal(record, column), record.unit);
+    return text;
+  }
+  return Column(record, column);
+}
+
 }  // namespace
 
 std::vector<std::string> ListHeader() {
@@ -56,7 +91,7 @@ std::vector<std::string> ListRow(const MissionRecord& record) {
   std::snprintf(alarms, sizeof alarms, "%d low %d high%s", record.lowAlarms, record.highAlarms,
                 record.imported != 0 ? " (imported)" : "");
   return {std::to_string(record.id),
-          Local(record.downloadedAt),
+          DownloadMinute(record),
           record.serial,
           std::to_string(record.samples),
           Temperature(record, record.minimum),
@@ -102,7 +137,12 @@ std::string RecordJson(const MissionRecord& record) {
         object[column.name] = std::string(ColumnText(record, column));
         break;
       case COLUMN_REAL:
-        object[column.name] = ColumnReal(record, column);
+        // A figure without samples is null: no number stands for it.
+        if (ColumnHasValue(record, column)) {
+          object[column.name] = ColumnReal(record, column);
+        } else {
+          object[column.name] = nullptr;
+        }
         break;
       default:
         object[column.name] = ColumnInteger(record, column);
@@ -120,11 +160,15 @@ std::string RecordInFull(const MissionRecord& record) {
   std::string text;
   for (int i = 0; i < RECORD_COLUMN_COUNT; ++i) {
     const RecordColumn& column = RECORD_COLUMNS[i];
+    // The zone is named once, with the download's moment.
+    if (std::strcmp(column.name, "zone_offset") == 0) continue;
     const std::string name = std::string(column.name) + ":";
-    text += name + std::string(width + 2 - name.size(), ' ') + Column(record, column);
-    // The download's moment also as the desk's PC read it then, with its zone.
-    if (std::strcmp(column.name, "downloaded_at") == 0) text += " (" + PcTimeThen(record) + ")";
-    text += "\n";
+    text += name + std::string(width + 2 - name.size(), ' ') + ShownValue(record, column) + "\n";
   }
+  if (record.sameMissionAs != 0) text += SameMissionText(record) + "\n";
   return text;
+}
+
+std::string SameMissionText(const MissionRecord& record) {
+  return "same mission as record " + std::to_string(record.sameMissionAs);
 }

@@ -21,5 +21,9 @@ bool PrintTabbedRow(std::FILE* out, const std::vector<std::string>& row);
 // The record as one JSON object of every column (no line break).
 std::string RecordJson(const MissionRecord& record);
 
-// "name: value" a line for every column, the values aligned.
+// "name: value" a line for every column, the values aligned; then, for a mission recorded
+// before, "same mission as record N".
 std::string RecordInFull(const MissionRecord& record);
+
+// "same mission as record N", for a record whose mission an earlier one holds.
+std::string SameMissionText(const MissionRecord& record);

@@ -128,7 +128,7 @@ int RunReferenceCommand(int argc, char** argv, int first) {
     return CommandFailure("reference", why);
   }
   Archive archive;
-  if (!OpenArchiveAt(request.location, false, archive, why)) {
+  if (!OpenArchiveAt(request.location, ARCHIVE_TO_CHANGE, archive, why)) {
     return CommandFailure("reference", why);
   }
   std::string line;

@@ -26,7 +26,7 @@ bool TakeServerLock(const std::string& uri, ReviewLock& lock, std::string& why) 
 }
 
 bool TakeFolderLock(const std::string& folder, ReviewLock& lock, std::string& why) {
-  lock.folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+  lock.folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (lock.folderFd < 0) {
     why = folder + ": " + std::strerror(errno);
     return false;

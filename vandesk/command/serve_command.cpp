@@ -13,15 +13,16 @@ namespace {
 enum ServeOption : uint8_t {
   OPT_LISTEN,
   OPT_TOKEN_FILE,
+  OPT_UNIT,
   OPT_TLS_CERT,
   OPT_TLS_KEY,
   OPT_BEHIND_PROXY,
   OPT_SESSION_IDLE,
 };
 
-const std::vector<OptionSpec> SERVE_OPTIONS = {{"--listen", true},       {"--token-file", true},
-                                               {"--tls-cert", true},     {"--tls-key", true},
-                                               {"--behind-proxy", true}, {"--session-idle", true}};
+const std::vector<OptionSpec> SERVE_OPTIONS = {
+    {"--listen", true},  {"--token-file", true},   {"--unit", true},        {"--tls-cert", true},
+    {"--tls-key", true}, {"--behind-proxy", true}, {"--session-idle", true}};
 
 }  // namespace
 
@@ -44,6 +45,14 @@ bool ReadServeRequest(int argc, char** argv, int first, ServeOptions& options, s
   OptionGiven(parsed, OPT_TLS_KEY, &options.tlsKey);
   OptionGiven(parsed, OPT_BEHIND_PROXY, &options.behindProxy);
   OptionGiven(parsed, OPT_SESSION_IDLE, &options.sessionIdle);
+  std::string unit;
+  if (OptionGiven(parsed, OPT_UNIT, &unit)) {
+    if (unit != "C" && unit != "F") {
+      why = "--unit must be C or F, not '" + unit + "'";
+      return false;
+    }
+    options.unit = unit[0];
+  }
   return true;
 }
 

@@ -1,7 +1,9 @@
-// vandesk show: one record in full, with its verdict, references, review state and signatures;
-// --json the same as one object (the archived JSON file is left as it is).
+// vandesk show: one record in full, as people read it, with its verdict, references, review
+// state and signatures; --json the same as one object with exact values (the archived JSON file
+// is left as it is).
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -44,7 +46,7 @@ int RunShowCommand(int argc, char** argv, int first) {
   ArchiveLocation location{};
   Archive archive;
   if (!ReadArchiveLocation(parsed.operands[0], location, why) ||
-      !OpenArchiveAt(location, false, archive, why)) {
+      !OpenArchiveAt(location, ARCHIVE_TO_READ, archive, why)) {
     return CommandFailure("show", why);
   }
   MissionRecord record{};

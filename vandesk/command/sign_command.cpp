@@ -128,7 +128,7 @@ int RunSignCommand(int argc, char** argv, int first) {
   std::string why;
   if (!ReadSignRequest(argc, argv, first, request, why)) return CommandFailure("sign", why);
   Archive archive;
-  if (!OpenArchiveAt(request.location, false, archive, why)) {
+  if (!OpenArchiveAt(request.location, ARCHIVE_TO_CHANGE, archive, why)) {
     return CommandFailure("sign", why);
   }
   std::string line;

@@ -300,12 +300,12 @@ int RunUserCommand(int argc, char** argv, int first) {
   Archive archive;
   // The first account makes the archive where there is none yet, once the rules allow it;
   // listing only reads.
-  if (!OpenArchiveAt(request.archive, false, archive, why)) {
+  if (!OpenArchiveAt(request.archive, ARCHIVE_TO_CHANGE, archive, why)) {
     ActionRequest firstAdd;
     firstAdd.action = ACTION_ACCOUNT_ADD;
     firstAdd.newRoles = request.roles;
     if (request.action != USER_ADD || !Permitted(ActingAccount{}, firstAdd, why) ||
-        !OpenArchiveAt(request.archive, true, archive, why)) {
+        !OpenArchiveAt(request.archive, ARCHIVE_TO_WRITE, archive, why)) {
       return CommandFailure("user", why);
     }
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "vandesk/archive/archive_verify.h"
+#include "vandesk/archive/record_check.h"
 #include "vandesk/archive/chain_text.h"
 #include "vandesk/command/archive_commands.h"
 #include "vandesk/command/archive_opening.h"
@@ -48,7 +49,7 @@ int RunVerifyCommand(int argc, char** argv, int first) {
   ArchiveLocation location{};
   Archive archive;
   if (!ReadArchiveLocation(parsed.operands[0], location, why) ||
-      !OpenArchiveAt(location, false, archive, why)) {
+      !OpenArchiveAt(location, ARCHIVE_TO_CHECK, archive, why)) {
     return CommandFailure("verify", why);
   }
   ActingAccount acting;
@@ -68,7 +69,9 @@ int RunVerifyCommand(int argc, char** argv, int first) {
   if (result != ARCHIVE_OK) return CommandFailure("verify", message.text);
   std::printf("%" PRId64 " records, %" PRId64 " files checked, %" PRId64
               " leftovers removed, %" PRId64 " positions of the chain\n",
-              summary.records, summary.files, summary.leftovers, summary.rows);
+              summary.records, summary.files, summary.leftoversRemoved, summary.rows);
+  // What was checked, in the words the web view gives a record; problems are named above.
+  if (summary.problems == 0) std::printf("%s\n", IntegrityWords(INTEGRITY_FILES_UNCHANGED));
   if (std::fflush(stdout) != 0) return 1;
   if (summary.problems == 0) return 0;
   return CommandFailure("verify", shown + ": " + std::to_string(summary.problems) +

@@ -182,7 +182,8 @@ struct Parser {
     return Fail(line, what);
   }
 
-  // Once every line is read: nothing missing, the thresholds in the unit's range.
+  // Once every line is read: nothing missing, the thresholds in the unit's range, the low
+  // below the high.
   ProfileResult CheckWhole() {
     for (int setting = PROFILE_START_DELAY; setting < PROFILE_SETTINGS; ++setting) {
       if (reading.line[setting] != 0) continue;
@@ -199,6 +200,14 @@ struct Parser {
       if (value < THRESHOLD_MIN || value > maximum) {
         return ThresholdFault(setting, reading.line[setting]);
       }
+    }
+    // The dialogue takes any pair; a profile is ours, and a low not below the high would mark
+    // every sample of the mission as an excursion.
+    if (reading.value[PROFILE_LOW] >= reading.value[PROFILE_HIGH]) {
+      char what[200];
+      std::snprintf(what, sizeof what, "low must be below high (%d on line %d)",
+                    static_cast<int>(reading.value[PROFILE_HIGH]), reading.line[PROFILE_HIGH]);
+      return Fail(reading.line[PROFILE_LOW], what);
     }
     return PROFILE_OK;
   }

@@ -8,6 +8,7 @@
 
 #include "vanchart/report/report_reader.h"
 #include "vanchart/statistics/mission_statistics.h"
+#include "vanchart/statistics/readable_time.h"
 #include "vanchart/statistics/statistics_rows.h"
 #include "vandesk/archive/record_digest.h"
 #include "vandesk/base/local_date.h"
@@ -15,8 +16,17 @@
 
 namespace {
 
-std::string Signed(std::int64_t seconds, const char* unit) {
-  return (seconds > 0 ? "+" : "") + std::to_string(seconds) + " " + unit;
+// The logger's clock against the PC's in the words of the printed report.
+std::string ClockOffsetText(std::int64_t offset) {
+  DownloadTiming timing{};
+  timing.loggerClockOffsetSeconds = offset;
+  timing.loggerClockOff =
+      offset > CLOCK_OFFSET_TOLERANCE_SECONDS || offset < -CLOCK_OFFSET_TOLERANCE_SECONDS;
+  return FormatClockOffset(timing);
+}
+
+std::string Figure(const MissionRecord& record, double value, char unit) {
+  return record.samples > 0 ? TemperatureText(value, unit) : "na";
 }
 
 void AppendRows(const std::vector<NamedValue>& rows, std::vector<Fact>& facts) {
@@ -38,6 +48,14 @@ std::string DownloadTimeText(std::int64_t downloadedAt, std::int32_t zoneOffset)
   return text;
 }
 
+std::string ReadableRecordTime(const char* text, bool seconds) {
+  std::string readable = text;
+  if (readable.empty()) return "na";
+  if (readable.size() < 16 || readable[10] != 'T') return readable;  // "na", or not a time
+  readable[10] = ' ';
+  return seconds ? readable : readable.substr(0, 16);
+}
+
 std::int64_t LocalDayStart(const std::string& date) {
   std::time_t start = 0;
   int64_t span = 0;
@@ -49,13 +67,15 @@ MissionRow RowOfRecord(const MissionRecord& record) {
   MissionRow row;
   row.id = record.id;
   row.serial = record.serial;
-  row.missionStart = record.missionStart;
+  row.missionStart = ReadableRecordTime(record.missionStart, false);
   row.downloadedAt = DownloadTimeText(record.downloadedAt, record.zoneOffset);
   row.samples = record.samples;
   row.minimum = record.minimum;
   row.maximum = record.maximum;
   row.kineticMean = record.meanKinetic;
   row.unit = record.unit[0] == 'F' ? 'F' : 'C';
+  row.lowThreshold = record.lowThreshold;
+  row.highThreshold = record.highThreshold;
   row.excursions = record.lowAlarms + record.highAlarms;
   row.excursion = record.excursion != 0;
   return row;
@@ -66,11 +86,11 @@ std::vector<Fact> DownloadFacts(const MissionRecord& record) {
   return {
       {"Archived as", record.name},
       {"Downloaded", DownloadTimeText(record.downloadedAt, record.zoneOffset)},
-      {"Logger clock then", record.loggerClock},
-      {"Logger clock against the PC", Signed(record.clockOffset, "s")},
+      {"Logger clock then", ReadableRecordTime(record.loggerClock, true)},
+      {"Logger clock against the PC", ClockOffsetText(record.clockOffset)},
       {"Samples in the log", std::to_string(record.samples)},
-      {"First sample", record.firstSample},
-      {"Last sample", record.lastSample},
+      {"First sample", ReadableRecordTime(record.firstSample, false)},
+      {"Last sample", ReadableRecordTime(record.lastSample, false)},
       {"Low threshold", TemperatureText(record.lowThreshold, unit)},
       {"High threshold", TemperatureText(record.highThreshold, unit)},
       {"Origin",
@@ -82,10 +102,10 @@ std::vector<Fact> DownloadFacts(const MissionRecord& record) {
 std::vector<Fact> RecordStatistics(const MissionRecord& record) {
   const char unit = record.unit[0] == 'F' ? 'F' : 'C';
   return {
-      {"Minimum", TemperatureText(record.minimum, unit)},
-      {"Maximum", TemperatureText(record.maximum, unit)},
-      {"Mean", TemperatureText(record.mean, unit)},
-      {"Mean kinetic temperature", TemperatureText(record.meanKinetic, unit)},
+      {"Minimum", Figure(record, record.minimum, unit)},
+      {"Maximum", Figure(record, record.maximum, unit)},
+      {"Mean", Figure(record, record.mean, unit)},
+      {"Mean kinetic temperature", Figure(record, record.meanKinetic, unit)},
       {"Time below low", std::to_string(record.minutesBelow) + " min"},
       {"Time above high", std::to_string(record.minutesAbove) + " min"},
       {"Low alarms", std::to_string(record.lowAlarms)},
@@ -110,8 +130,9 @@ bool ReportFacts(const std::string& report, std::vector<Fact>& statistics,
   AppendRows(AlarmSummaryRows(stats), statistics);
   AppendRows(MissionSettingsRows(chart), settings);
   for (const AlarmPeriod& period : chart.alarms) {
-    alarms.push_back({period.high ? 'H' : 'L', FormatIsoMinute(period.begin),
-                      FormatIsoMinute(period.end), AlarmPeriodMinutes(period, chart.sampleRate)});
+    alarms.push_back({period.high ? 'H' : 'L', FormatReadableTime(period.begin),
+                      FormatReadableTime(period.end),
+                      AlarmPeriodMinutes(period, chart.sampleRate)});
   }
   return true;
 }

@@ -23,7 +23,11 @@ std::int64_t LocalDayStart(const std::string& date);
 // What the desk recorded of the download: name, times, clock, origin, digests.
 std::vector<Fact> DownloadFacts(const MissionRecord& record);
 
-// The record's own figures, for a mission whose report cannot be read.
+// A time as the record keeps it ("2027-01-05T02:47:09") as people read it, to the minute
+// ("2027-01-05 02:47") or with its seconds; "na" for none.
+std::string ReadableRecordTime(const char* text, bool seconds);
+
+// The record's own figures, for a mission whose report cannot be read; "na" without samples.
 std::vector<Fact> RecordStatistics(const MissionRecord& record);
 
 // The statistics, the mission's settings and the alarm periods, read from the report's text

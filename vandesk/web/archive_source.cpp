@@ -3,6 +3,7 @@
 #include "vandesk/web/archive_source.h"
 
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "vanchart/outputs/chart_pictures.h"
@@ -124,15 +125,22 @@ SourceResult ArchiveSource::ShowMission(std::int64_t id, MissionDetail& detail,
   for (int kind = 0; kind < FILE_KINDS; ++kind) {
     const ArchiveFile& file = RecordFile(record, kind);
     if (file.name[0] == '\0') continue;
-    detail.files.push_back({ServedKindOf(kind), file.name, file.sha256,
-                            static_cast<std::int64_t>(check.bytes[kind].size())});
+    detail.files.push_back(
+        {ServedKindOf(kind), file.name, file.sha256, static_cast<std::int64_t>(check.sizes[kind])});
   }
+  // The check hands on a report only where it matches its SHA-256.
   const std::string& report = check.bytes[FILE_REPORT];
   std::vector<Fact> settings;
   std::string why;
   if (report.empty() || !ReportFacts(report, detail.statistics, settings, detail.alarms, why)) {
     detail.statistics = RecordStatistics(record);
     if (!why.empty()) detail.problems.push_back(why);
+  }
+  for (const RecordFinding& found : check.findings) {
+    if (found.kind != FILE_REPORT) continue;
+    detail.chartWithheld = "No chart: the report " + FileProblem(found) +
+                           ", and nothing is drawn or worked out from a report that does not "
+                           "match the SHA-256 its record holds. The statistics are the record's.";
   }
   detail.download.insert(detail.download.end(), settings.begin(), settings.end());
   detail.verify = detail.problems.empty() ? VERIFY_HOLDS : VERIFY_FAILS;
@@ -167,6 +175,11 @@ SourceResult ArchiveSource::DrawChart(std::int64_t id, std::string& svg, std::st
   if (!ReadRecordFile(record.report, report, why)) {
     error = std::string(record.report.name) + " " + why;
     return SOURCE_FAILED;
+  }
+  char digest[DIGEST_TEXT_SIZE] = {};
+  if (!Sha256Text(report, digest) || std::strcmp(digest, record.report.sha256) != 0) {
+    error = std::string(record.report.name) + " no longer matches the SHA-256 of its record";
+    return SOURCE_FILE_CHANGED;
   }
   ChartReport chart;
   ReadFailure failure;

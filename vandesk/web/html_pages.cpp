@@ -1,6 +1,9 @@
 // The pages' data: each record's fields as the templates name them, formatted by page_text.
 #include "vandesk/web/html_pages.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "vandesk/web/logger_chart.h"
 #include "vandesk/web/page_template.h"
 #include "vandesk/web/page_text.h"
@@ -21,6 +24,11 @@ PageData SessionData(const PageSession& session) {
   return data;
 }
 
+// The unit the tables' headings name.
+void SetUnit(char unit, PageData& page) {
+  page.set("unit", UnitHeading(unit));
+}
+
 }  // namespace
 
 PageData PageFrame(const std::string& archive, const std::string& title,
@@ -32,8 +40,9 @@ PageData PageFrame(const std::string& archive, const std::string& title,
   return page;
 }
 
-// The fields a missions table row shows, on the missions and the logger page alike.
-PageData RowData(const MissionRow& row) {
+// The fields a missions table row shows, on the missions and the logger page alike, its
+// temperatures in `unit`.
+PageData RowData(const MissionRow& row, char unit) {
   PageData data = PageObject();
   data.set("id", std::to_string(row.id));
   data.set("missionHref", MissionUrl(row.id));
@@ -42,9 +51,10 @@ PageData RowData(const MissionRow& row) {
   data.set("missionStart", row.missionStart);
   data.set("downloadedAt", row.downloadedAt);
   data.set("samples", std::to_string(row.samples));
-  data.set("minimum", TemperatureText(row.minimum, row.unit));
-  data.set("maximum", TemperatureText(row.maximum, row.unit));
-  data.set("kineticMean", TemperatureText(row.kineticMean, row.unit));
+  const bool known = row.samples > 0;
+  data.set("minimum", FigureText(row.minimum, row.unit, unit, known));
+  data.set("maximum", FigureText(row.maximum, row.unit, unit, known));
+  data.set("kineticMean", FigureText(row.kineticMean, row.unit, unit, known));
   data.set("excursions", std::to_string(row.excursions));
   data.set("hasExcursions", row.excursion);
   const VerifyWording verify = VerifyWordingOf(row.verify);
@@ -54,6 +64,17 @@ PageData RowData(const MissionRow& row) {
 }
 
 namespace {
+
+// The mission's own result, which the page gives before what the archive's check found.
+std::string MissionResult(const MissionRow& row) {
+  if (row.samples <= 0) return "No samples in the log";
+  if (row.excursions > 0) {
+    return std::to_string(row.excursions) +
+           (row.excursions == 1 ? " excursion (an alarm period)" : " excursions (alarm periods)");
+  }
+  if (row.excursion) return "Time beyond a threshold, no alarm period";
+  return "No excursion: the temperature stayed between the thresholds";
+}
 
 PageData FactList(const std::vector<Fact>& facts) {
   PageData list = PageList();
@@ -113,10 +134,12 @@ void SetChartData(const LoggerChart& chart, PageData& page) {
   page.set("plotWidth", Coordinate(chart.plotWidth));
   page.set("plotHeight", Coordinate(chart.plotHeight));
   page.set("plotRight", Coordinate(chart.plotLeft + chart.plotWidth));
-  page.set("captionY", Coordinate(chart.plotTop + chart.plotHeight + 18));
+  page.set("plotBottom", Coordinate(chart.plotTop + chart.plotHeight));
+  page.set("tickBottom", Coordinate(chart.plotTop + chart.plotHeight + 4));
+  page.set("captionY", Coordinate(chart.plotTop + chart.plotHeight + 32));
   page.set("barWidth", Coordinate(chart.barWidth));
   page.set("dotRadius", Coordinate(chart.barWidth < 6 ? 2 : 3));
-  page.set("chartUnit", std::string(1, chart.unit));
+  page.set("chartUnit", UnitHeading(chart.unit));
   PageData ticks = PageList();
   for (const ChartTick& tick : chart.ticks) {
     PageData item = PageObject();
@@ -136,18 +159,32 @@ void SetChartData(const LoggerChart& chart, PageData& page) {
     item.set("yMin", Coordinate(column.yMinimum));
     item.set("yMax", Coordinate(column.yMaximum));
     item.set("yMkt", Coordinate(column.yKineticMean));
+    item.set("bandLeft", Coordinate(column.bandLeft));
+    item.set("bandWidth", Coordinate(column.bandRight - column.bandLeft));
+    item.set("bandTop", Coordinate(std::min(column.yHighThreshold, column.yLowThreshold)));
+    item.set("bandHeight", Coordinate(std::fabs(column.yLowThreshold - column.yHighThreshold)));
     item.set("colour", column.excursions ? "#d84315" : "#5c7fa3");
     columns.push_back(item);
   }
   page.set("missions", columns);
+  PageData dates = PageList();
+  for (const ChartDate& date : chart.dates) {
+    PageData item = PageObject();
+    item.set("x", Coordinate(date.x));
+    item.set("label", date.label);
+    dates.push_back(item);
+  }
+  page.set("dates", dates);
+  page.set("datesY", Coordinate(chart.plotTop + chart.plotHeight + 14));
 }
 
 }  // namespace
 
 bool RenderMissionsPage(const std::string& archive, const MissionFilter& filter,
-                        const std::vector<MissionRow>& rows, bool more, std::string& html,
-                        std::string& error, const PageSession& session) {
+                        const std::vector<MissionRow>& rows, bool more, char unit,
+                        std::string& html, std::string& error, const PageSession& session) {
   PageData page = PageFrame(archive, "Missions", session);
+  SetUnit(unit, page);
   page.set("serial", filter.serial);
   page.set("since", filter.since);
   page.set("until", filter.until);
@@ -156,7 +193,7 @@ bool RenderMissionsPage(const std::string& archive, const MissionFilter& filter,
                            filter.excursionsOnly);
   PageData list = PageList();
   for (const MissionRow& row : rows)
-    list.push_back(RowData(row));
+    list.push_back(RowData(row, unit));
   page.set("rows", list);
   page.set("hasRows", !rows.empty());
   MissionFilter first = filter;
@@ -182,6 +219,9 @@ PageData MissionPageData(const std::string& archive, const MissionDetail& detail
   page.set("missionStart", row.missionStart);
   page.set("downloadedAt", row.downloadedAt);
   page.set("chartHref", ChartUrl(row.id));
+  page.set("result", MissionResult(row));
+  page.set("hasExcursions", row.excursion);
+  if (!detail.chartWithheld.empty()) page.set("chartWithheld", detail.chartWithheld);
   const VerifyWording verify = VerifyWordingOf(detail.verify);
   page.set("verify", verify.text);
   page.set("verifyClass", verify.styleClass);
@@ -205,9 +245,10 @@ bool RenderMissionPage(const std::string& archive, const MissionDetail& detail, 
 }
 
 bool RenderLoggerPage(const std::string& archive, const std::string& serial,
-                      const std::vector<MissionRow>& rows, std::string& html, std::string& error,
-                      const PageSession& session) {
+                      const std::vector<MissionRow>& rows, char unit, std::string& html,
+                      std::string& error, const PageSession& session) {
   PageData page = PageFrame(archive, "Logger " + serial, session);
+  SetUnit(unit, page);
   page.set("serial", serial);
   page.set("count", std::to_string(rows.size()));
   page.set("first", rows.empty() ? "" : rows.front().missionStart);
@@ -217,9 +258,9 @@ bool RenderLoggerPage(const std::string& archive, const std::string& serial,
   page.set("missionsHref", MissionsUrl(bySerial));
   PageData list = PageList();
   for (const MissionRow& row : rows)
-    list.push_back(RowData(row));
+    list.push_back(RowData(row, unit));
   page.set("rows", list);
-  SetChartData(LayOutLoggerChart(rows), page);
+  SetChartData(LayOutLoggerChart(rows, unit), page);
   return RenderTemplate(WEB_ASSET_LOGGER, page, html, error);
 }
 

@@ -12,10 +12,11 @@ std::string TemperatureText(double value, char unit);
 // A number with `decimals` decimals ("%.*f"), for coordinates and values alike.
 std::string DecimalText(double value, int decimals);
 
-// How a verify state is shown: its words and the stylesheet's class for it.
+// How a verify state is shown: the archive's words for what was checked (IntegrityWords), and
+// the stylesheet's class for it: neutral unless something changed.
 struct VerifyWording {
-  const char* text;        // "record holds", "holds", "fails", "not checked"
-  const char* styleClass;  // "holds" (either holds), "fails", "unchecked"
+  const char* text;        // "Files unchanged since archived", "Record only: ...", ...
+  const char* styleClass;  // "checked" (either holds), "fails", "unchecked"
 };
 VerifyWording VerifyWordingOf(VerifyState state);
 
@@ -24,3 +25,13 @@ const char* AlarmSideText(char side);
 
 // A Fahrenheit value in Celsius, others unchanged.
 double InCelsius(double value, char unit);
+
+// A value in `from` ('C' or 'F') converted to `to`.
+double InUnit(double value, char from, char to);
+
+// A table's figure in its column's unit `to`, one decimal and no unit ("5.5": the heading names
+// it); "na" when it is not `known` (a mission without samples).
+std::string FigureText(double value, char from, char to, bool known);
+
+// "°C", "°F": a column's unit for its heading.
+std::string UnitHeading(char unit);

@@ -107,7 +107,7 @@ bool RenderReviewQueue(const std::string& archive, const std::vector<QueueRow>& 
   PageData page = PageFrame(archive, "Review queue", session);
   PageData list = PageList();
   for (const QueueRow& row : rows) {
-    PageData item = RowData(row.mission);
+    PageData item = RowData(row.mission, row.mission.unit);
     item.set("verdict", row.verdict);
     item.set("state", ReviewStateText(row.state));
     list.push_back(item);

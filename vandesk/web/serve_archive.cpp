@@ -95,7 +95,7 @@ int ServeSource(const ServeOptions& options, WebSource& source, std::FILE* out, 
   std::unique_ptr<ReviewDesk> desk;
   if (review != nullptr)
     desk = std::make_unique<ReviewDesk>(source, *review, *gate, plan.desk, log);
-  WebServer server(source, address, *gate, options.limits, log, desk.get());
+  WebServer server(source, address, *gate, options.limits, log, options.unit, desk.get());
   if (plan.tls) server.UseTls(&tls);
   if (!server.Bind(address.port, error)) {
     std::fprintf(err, "vandesk serve: %s\n", error.c_str());

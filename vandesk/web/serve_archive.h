@@ -17,6 +17,7 @@ struct ServeOptions {
   std::string tlsKey;
   std::string behindProxy;  // the public https:// origin of a TLS proxy on loopback
   std::string sessionIdle;  // minutes a signed-in session may go without a request
+  char unit = 'C';          // of the tables' and the logger chart's temperatures
   ServerLimits limits;
 };
 

@@ -153,6 +153,13 @@ void Routes::SendSourceFailure(Response& response, SourceResult result, const st
     SendErrorPage(response, 404, "Not found", "The archive holds no " + what + ".");
     return;
   }
+  if (result == SOURCE_FILE_CHANGED) {
+    Log(error);
+    SendErrorPage(response, 409, "File changed",
+                  "Nothing is drawn from a file that no longer matches the SHA-256 its record "
+                  "holds; vandesk verify names what changed.");
+    return;
+  }
   Log("the archive could not be read for " + what + ": " + error);
   SendErrorPage(response, 500, "Archive unreadable",
                 "The archive could not be read; the server's log says why.");
@@ -173,8 +180,8 @@ void Routes::Missions(const Request& request, Response& response) const {
     return;
   }
   std::string html;
-  const bool rendered = RenderMissionsPage(context_.source->Name(), filter, rows, more, html, error,
-                                           SessionOf(request));
+  const bool rendered = RenderMissionsPage(context_.source->Name(), filter, rows, more,
+                                           context_.unit, html, error, SessionOf(request));
   SendPage(response, rendered, html, error);
 }
 
@@ -285,8 +292,8 @@ void Routes::Logger(const Request& request, Response& response) const {
     return;
   }
   std::string html;
-  const bool rendered =
-      RenderLoggerPage(context_.source->Name(), serial, rows, html, error, SessionOf(request));
+  const bool rendered = RenderLoggerPage(context_.source->Name(), serial, rows, context_.unit, html,
+                                         error, SessionOf(request));
   SendPage(response, rendered, html, error);
 }
 

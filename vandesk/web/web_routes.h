@@ -16,6 +16,8 @@ struct RouteContext {
   AccessGate* gate = nullptr;
   // On loopback without a token: answer only requests whose Host names loopback.
   bool loopbackHostsOnly = true;
+  // The unit of every temperature in the tables and the logger chart: 'C' or 'F'.
+  char unit = 'C';
   // With accounts: the review desk, which decides who may see and change what; null for the
   // read-only view of an archive without accounts.
   ReviewDesk* desk = nullptr;

@@ -10,8 +10,9 @@
 
 WebServer::WebServer(WebSource& source, const ListenAddress& address, AccessGate& gate,
                      const ServerLimits& limits, std::function<void(const std::string&)> log,
-                     ReviewDesk* desk)
+                     char unit, ReviewDesk* desk)
     : address_(address), server_(limits) {
+  context_.unit = unit;
   context_.source = &source;
   context_.gate = &gate;
   context_.desk = desk;

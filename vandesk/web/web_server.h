@@ -17,12 +17,12 @@
 
 class WebServer {
  public:
-  // `source`, `gate` and `log` must outlive the server.
+  // `source`, `gate` and `log` must outlive the server; `unit` is the pages' temperature unit.
   // With `desk` (an archive with accounts), the review desk answers as well; it must outlive
   // the server too.
   WebServer(WebSource& source, const ListenAddress& address, AccessGate& gate,
             const ServerLimits& limits, std::function<void(const std::string&)> log = {},
-            ReviewDesk* desk = nullptr);
+            char unit = 'C', ReviewDesk* desk = nullptr);
   WebServer(const WebServer&) = delete;
   WebServer& operator=(const WebServer&) = delete;
 

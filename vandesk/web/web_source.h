@@ -15,18 +15,21 @@ enum VerifyState : std::uint8_t {
   VERIFY_FAILS,         // something does not match: `problems` says what
 };
 
-// One line of the missions table. Times are the archive's own text (local, as the report and
-// the desk write them); temperatures are in `unit` ('C' or 'F').
+// One line of the missions table. Times are read as people read them ("2027-01-05 02:47", local
+// as the report and the desk write them; the download's with its offset from UTC); temperatures
+// are in `unit` ('C' or 'F'), and the figures mean something only with samples.
 struct MissionRow {
   std::int64_t id = 0;
   std::string serial;        // 16 hexadecimal digits
-  std::string missionStart;  // e.g. 2024-05-01T10:20
+  std::string missionStart;  // e.g. 2024-05-01 10:20, or na
   std::string downloadedAt;  // the PC's time with its zone offset
   std::int32_t samples = 0;
   double minimum = 0;
   double maximum = 0;
   double kineticMean = 0;  // mean kinetic temperature
   char unit = 'C';
+  double lowThreshold = 0;
+  double highThreshold = 0;
   std::int32_t excursions = 0;  // alarm periods, below and above together
   bool excursion = false;       // any alarm period or any time beyond a threshold
   VerifyState verify = VERIFY_NOT_CHECKED;
@@ -79,13 +82,17 @@ struct MissionDetail {
   std::vector<ArchivedFile> files;
   VerifyState verify = VERIFY_NOT_CHECKED;  // checked now, for this page
   std::vector<std::string> problems;        // what verify found, one line each
+  // Why no chart is drawn and nothing worked out from the report (it no longer matches its
+  // SHA-256), in words the page shows where the chart would be; empty when the chart is drawn.
+  std::string chartWithheld;
 };
 
 // The results of a source's calls.
 enum SourceResult : std::uint8_t {
   SOURCE_OK,
-  SOURCE_NOT_FOUND,  // no such mission, logger or file
-  SOURCE_FAILED,     // the archive could not answer; `error` says why
+  SOURCE_NOT_FOUND,     // no such mission, logger or file
+  SOURCE_FAILED,        // the archive could not answer; `error` says why
+  SOURCE_FILE_CHANGED,  // the file no longer matches its record's SHA-256: nothing drawn from it
 };
 
 // An archive as the web view reads it. Calls come from several server threads at once; an

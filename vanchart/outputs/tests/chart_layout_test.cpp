@@ -391,3 +391,33 @@ TEST(ChartLayout, TicksStopAtTheirBoundForAStepTooFineForTheSpan) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without samples the panel says so in its middle band, where no threshold line runs through
+// the words: thresholds apart, on one value (a logger never started), or near the middle.
+TEST(ChartLayout, TheEmptyLogsNoteIsNotCrossedByAThresholdLine) {
+  const std::pair<double, double> thresholds[] = {{2.5, 30}, {-40, -40}, {14, 16}, {2, 8}};
+  for (const auto& [low, high] : thresholds) {
+    ReportPlan plan;
+    plan.lowThreshold = low;
+    plan.highThreshold = high;
+    RecordAlarmsAndHistogram(plan);
+    const ChartReport report = ReadPlan(plan);
+    MeasuringCanvas measure;
+    for (const bool printed : {false, true}) {
+      const ChartFrame frame = printed ? PageFrame(measure.canvas(), report) : PictureFrame("UTC");
+      const ChartLayout layout = LayoutChart(measure.canvas(), report, frame);
+      const ChartText* note = TextEqualTo(layout, "No samples in the log");
+      ASSERT_NE(note, nullptr);
+      EXPECT_TRUE(BoxInside(note->box, layout.log.area)) << low << " " << high;
+      for (const double value : {low, high}) {
+        const double y = ScaleAt(layout.log.temperature, value);
+        EXPECT_FALSE(y >= note->box.top && y <= note->box.bottom)
+            << "the line of " << value << " crosses the note (" << low << ", " << high << ")";
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -14,5 +14,6 @@ struct ArchiveState {
   StoreHandle* store = nullptr;
   int folderFd = -1;                          // -1 for a server archive, which has no folder
   char location[ARCHIVE_LOCATION_SIZE] = {};  // the folder, or the URI with its password masked
+  bool readOnly = false;                      // opened read-only: nothing written through it
   std::string actor;                          // who acts; empty: the operating system's user
 };

@@ -93,22 +93,30 @@ void CopyText(std::string_view text, char* field, std::size_t size) {
 }
 
 // Row `row` of a query of every column, in RECORD_COLUMNS' order, into `record`.
+// Row `row` of a query of every column, in RECORD_COLUMNS' order, into `record`; the first
+// value that is not of its column's type or does not fit its field whole is named in
+// `record.unfitColumn` (a column given another type on the server can hold anything).
 void ReadRecord(const PostgresRows& rows, int row, MissionRecord& record) {
   std::memset(&record, 0, sizeof record);
   for (int i = 0; i < RECORD_COLUMN_COUNT; ++i) {
     const RecordColumn& column = RECORD_COLUMNS[i];
     const std::string_view text = PostgresText(rows, row, i);
+    bool fits = !PostgresIsNull(rows, row, i);
     if (column.kind == COLUMN_TEXT) {
+      fits = fits && text.size() < column.size && text.find('\0') == std::string_view::npos;
       CopyText(text, ColumnText(record, column), column.size);
     } else if (column.kind == COLUMN_REAL) {
       // The server writes the shortest digits that read back exactly, and strtod reads them.
       const std::string copy(text);
-      SetColumnReal(record, column, std::strtod(copy.c_str(), nullptr));
+      char* end = nullptr;
+      SetColumnReal(record, column, std::strtod(copy.c_str(), &end));
+      fits = fits && !copy.empty() && end == copy.c_str() + copy.size();
     } else {
       std::int64_t value = 0;
-      PostgresInt(rows, row, i, value);
+      fits = PostgresInt(rows, row, i, value) && IntegerFits(column, value);
       SetColumnInteger(record, column, value);
     }
+    if (!fits && record.unfitColumn == nullptr) record.unfitColumn = column.name;
   }
 }
 
@@ -608,6 +616,19 @@ ArchiveResult PgFindDownload(StoreHandle* store, const char* key, int64_t& id,
   return result == ARCHIVE_NOT_FOUND ? ARCHIVE_OK : result;
 }
 
+ArchiveResult PgFirstId(StoreHandle* store, const char* sql, const std::vector<std::string>& params,
+                        int64_t& id, ArchiveMessage& message) {
+  id = 0;
+  std::vector<PostgresParam> bound;
+  for (const std::string& param : params)
+    bound.push_back(TextParam(param));
+  PostgresRows rows;
+  const ArchiveResult result =
+      QueryRow(Own(store), sql, bound, rows, message, "looking up a record");
+  if (result == ARCHIVE_OK) PostgresInt(rows, 0, 0, id);
+  return result == ARCHIVE_NOT_FOUND ? ARCHIVE_OK : result;
+}
+
 ArchiveResult PgReadFile(StoreHandle* store, const char* name, std::string& bytes,
                          char (&sha256)[DIGEST_TEXT_SIZE], ArchiveMessage& message) {
   PostgresRows rows;
@@ -622,9 +643,9 @@ ArchiveResult PgReadFile(StoreHandle* store, const char* name, std::string& byte
 }
 
 constexpr StoreBackend POSTGRES_BACKEND = {
-    "postgresql", PgOpen,       PgClose,    PgAppend,  PgNameTaken,      PgList,
-    PgGet,        PgWalk,       PgHead,     1,         PgAppendDownload, PgFindDownload,
-    PgReadFile,   PgAppendRows, PgReadRows, PgReadEnd, PgMissionLink,    PgReadAccounts,
+    "postgresql", PgOpen,     PgClose,   PgAppend,         PgNameTaken,    PgList,    PgGet,
+    PgWalk,       PgHead,     1,         PgAppendDownload, PgFindDownload, PgFirstId, PgReadFile,
+    PgAppendRows, PgReadRows, PgReadEnd, PgMissionLink,    PgReadAccounts,
 };
 
 }  // namespace

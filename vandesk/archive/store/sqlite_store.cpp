@@ -128,10 +128,33 @@ void CopyText(sqlite3_stmt* stmt, int index, char* field, std::size_t size) {
   field[kept] = '\0';
 }
 
+// Whether the value of column `index` is of the column's type and fits its field whole: a text
+// shorter than its field without a NUL in it, an integer within its field's range, a real.
+// SQLite converts a value to whatever type is asked for, so the type it holds is looked at
+// before the value is read.
+bool ValueFits(sqlite3_stmt* stmt, int index, const RecordColumn& column) {
+  const int type = sqlite3_column_type(stmt, index);
+  switch (column.kind) {
+    case COLUMN_TEXT: {
+      if (type != SQLITE_TEXT) return false;
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
+      const auto length = static_cast<std::size_t>(sqlite3_column_bytes(stmt, index));
+      return length < column.size && (text == nullptr || strnlen(text, length) == length);
+    }
+    case COLUMN_REAL:
+      return type == SQLITE_FLOAT;
+    default:
+      return type == SQLITE_INTEGER && IntegerFits(column, sqlite3_column_int64(stmt, index));
+  }
+}
+
 void ReadRecord(sqlite3_stmt* stmt, MissionRecord& record) {
   std::memset(&record, 0, sizeof record);
   for (int i = 0; i < RECORD_COLUMN_COUNT; ++i) {
     const RecordColumn& column = RECORD_COLUMNS[i];
+    if (record.unfitColumn == nullptr && !ValueFits(stmt, i, column)) {
+      record.unfitColumn = column.name;
+    }
     if (column.kind == COLUMN_TEXT) {
       CopyText(stmt, i, ColumnText(record, column), column.size);
     } else if (column.kind == COLUMN_REAL) {
@@ -191,10 +214,26 @@ int ApplySteps(sqlite3* db, const SchemaStep* steps, int32_t count, int32_t from
   return run.code;
 }
 
+// The version a reader finds: -1 without a version table or row, the fault's code otherwise.
+int ReadVersionChecked(sqlite3* db, int32_t& version) {
+  version = -1;
+  Statement read;
+  int code = Prepare(db, SQL_READ_VERSION, read);
+  if (code != SQLITE_OK) {
+    // No version table yet is a database without a schema; anything else is a fault.
+    return std::strstr(sqlite3_errmsg(db), "no such table") != nullptr ? SQLITE_OK : code;
+  }
+  code = sqlite3_step(read.stmt);
+  if (code == SQLITE_ROW) version = sqlite3_column_int(read.stmt, 0);
+  return code == SQLITE_ROW || code == SQLITE_DONE ? SQLITE_OK : code;
+}
+
 // A reader's check of the schema, which it cannot upgrade.
-ArchiveResult CheckCurrentSchema(sqlite3* db, ArchiveMessage& message) {
+ArchiveResult CheckCurrentSchema(StoreHandle* store, ArchiveMessage& message) {
   const int32_t target = CurrentSchemaVersion();
-  const int32_t seen = ReadVersion(db);
+  int32_t seen = -1;
+  const int code = ReadVersionChecked(store->db, seen);
+  if (code != SQLITE_OK) return SqlFault(store, code, message, "reading the schema");
   if (seen > target) return SchemaTooNew(message, seen, target);
   if (seen < target) {
     return ArchiveFault(message, ARCHIVE_OLD_SCHEMA,
@@ -205,6 +244,56 @@ ArchiveResult CheckCurrentSchema(sqlite3* db, ArchiveMessage& message) {
   return ARCHIVE_OK;
 }
 
+// The database and its -wal and -shm files are the folder's own: one that is a symbolic link
+// would make a file elsewhere the archive's database, or its journal, so the archive is refused.
+ArchiveResult RefuseLinkedDatabase(const std::string& path, ArchiveMessage& message) {
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const std::string name = path + suffix;
+    struct stat status;
+    if (lstat(name.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+      return ArchiveFault(message, ARCHIVE_DAMAGED,
+                          "the archive's %s%s is a symbolic link: refused (the archive keeps its "
+                          "database in its own folder)",
+                          SQLITE_ARCHIVE_FILE, suffix);
+    }
+  }
+  return ARCHIVE_OK;
+}
+
+// The database's name as an SQLite URI of its own, so that it can be opened with parameters.
+std::string DatabaseUri(const std::string& path, const char* parameters) {
+  std::string uri = "file:";
+  for (const char c : path) {
+    if (c == '%' || c == '?' || c == '#' || static_cast<unsigned char>(c) < 0x21 ||
+        static_cast<unsigned char>(c) > 0x7E) {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      uri += escaped;
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?" + parameters;
+}
+
+// Opens the database for reading only: nothing is written, not even the switch to WAL. A
+// database in WAL mode needs its -shm, which a reader makes when the folder lets it; where it
+// cannot (another user's archive, a read-only copy or mount) and no -wal holds commits beyond
+// the file, the file is whole by itself and is read as it is (SQLite's immutable).
+int OpenForReading(const std::string& path, sqlite3** db) {
+  constexpr int FLAGS = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW;
+  int code = sqlite3_open_v2(DatabaseUri(path, "mode=ro").c_str(), db, FLAGS, nullptr);
+  int32_t version = -1;
+  if (code == SQLITE_OK) code = ReadVersionChecked(*db, version);
+  struct stat status;
+  const bool walHolds = lstat((path + "-wal").c_str(), &status) == 0 && status.st_size > 0;
+  if ((code & 0xFF) != SQLITE_CANTOPEN && (code & 0xFF) != SQLITE_READONLY) return code;
+  if (walHolds) return code;
+  sqlite3_close(*db);
+  *db = nullptr;
+  return sqlite3_open_v2(DatabaseUri(path, "mode=ro&immutable=1").c_str(), db, FLAGS, nullptr);
+}
+
 // ---- The backend's operations ---------------------------------------------------------------
 
 ArchiveResult SqliteOpen(const char* location, const StoreOptions& options, StoreHandle** store,
@@ -212,15 +301,17 @@ ArchiveResult SqliteOpen(const char* location, const StoreOptions& options, Stor
   *store = nullptr;
   const std::string path = std::string(location) + "/" + SQLITE_ARCHIVE_FILE;
   struct stat status;
-  if (options.create == 0 && stat(path.c_str(), &status) != 0) {
+  if (options.create == 0 && lstat(path.c_str(), &status) != 0) {
     return ArchiveFault(message, ARCHIVE_NOT_FOUND, "no archive in %s (no %s)", location,
                         SQLITE_ARCHIVE_FILE);
   }
+  const ArchiveResult linked = RefuseLinkedDatabase(path, message);
+  if (linked != ARCHIVE_OK) return linked;
   sqlite3* db = nullptr;
-  const int flags = options.readOnly != 0
-                        ? SQLITE_OPEN_READONLY
-                        : SQLITE_OPEN_READWRITE | (options.create != 0 ? SQLITE_OPEN_CREATE : 0);
-  int code = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  const int flags =
+      SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_READWRITE | (options.create != 0 ? SQLITE_OPEN_CREATE : 0);
+  int code = options.readOnly != 0 ? OpenForReading(path, &db)
+                                   : sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   auto* handle = new StoreHandle{db, options.busyTimeoutMs, path};
   if (code == SQLITE_OK) code = sqlite3_busy_timeout(db, options.busyTimeoutMs);
   // WAL: readers never wait for the writer; FULL: a commit is on the disk when it returns. A
@@ -230,7 +321,7 @@ ArchiveResult SqliteOpen(const char* location, const StoreOptions& options, Stor
   if (code == SQLITE_OK && options.readOnly != 0) code = Execute(db, "PRAGMA query_only = 1");
   ArchiveResult result = ARCHIVE_OK;
   if (code != SQLITE_OK) result = SqlFault(handle, code, message, "opening");
-  if (result == ARCHIVE_OK && options.readOnly != 0) result = CheckCurrentSchema(db, message);
+  if (result == ARCHIVE_OK && options.readOnly != 0) result = CheckCurrentSchema(handle, message);
   if (result == ARCHIVE_OK && options.readOnly == 0)
     result =
         MigrateSqliteSchema(db, SCHEMA_STEPS, SCHEMA_STEP_COUNT, options.busyTimeoutMs, message);
@@ -539,6 +630,22 @@ ArchiveResult SqliteFindDownload(StoreHandle* store, const char* key, int64_t& i
   return ARCHIVE_OK;
 }
 
+ArchiveResult SqliteFirstId(StoreHandle* store, const char* sql,
+                            const std::vector<std::string>& params, int64_t& id,
+                            ArchiveMessage& message) {
+  Statement query;
+  int code = Prepare(store->db, sql, query);
+  for (std::size_t i = 0; code == SQLITE_OK && i < params.size(); ++i) {
+    code = BindText(query.stmt, static_cast<int>(i + 1), params[i].c_str());
+  }
+  if (code == SQLITE_OK) code = sqlite3_step(query.stmt);
+  if (code != SQLITE_ROW && code != SQLITE_DONE) {
+    return SqlFault(store, code, message, "looking up a record");
+  }
+  id = code == SQLITE_ROW ? sqlite3_column_int64(query.stmt, 0) : 0;
+  return ARCHIVE_OK;
+}
+
 ArchiveResult SqliteNameTaken(StoreHandle* store, const char* name, bool& taken,
                               ArchiveMessage& message) {
   Statement query;
@@ -623,6 +730,7 @@ constexpr StoreBackend SQLITE_BACKEND = {
     0,
     SqliteAppendDownload,
     SqliteFindDownload,
+    SqliteFirstId,
     nullptr,
     SqliteAppendRows,
     SqliteReadRows,

@@ -79,6 +79,11 @@ struct StoreBackend {
   // The id of the record of the download `key`; 0 when no record has it.
   ArchiveResult (*findDownload)(StoreHandle* store, const char* key, int64_t& id,
                                 ArchiveMessage& message);
+  // The id the first row of a query of one id gives (SQL of store_sql.h, its parameters as
+  // texts in the order they are numbered); 0 when it gives no row.
+  ArchiveResult (*firstId)(StoreHandle* store, const char* sql,
+                           const std::vector<std::string>& params, int64_t& id,
+                           ArchiveMessage& message);
   // A file the backend keeps: its bytes and the SHA-256 stored with them; ARCHIVE_NOT_FOUND
   // when it keeps none of that name. Only where keepsFiles is set.
   ArchiveResult (*readFile)(StoreHandle* store, const char* name, std::string& bytes,

@@ -182,6 +182,12 @@ const char* const SQL_INSERT_DOWNLOAD =
 const char* const SQL_FIND_DOWNLOAD = "SELECT mission_id FROM downloads WHERE download_key = $1";
 const char* const SQL_INSERT_FILE =
     "INSERT INTO archive_files (name, sha256, content) VALUES ($1, $2, $3)";
+const char* const SQL_FIND_REPORT =
+    "SELECT id FROM missions WHERE report_sha256 = $1 ORDER BY id LIMIT 1";
+const char* const SQL_FIND_SAME_MISSION =
+    "SELECT id FROM missions WHERE serial = $1 AND mission_start = $2 AND samples = $3"
+    " AND first_sample = $4 AND last_sample = $5 AND minimum = $6 AND maximum = $7"
+    " AND mean = $8 AND mean_kinetic = $9 AND id < $10 ORDER BY id LIMIT 1";
 const char* const SQL_READ_FILE = "SELECT sha256, content FROM archive_files WHERE name = $1";
 
 std::string InsertRecordSql() {

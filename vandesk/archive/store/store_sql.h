@@ -47,6 +47,11 @@ extern const char* const SQL_NAME_TAKEN;
 extern const char* const SQL_INSERT_DOWNLOAD;
 extern const char* const SQL_FIND_DOWNLOAD;
 extern const char* const SQL_INSERT_FILE;
+// The first record whose report has this SHA-256 ($1).
+extern const char* const SQL_FIND_REPORT;
+// The first record before id $10 of the same mission: serial, mission start, samples, first and
+// last sample, and the log's minimum, maximum, mean and mean kinetic temperature ($1 to $9).
+extern const char* const SQL_FIND_SAME_MISSION;
 extern const char* const SQL_READ_FILE;
 
 // INSERT of every column, $1 to $N in the columns' order.

@@ -77,6 +77,49 @@ TEST_P(StoreDownload, ASecondDownloadOfANameGetsTheNextNumber) {
   EXPECT_EQ(CountRecords(t), 2);
 }
 
+// The desk names a download's report inside its PDF and JSON before archiving it, from the
+// first name that looks free: a name a record holds must look taken on every backend.
+TEST_P(StoreDownload, ANameARecordHoldsLooksTaken) {
+  EXPECT_TRUE(ArchiveNameLooksFree(t.archive, "x/a"));
+  MissionRecord first = SampleRecord();
+  ASSERT_EQ(Archive1(t, "x/a", first), ARCHIVE_OK) << t.message.text;
+  EXPECT_FALSE(ArchiveNameLooksFree(t.archive, "x/a"));
+  EXPECT_TRUE(ArchiveNameLooksFree(t.archive, "x/a-2"));
+}
+
+TEST_P(StoreDownload, RefusesAReportItHoldsAndNamesTheSameMission) {
+  MissionRecord first = SampleRecord();
+  ASSERT_EQ(Archive1(t, "x/a", first), ARCHIVE_OK) << t.message.text;
+  EXPECT_EQ(first.sameMissionAs, 0);
+  MissionRecord again = SampleRecord();
+  again.imported = 1;
+  EXPECT_EQ(Archive1(t, "x/b", again), ARCHIVE_DUPLICATE);
+  EXPECT_NE(std::strstr(t.message.text, "record 1 "), nullptr) << t.message.text;
+  EXPECT_EQ(CountRecords(t), 1);
+  EXPECT_EQ(t.FileNames().size(), 3u);
+
+  // The same mission in another report; then one more sample: another mission.
+  // The files point into the report's bytes, so it is given again once changed.
+  SampleFiles other;
+  other.report += "Current PC Time: later\n";
+  other.files[FILE_REPORT] = {FILE_REPORT, other.report.data(), other.report.size()};
+  MissionRecord same = SampleRecord();
+  ASSERT_EQ(ArchiveDownload(t.archive, "x/a", other.files, 3, same, t.message), ARCHIVE_OK)
+      << t.message.text;
+  EXPECT_EQ(same.sameMissionAs, 1);
+  other.report += "and again\n";
+  other.files[FILE_REPORT] = {FILE_REPORT, other.report.data(), other.report.size()};
+  MissionRecord longer = SampleRecord();
+  ++longer.samples;
+  ASSERT_EQ(ArchiveDownload(t.archive, "x/a", other.files, 3, longer, t.message), ARCHIVE_OK);
+  EXPECT_EQ(longer.sameMissionAs, 0);
+  for (const auto& [id, expected] : {std::pair<int64_t, int64_t>{1, 0}, {2, 1}, {3, 0}}) {
+    MissionRecord shown{};
+    ASSERT_EQ(ShowRecord(t.archive, id, shown, t.message), ARCHIVE_OK) << t.message.text;
+    EXPECT_EQ(shown.sameMissionAs, expected) << id;
+  }
+}
+
 TEST_P(StoreDownload, ADownloadArchivedAgainUnderItsKeyIsRecordedOnce) {
   char key[DOWNLOAD_KEY_SIZE], other[DOWNLOAD_KEY_SIZE];
   ASSERT_TRUE(NewDownloadKey(key));

@@ -180,3 +180,45 @@ TEST(ArchiveSchema, OpeningSaysWhatIsThere) {
 }
 
 }  // namespace
+
+namespace {
+
+// A database reached through a link is another file than the archive's: whatever it is, the
+// archive refuses it, making nothing through it and leaving the file it points at as it was.
+TEST(ArchiveSchema, RefusesADatabaseReachedThroughALink) {
+  for (const char* linked : {"", "-wal", "-shm"}) {
+    SCOPED_TRACE(std::string(SQLITE_ARCHIVE_FILE) + linked);
+    TestArchive t;
+    ASSERT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
+    ASSERT_EQ(FillArchive(t.archive, 1, 2, FixtureOptions{}, t.message), ARCHIVE_OK);
+    CloseArchive(t.archive);
+    const std::string name = t.Path(std::string(SQLITE_ARCHIVE_FILE) + linked);
+    const std::string outside = t.folder() + "-outside";
+    if (linked[0] == '\0') {
+      ASSERT_EQ(std::rename(name.c_str(), outside.c_str()), 0);
+    } else {
+      std::FILE* file = std::fopen(outside.c_str(), "w");
+      ASSERT_NE(file, nullptr);
+      std::fclose(file);
+    }
+    ASSERT_EQ(symlink(outside.c_str(), name.c_str()), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(outside.c_str(), &before), 0);
+    for (const bool readOnly : {false, true}) {
+      ArchiveOptions options;
+      options.create = !readOnly;
+      options.readOnly = readOnly;
+      Archive archive;
+      ArchiveMessage message{};
+      EXPECT_EQ(OpenArchive(t.folder().c_str(), options, archive, message), ARCHIVE_DAMAGED);
+      EXPECT_NE(std::strstr(message.text, "symbolic link"), nullptr) << message.text;
+      CloseArchive(archive);
+    }
+    struct stat after {};
+    ASSERT_EQ(stat(outside.c_str(), &after), 0);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  }
+}
+
+}  // namespace

@@ -28,13 +28,18 @@ std::ostream& operator<<(std::ostream& out, const Finding& f) {
 }
 
 struct Outcome {
-  std::vector<Finding> findings;
+  std::vector<Finding> findings;  // those on records and the chain
+  int64_t unnamed = 0;            // files named by no record
   std::vector<std::string> lines;
 };
 
 void Collect(const VerifyNote& note, void* context) {
   auto& outcome = *static_cast<Outcome*>(context);
-  outcome.findings.push_back({note.id, note.finding});
+  if (note.finding != FINDING_UNNAMED_FILE) {
+    outcome.findings.push_back({note.id, note.finding});
+  } else if (note.problem) {
+    ++outcome.unnamed;
+  }
   outcome.lines.push_back(note.text);
 }
 
@@ -50,7 +55,7 @@ Outcome VerifySpoiled(void (*spoil)(TestArchive&), Backend backend = BACKEND_SQL
   EXPECT_EQ(VerifyArchive(t.archive, VerifyOptions{}, Collect, &outcome, summary, t.message),
             ARCHIVE_OK)
       << t.message.text;
-  EXPECT_EQ(summary.problems, static_cast<int64_t>(outcome.findings.size()));
+  EXPECT_EQ(summary.problems, static_cast<int64_t>(outcome.findings.size()) + outcome.unnamed);
   return outcome;
 }
 
@@ -85,6 +90,7 @@ TEST_P(StoreVerify, NamesEveryChangeToTheRecords) {
     const char* what;
     void (*spoil)(TestArchive&);
     std::vector<Finding> expect;
+    int64_t unnamed = 0;  // the files of removed records, left in a folder
   };
   const Case cases[] = {
       {"a statistic changed",
@@ -101,16 +107,20 @@ TEST_P(StoreVerify, NamesEveryChangeToTheRecords) {
        {{RECORDS, FINDING_CHAIN_BROKEN}}},
       {"one removed",
        [](TestArchive& t) { t.Sql("DELETE FROM missions WHERE id = 2"); },
-       {{2, FINDING_RECORD_MISSING}}},
+       {{2, FINDING_RECORD_MISSING}},
+       1},
       {"two removed",
        [](TestArchive& t) { t.Sql("DELETE FROM missions WHERE id IN (3, 4)"); },
-       {{3, FINDING_RECORD_MISSING}}},
+       {{3, FINDING_RECORD_MISSING}},
+       2},
       {"the last removed",
        [](TestArchive& t) { t.Sql("DELETE FROM missions WHERE id = " + std::to_string(RECORDS)); },
-       {{RECORDS, FINDING_RECORD_MISSING}}},
+       {{RECORDS, FINDING_RECORD_MISSING}},
+       1},
       {"the first removed",
        [](TestArchive& t) { t.Sql("DELETE FROM missions WHERE id = 1"); },
-       {{1, FINDING_RECORD_MISSING}}},
+       {{1, FINDING_RECORD_MISSING}},
+       1},
       {"two swapped",
        [](TestArchive& t) {
          t.Sql(
@@ -142,9 +152,54 @@ TEST_P(StoreVerify, NamesEveryChangeToTheRecords) {
   for (const Case& c : cases) {
     const Outcome outcome = VerifySpoiled(c.spoil, GetParam());
     EXPECT_EQ(outcome.findings, c.expect) << c.what;
+    EXPECT_EQ(outcome.unnamed, GetParam() == BACKEND_SQLITE ? c.unnamed : 0) << c.what;
     for (const std::string& line : outcome.lines) {
       EXPECT_EQ(line.find('\n'), std::string::npos) << line;
     }
+  }
+}
+
+// Gives a server's column another type, which SQLite needs not: its columns take any value.
+void Retype(TestArchive& t, const char* column, const char* type) {
+  if (t.backend == BACKEND_POSTGRES) {
+    t.Sql(std::string("ALTER TABLE missions ALTER COLUMN ") + column + " TYPE " + type);
+  }
+}
+
+// A value the database holds that the record's field cannot hold whole: on reading it would be
+// narrowed or cut to what was recorded, so it is the record that changed. A server's column
+// is given another type first, as a tamperer with the rights to do it would.
+TEST_P(StoreVerify, NamesAStoredValueItsFieldCannotHold) {
+  struct Case {
+    const char* what;
+    const char* column;
+    void (*spoil)(TestArchive&);
+  };
+  const Case cases[] = {
+      {"an integer beyond its field", "samples",
+       [](TestArchive& t) {
+         Retype(t, "samples", "BIGINT");
+         t.Sql("UPDATE missions SET samples = samples + 4294967296 WHERE id = 3");
+       }},
+      {"text appended to a number", "samples",
+       [](TestArchive& t) {
+         Retype(t, "samples", "TEXT");
+         t.Sql("UPDATE missions SET samples = samples || ' (edited)' WHERE id = 3");
+       }},
+      {"text appended to a real", "maximum",
+       [](TestArchive& t) {
+         Retype(t, "maximum", "TEXT");
+         t.Sql("UPDATE missions SET maximum = maximum || ' (edited)' WHERE id = 3");
+       }},
+      {"a serial with text appended", "serial",
+       [](TestArchive& t) {
+         t.Sql("UPDATE missions SET serial = serial || ' (edited)' WHERE id = 3");
+       }},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = VerifySpoiled(c.spoil, GetParam());
+    ASSERT_EQ(outcome.findings, (std::vector<Finding>{{3, FINDING_RECORD_CHANGED}})) << c.what;
+    EXPECT_NE(outcome.lines[0].find(c.column), std::string::npos) << outcome.lines[0];
   }
 }
 
@@ -197,11 +252,12 @@ TEST_P(StoreVerify, NamesEveryFileRemovedOrChanged) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreVerify, EVERY_BACKEND);
 
+// The originals are moved out of the archive: inside it, they would be files no record names.
 TEST(ArchiveVerify, AFileReachedThroughALinkIsNotTrusted) {
   const FileCase cases[] = {
       {"swapped for a link to the same bytes",
        [](TestArchive& t) {
-         const std::string copy = t.Path("copy.txt");
+         const std::string copy = t.folder() + "-copy.txt";
          rename(t.Path(Report3()).c_str(), copy.c_str());
          symlink(copy.c_str(), t.Path(Report3()).c_str());
        },
@@ -210,7 +266,7 @@ TEST(ArchiveVerify, AFileReachedThroughALinkIsNotTrusted) {
       {"its logger's folder swapped for a link to a copy of it",
        [](TestArchive& t) {
          const std::string folder = t.Path(FixtureSerial(3));
-         const std::string moved = t.Path("moved");
+         const std::string moved = t.folder() + "-moved";
          rename(folder.c_str(), moved.c_str());
          symlink(moved.c_str(), folder.c_str());
        },
@@ -219,6 +275,115 @@ TEST(ArchiveVerify, AFileReachedThroughALinkIsNotTrusted) {
   };
   for (const FileCase& c : cases)
     ExpectFileFindings(c, BACKEND_SQLITE);
+}
+
+// Six downloads of three files each into a folder archive: 18 files.
+void ArchiveSixDownloads(TestArchive& t) {
+  for (int i = 0; i < 6; ++i) {
+    MissionRecord record = SampleRecord();
+    SampleFiles sample;
+    ASSERT_EQ(ArchiveDownload(t.archive, "x/a", sample.files, 3, record, t.message), ARCHIVE_OK)
+        << t.message.text;
+  }
+}
+
+void CopyFile(const std::string& from, const std::string& to) {
+  std::FILE* in = std::fopen(from.c_str(), "rb");
+  std::FILE* out = std::fopen(to.c_str(), "wb");
+  ASSERT_TRUE(in != nullptr && out != nullptr);
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+    std::fwrite(buffer, 1, got, out);
+  std::fclose(in);
+  std::fclose(out);
+}
+
+// Files that no record names are what records lost leave behind: each is named, none removed.
+TEST(ArchiveVerify, NamesEveryFileNoRecordNamesAndKeepsIt) {
+  struct Case {
+    const char* what;
+    void (*lose)(TestArchive&);
+    int64_t records;
+    int64_t unnamed;
+    int64_t chainProblems;  // the chain's own findings beside the files
+  };
+  const Case cases[] = {
+      {"a copy of the database taken while a desk ran, restored later",
+       [](TestArchive& t) {
+         // The schema checkpointed into the file; the downloads' commits only in the WAL.
+         CloseArchive(t.archive);
+         ASSERT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
+         const std::string database = t.Path(SQLITE_ARCHIVE_FILE);
+         ArchiveSixDownloads(t);
+         CopyFile(database, database + ".copy");
+         CloseArchive(t.archive);
+         ASSERT_EQ(std::rename((database + ".copy").c_str(), database.c_str()), 0);
+         ASSERT_NE(access((database + "-wal").c_str(), F_OK), 0) << "closed cleanly";
+         ASSERT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
+       },
+       0, 18, 0},
+      {"the last record deleted and the chain's end moved back",
+       [](TestArchive& t) {
+         ArchiveSixDownloads(t);
+         t.Sql(
+             "DELETE FROM missions WHERE id = 6; UPDATE chain_head SET last_id = 5, "
+             "last_digest = (SELECT record_digest FROM missions WHERE id = 5)");
+       },
+       // The chain holds the record's position still: it is named missing, and the head
+       // moved back no longer matches the chain's last position.
+       5, 3, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestArchive t;
+    ASSERT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
+    c.lose(t);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    const std::vector<std::string> before = ArchiveFileNames(t.folder());
+    ASSERT_EQ(before.size(), 18u);
+    Outcome outcome;
+    VerifySummary summary{};
+    ASSERT_EQ(VerifyArchive(t.archive, VerifyOptions{}, Collect, &outcome, summary, t.message),
+              ARCHIVE_OK)
+        << t.message.text;
+    EXPECT_EQ(summary.records, c.records);
+    EXPECT_EQ(summary.problems, c.unnamed + c.chainProblems);
+    EXPECT_EQ(summary.leftovers, 0);
+    EXPECT_EQ(ArchiveFileNames(t.folder()), before) << "nothing removed";
+    const std::string total =
+        std::to_string(c.unnamed) + " files named by no record: records may have been lost";
+    ASSERT_FALSE(outcome.lines.empty());
+    EXPECT_EQ(outcome.lines.back(), total);
+    int64_t named = 0;
+    int64_t others = 0;
+    for (std::size_t i = 0; i + 1 < outcome.lines.size(); ++i) {
+      if (outcome.lines[i].find(" is named by no record") == std::string::npos) {
+        ++others;
+        continue;
+      }
+      named += outcome.lines[i].rfind("x/a", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(others, c.chainProblems);
+    EXPECT_EQ(named, c.unnamed);
+  }
+}
+
+// A folder named like a temporary file is no leftover: it is neither removed nor said to be.
+TEST(ArchiveVerify, AFolderNamedLikeATemporaryFileIsNotClaimedRemoved) {
+  TestArchive t;
+  ASSERT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
+  const std::string folder = t.Path(std::string(".vandesk-tmp-999999998-dd.txt"));
+  ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+  Outcome outcome;
+  VerifySummary summary{};
+  ASSERT_EQ(VerifyArchive(t.archive, VerifyOptions{}, Collect, &outcome, summary, t.message),
+            ARCHIVE_OK);
+  for (const std::string& line : outcome.lines) {
+    EXPECT_EQ(line.find("removed"), std::string::npos) << line;
+  }
+  EXPECT_EQ(summary.leftovers, 0);
+  struct stat status {};
+  EXPECT_EQ(stat(folder.c_str(), &status), 0);
 }
 
 TEST(ArchiveVerify, ServerFilesMustMatchTheDigestKeptWithThem) {

@@ -72,10 +72,20 @@ class Accounts : public ServerDeskFixture, public ::testing::WithParamInterface<
   }
 
   // A report vanfetch wrote of the logger in the reader; its path.
+  // A report vanfetch wrote, its PC time a minute later at each call: the archive refuses a
+  // report it holds already, and two downloads within a second give the same bytes.
   std::string FetchedReport() const {
-    VanfetchReport({});
-    return bench.dir() + "/fetched.txt";
+    std::string text = VanfetchReport({});
+    const std::size_t at = text.find("\nCurrent PC Time: ");
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) {
+      char line[64];
+      std::snprintf(line, sizeof line, "Current PC Time: 07/04/2030  12:%02d:56", fetched++ % 60);
+      text.replace(at + 1, text.find('\n', at + 1) - at - 1, line);
+    }
+    return WriteText("fetched-" + std::to_string(fetched) + ".txt", text);
   }
+  mutable int fetched = 0;
 
   // The trail as CSV, one line an event after the header.
   std::string Trail() const { return Plain({"audit", "@", "--csv", "-"}).out; }

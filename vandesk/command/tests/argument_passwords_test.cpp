@@ -26,6 +26,9 @@ TEST(HideArgumentPasswords, StarsThePasswordAndKeepsTheUriForTheProgram) {
        "postgresql:///returns?password=*******&sslmode=disable"},
       {"postgresql://desk@db.example/returns", "postgresql://desk@db.example/returns"},
       {"archive/with:colon@sign", "archive/with:colon@sign"},
+      {"postgresql://desk@db/returns?sslpassword=Key42",
+       "postgresql://desk@db/returns?sslpassword=*****"},
+      {"dbname=returns password=Secret7", "dbname=returns password=*******"},
   };
   for (const Case& c : cases) {
     std::vector<char> text(c.argument, c.argument + std::strlen(c.argument) + 1);

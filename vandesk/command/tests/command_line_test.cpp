@@ -84,6 +84,12 @@ TEST(CommandLine, TellsADirectoryFromAServersUri) {
   ASSERT_TRUE(ReadArchiveLocation("postgresql://desk@db/returns", location, why));
   EXPECT_EQ(location.kind, ARCHIVE_SERVER);
   EXPECT_FALSE(ReadArchiveLocation("", location, why));
+  // A key/value string is neither: refused, with a hint and without its secret.
+  EXPECT_FALSE(ReadArchiveLocation("dbname=desk password=s3cret", location, why));
+  EXPECT_NE(why.find("postgresql://"), std::string::npos) << why;
+  EXPECT_EQ(why.find("s3cret"), std::string::npos) << why;
+  ASSERT_TRUE(ReadArchiveLocation("./returns 2024", location, why));
+  EXPECT_EQ(location.kind, ARCHIVE_DIRECTORY);
 }
 
 }  // namespace

@@ -43,4 +43,32 @@ TEST(ServeCommand, OptionsInEitherFormAndOrder) {
   EXPECT_EQ(options.behindProxy, "https://desk.example.org");
 }
 
+TEST(ServeCommand, TheTablesUnitCelsiusUnlessTold) {
+  struct Case {
+    std::vector<const char*> args;
+    bool read;
+    char unit;
+  };
+  const Case cases[] = {{{"archive"}, true, 'C'},
+                        {{"archive", "--unit", "F"}, true, 'F'},
+                        {{"--unit=C", "archive"}, true, 'C'},
+                        {{"archive", "--unit", "f"}, false, 0},
+                        {{"archive", "--unit", "K"}, false, 0},
+                        {{"archive", "--unit"}, false, 0}};
+  for (const Case& c : cases) {
+    ServeOptions options;
+    std::string why;
+    EXPECT_EQ(Read(c.args, options, why), c.read) << c.args.back() << ": " << why;
+    if (c.read) {
+      EXPECT_EQ(options.unit, c.unit) << c.args.back();
+    } else {
+      EXPECT_FALSE(why.empty());
+    }
+  }
+  ServeOptions options;
+  std::string why;
+  ASSERT_FALSE(Read({"archive", "--unit", "K"}, options, why));
+  EXPECT_EQ(why, "--unit must be C or F, not 'K'");
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // damaged one refused; and a password given in the URI shown by no command, errors included.
 // The server is the test program's throwaway one; the server cases skip without PostgreSQL.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <csignal>
 
@@ -51,10 +52,17 @@ class ServerDesk : public ServerDeskFixture {
     return testsupport::ServerUri(server, role, password, server.name);
   }
 
-  // A report vanfetch wrote of the logger in the reader; its path.
+  // A report vanfetch wrote of the logger in the reader, a day after the PC time the bench
+  // gives (a report the archive holds already, byte for byte, is not imported again); its path.
   std::string FetchedReport() {
-    VanfetchReport({});
-    return bench.dir() + "/fetched.txt";
+    std::string text = VanfetchReport({});
+    const std::size_t at = text.find("\nCurrent PC Time: ");
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) {
+      text.replace(at + 1, text.find('\n', at + 1) - at - 1,
+                   "Current PC Time: 07/04/2030  12:34:56");
+    }
+    return WriteText("fetched-later.txt", text);
   }
 };
 
@@ -91,7 +99,7 @@ const CommandCase COMMAND_CASES[] = {
     {"show imported", {"show", "@", "2"}, 0, 0, "imported"},
     {"show missing", {"show", "@", "9"}, 1, 0, ""},
     {"export", {"export", "@", "--csv", "-"}, 0, 3, "record_digest"},
-    {"verify", {"verify", "@"}, 0, 1, "2 records, 6 files checked"},
+    {"verify", {"verify", "@"}, 0, 2, "2 records, 6 files checked"},
 };
 
 TEST_P(BothBackends, EveryCommandOnTheSameArchive) {
@@ -172,6 +180,31 @@ TEST_F(Migrate, RefusesADamagedFolderAndMovesNothing) {
   const ProgramRun list = Desk({"list", server.uri, "--csv"});
   EXPECT_EQ(list.exitCode, 0) << list.err;
   EXPECT_EQ(Lines(list.out), 1u) << list.out;  // the header only
+}
+
+// The last record deleted and the chain's end moved back: the one chain still holds its
+// position, and its files are named by no record. verify names them and keeps them; migrate
+// moves no such folder.
+TEST_F(Migrate, RefusesAFolderWithFilesNoRecordNames) {
+  FolderOfThree();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((ArchivePath() + "/archive.db").c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db,
+                         "DELETE FROM missions WHERE id = 3; UPDATE chain_head SET last_id = 2, "
+                         "last_digest = (SELECT record_digest FROM missions WHERE id = 2)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  const ProgramRun verify = Desk({"verify", ArchivePath()});
+  EXPECT_EQ(verify.exitCode, 1);
+  EXPECT_TRUE(Holds(verify.out, "3 files named by no record: records may have been lost"))
+      << verify.out;
+  EXPECT_EQ(ArchiveFiles(".pdf").size(), 3u) << "nothing removed";
+  const ProgramRun moving = Desk({"migrate", ArchivePath(), server.uri});
+  EXPECT_EQ(moving.exitCode, 1);
+  ASSERT_TRUE(OneLine(moving.err)) << moving.err;
+  EXPECT_TRUE(Holds(moving.err, "fails verify")) << moving.err;
+  EXPECT_EQ(Lines(Desk({"list", server.uri, "--csv"}).out), 1u);  // the header only
 }
 
 TEST_F(Migrate, RefusesAFolderReachedThroughALink) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +27,8 @@
 #include "vandesk/command/tests/desk_process.h"
 #include "vandesk/command/tests/server_desk_fixture.h"
 #include "vandesk/people/password_hash.h"
+#include "vandesk/postgres/postgres_connection.h"
+#include "vandesk/postgres/postgres_statement.h"
 
 namespace {
 
@@ -55,6 +58,19 @@ class Signing : public ServerDeskFixture, public ::testing::WithParamInterface<B
   }
 
   std::string Where() const { return GetParam() == BACKEND_FOLDER ? ArchivePath() : server.uri; }
+
+  // A report vanfetch wrote, dated later than the download the fixture archived: the archive
+  // refuses a report it holds already, and a download within the same second gives its bytes.
+  std::string LaterReport() const {
+    std::string text = VanfetchReport({});
+    const std::size_t at = text.find("\nCurrent PC Time: ");
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) {
+      text.replace(at + 1, text.find('\n', at + 1) - at - 1,
+                   "Current PC Time: 07/04/2030  12:34:56");
+    }
+    return WriteText("later.txt", text);
+  }
 
   // The file holding the password's line, for a run's standard input; written once, so that no
   // run reads it while another is given it.
@@ -124,6 +140,21 @@ class Signing : public ServerDeskFixture, public ::testing::WithParamInterface<B
   }
 
   std::string passwordFile;
+
+  // Runs `sql` on the archive's database behind the archive's back, as a tamperer would.
+  void Tamper(const std::string& sql) {
+    if (GetParam() == BACKEND_FOLDER) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open((ArchivePath() + "/archive.db").c_str(), &db), SQLITE_OK);
+      EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+      sqlite3_close(db);
+      return;
+    }
+    PostgresConnection connection;
+    std::string error;
+    ASSERT_TRUE(PostgresConnect(server.uri, connection, error)) << error;
+    EXPECT_EQ(PostgresRunScript(connection, sql, error), POSTGRES_OK) << error;
+  }
 
   // Whether a refusal is what the rules say: exit 1, one line naming `words`, nothing signed.
   void ExpectRefused(const ProgramRun& run, const std::string& words, std::size_t signatures) {
@@ -235,6 +266,17 @@ TEST_P(Signing, TheCertificateRepeatsTheResultAndEverySignature) {
     EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
   }
   ExpectRefused(Desk({"certificate", Where(), "9", "--pdf", pdf}), "no record 9", 2);
+  // With its date fixed the same archive gives the same bytes, to a file or standard output.
+  const std::vector<std::string> fixed = {
+      "SOURCE_DATE_EPOCH=1798000000", VANDESK, "certificate", Where(), "1", "--pdf"};
+  std::vector<std::string> toFile = fixed;
+  toFile.push_back(pdf);
+  ASSERT_EQ(bench.Run("/usr/bin/env", toFile).exitCode, 0);
+  std::vector<std::string> toOutput = fixed;
+  toOutput.push_back("-");
+  const ProgramRun again = bench.Run("/usr/bin/env", toOutput);
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(again.out, ReadFile(pdf));
 }
 
 TEST_P(Signing, RefusesBadInputWithOneLineAndRecordsNothing) {
@@ -265,15 +307,43 @@ TEST_P(Signing, RefusesBadInputWithOneLineAndRecordsNothing) {
 }
 
 TEST_P(Signing, ImportRecordsTheReferencesItIsGiven) {
-  VanfetchReport({});
   const ProgramRun import = As({"import", "@", "--reference", "product=Vaccine X", "--reference",
-                                "batch=B1", bench.dir() + "/fetched.txt", "--user", "olga"});
+                                "batch=B1", LaterReport(), "--user", "olga"});
   ASSERT_EQ(import.exitCode, 0) << import.err;
   const nlohmann::json shown = Shown(2);
   EXPECT_EQ(shown["references"], nlohmann::json({{"product", "Vaccine X"}, {"batch", "B1"}}));
   EXPECT_EQ(shown["verdict"]["kind"], "incomplete");
   EXPECT_EQ(shown["review_state"], "awaiting review");
   EXPECT_EQ(Awaiting("review"), (std::vector<std::string>{"2", "1"}));
+}
+
+TEST_P(Signing, VerifyNamesASignatureOrReferenceChangedOrMovedInTheDatabase) {
+  ASSERT_EQ(SignAs("rita", "reviewed", 1, "checked").exitCode, 0);
+  ASSERT_EQ(As({"import", "@", LaterReport(), "--user", "olga"}).exitCode, 0);
+  const struct {
+    const char* what;
+    const char* sql;
+    const char* named;
+  } cases[] = {
+      {"a comment changed",
+       "UPDATE chain_rows SET fields = replace(fields, 'checked', 'approved') WHERE kind = "
+       "'signature'",
+       "has changed since it was recorded"},
+      {"a signature moved to another record",
+       "UPDATE chain_rows SET record_id = 2 WHERE kind = 'signature'", "was moved from record 1"},
+      {"a reference changed",
+       "UPDATE chain_rows SET fields = replace(fields, 'SH-1', 'SH-9') WHERE kind = 'reference'",
+       "has changed since it was recorded"},
+  };
+  for (const auto& c : cases) {
+    Tamper("CREATE TABLE kept AS SELECT * FROM chain_rows");
+    Tamper(c.sql);
+    const ProgramRun verify = Desk({"verify", Where()});
+    EXPECT_EQ(verify.exitCode, 1) << c.what;
+    EXPECT_NE(verify.out.find(c.named), std::string::npos) << c.what << ": " << verify.out;
+    Tamper("DELETE FROM chain_rows; INSERT INTO chain_rows SELECT * FROM kept; DROP TABLE kept");
+    EXPECT_EQ(Desk({"verify", Where()}).exitCode, 0) << c.what;
+  }
 }
 
 // Whether every signature of record 1 has its audit row, and no audit row of a signing lacks
@@ -327,7 +397,7 @@ TEST_P(Signing, ASigningKilledAtAnyMomentLeavesItsSignatureAndAuditRowBothOrNeit
   EXPECT_GE(static_cast<int>(Shown()["signatures"].size()), signedCount);
 }
 
-TEST_P(Signing, ApproversAtOnceAreTakenInTurnAndOnlyOneApproves) {
+TEST_P(Signing, PeopleSigningAtOnceAreTakenInTurnAndTheRulesHold) {
   AddAccounts({{"ava", "Ava Approver", ROLE_APPROVER}, {"abe", "Abe Approver", ROLE_APPROVER}});
   constexpr int ROUNDS = 3;
   for (int round = 0; round < ROUNDS; ++round) {
@@ -357,11 +427,27 @@ TEST_P(Signing, ApproversAtOnceAreTakenInTurnAndOnlyOneApproves) {
     EXPECT_EQ(shown["review_state"], "awaiting disposition");
   }
   // Every signature in the chain's order: a review, then one approval, round after round.
-  const nlohmann::json signatures = Shown()["signatures"];
+  nlohmann::json signatures = Shown()["signatures"];
   ASSERT_EQ(signatures.size(), 2u * ROUNDS);
   for (std::size_t i = 0; i < signatures.size(); ++i) {
     EXPECT_EQ(signatures[i]["meaning"], i % 2 == 0 ? "reviewed" : "approved") << i;
   }
+  // Two dispositions at once, each with its comment: both recorded, the later superseding.
+  std::vector<std::unique_ptr<DeskProcess>> desks;
+  for (const auto& [approver, meaning] : {std::pair{"anna", "quarantined"}, {"alex", "released"}}) {
+    desks.push_back(std::make_unique<DeskProcess>(
+        std::vector<std::string>{VANDESK, "sign", Where(), "1", "--meaning", meaning, "--comment",
+                                 std::string("by ") + approver, "--user", approver, "--password-fd",
+                                 "0"},
+        std::vector<std::string>{"STRAND_BENCH=" + bench.bench()}, PasswordFile()));
+  }
+  for (auto& desk : desks)
+    EXPECT_EQ(desk->Finish(), 0) << desk->Err();
+  const nlohmann::json shown = Shown();
+  signatures = shown["signatures"];
+  ASSERT_EQ(signatures.size(), 2u * ROUNDS + 2);
+  EXPECT_LT(signatures[2 * ROUNDS]["position"], signatures[2 * ROUNDS + 1]["position"]);
+  EXPECT_EQ(shown["review_state"], signatures.back()["meaning"]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, Signing, ::testing::Values(BACKEND_FOLDER, BACKEND_SERVER),

@@ -86,9 +86,11 @@ TEST_F(Watch, ReArmsFromAProfileOnlyAfterTheDownloadIsArchived) {
                          "samples; 3 below 2.5 C for 1 h 30 min, 2 above 30.0 C for 1 h 30 min  "),
             std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("  re-armed 10 min 5.0-25.0 C roll-over yes  " + file + "\n"),
-            std::string::npos)
-      << run.out;
+  // Then what else needs attention (the sample logger's clock stands years off), the file last.
+  const std::size_t rearmed = run.out.find("  re-armed 10 min 5.0-25.0 C roll-over yes  ");
+  EXPECT_NE(rearmed, std::string::npos) << run.out;
+  EXPECT_LT(rearmed, run.out.find("  clock ")) << run.out;
+  EXPECT_NE(run.out.find(" behind the PC  " + file + "\n"), std::string::npos) << run.out;
 }
 
 TEST_F(Watch, JsonGivesOneObjectWithTheVerdictTheReferencesAndTheRearm) {
@@ -109,7 +111,7 @@ TEST_F(Watch, JsonGivesOneObjectWithTheVerdictTheReferencesAndTheRearm) {
             nlohmann::json({{"shipment", "SH-1 \"quoted\""}, {"batch", "B7"}}));
   EXPECT_EQ(object["rearmed"]["sampleRateMinutes"], 10);
   EXPECT_EQ(object["rearmed"]["rollOver"], true);
-  EXPECT_EQ(object["facts"].back(), "re-armed 10 min 5.0-25.0 C roll-over yes");
+  EXPECT_EQ(object["facts"][1], "re-armed 10 min 5.0-25.0 C roll-over yes");
   EXPECT_EQ(object["file"], ArchivePath() + "/" + ArchiveFiles(".txt")[0]);
 }
 
@@ -152,6 +154,9 @@ TEST_F(Watch, EndsOnSigintAndSigtermWithTheirExitCodes) {
 
 TEST_F(Watch, RefusesBadInputWithOneLineAndTouchesNothing) {
   const std::string badProfile = WriteText("bad.profile", "unit = C\nsample-rate = 0\n");
+  const std::string invertedProfile =
+      WriteText("inverted.profile",
+                "start-delay = 0\nsample-rate = 10\nroll-over = no\nhigh = 5\nlow = 25\n");
   const std::vector<std::vector<std::string>> cases = {
       {},
       {"frobnicate", ArchivePath()},
@@ -168,6 +173,7 @@ TEST_F(Watch, RefusesBadInputWithOneLineAndTouchesNothing) {
       {"watch", ArchivePath(), "--name", "{colour}"},
       {"watch", ArchivePath(), "--name", "{serial"},
       {"watch", ArchivePath(), "--rearm", badProfile},
+      {"watch", ArchivePath(), "--rearm", invertedProfile},
       {"watch", ArchivePath(), "--rearm", bench.dir() + "/missing.profile"},
       {"watch", ArchivePath(), "--rearm", bench.dir()},
       {"watch", ArchivePath(), "--reference", "shipment=SH-1"},

@@ -49,7 +49,7 @@ TEST_F(ArchiveSourceTest, ListsNewestFirstWithTheFiltersOfList) {
   EXPECT_EQ(Ids(rows), (std::vector<std::int64_t>{6, 5, 4, 3, 2, 1}));
   EXPECT_FALSE(more);
   EXPECT_EQ(rows[0].serial, DESK_DRIFTING_SERIAL);
-  EXPECT_EQ(rows[0].missionStart, "2024-06-24T09:30:00");
+  EXPECT_EQ(rows[0].missionStart, "2024-06-24 09:30");
   EXPECT_EQ(rows[0].downloadedAt, "2024-06-28 09:30 +01:00");
   EXPECT_EQ(rows[0].samples, 433);
   EXPECT_TRUE(rows[0].excursion);
@@ -139,6 +139,48 @@ TEST_F(ArchiveSourceTest, VerifyNamesWhatChanged) {
   EXPECT_EQ(changed->status, 409);
   EXPECT_EQ(changed->body.find("appended"), std::string::npos);
   EXPECT_EQ(client.Get("/missions/4/report.txt")->status, 200);
+}
+
+// One sample of an archived report changed: nothing is drawn or worked out from the changed
+// text; the page says so where the chart would be, and gives the record's own statistics.
+TEST_F(ArchiveSourceTest, NothingIsDrawnOrComputedFromAChangedReport) {
+  MissionDetail detail;
+  std::string error;
+  ASSERT_EQ(source_->ShowMission(6, detail, error), SOURCE_OK) << error;
+  EXPECT_TRUE(detail.chartWithheld.empty());
+  const std::string report = File(detail.files[0].name);
+  std::string text;
+  {
+    std::ifstream in(report);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::size_t sample = text.find(" ,  ", text.find("\nLog Data"));
+  ASSERT_NE(sample, std::string::npos);
+  text.replace(sample, 8, " ,  80.5");
+  std::ofstream(report, std::ios::trunc) << text;
+
+  ASSERT_EQ(source_->ShowMission(6, detail, error), SOURCE_OK) << error;
+  EXPECT_EQ(detail.verify, VERIFY_FAILS);
+  EXPECT_NE(detail.chartWithheld.find("SHA-256"), std::string::npos) << detail.chartWithheld;
+  EXPECT_FALSE(detail.statistics.empty());
+  for (const Fact& fact : detail.statistics) {
+    EXPECT_EQ(fact.value.find("80.5"), std::string::npos) << fact.name << ": " << fact.value;
+  }
+  std::string svg;
+  EXPECT_EQ(source_->DrawChart(6, svg, error), SOURCE_FILE_CHANGED);
+  EXPECT_TRUE(svg.empty());
+
+  RunningServer server(*source_);
+  ASSERT_TRUE(server.ok());
+  httplib::Client client("127.0.0.1", server.port());
+  const auto page = client.Get("/missions/6");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_EQ(page->body.find("chart.svg"), std::string::npos);
+  EXPECT_NE(page->body.find("nothing is drawn or worked out from a report"), std::string::npos);
+  const auto chart = client.Get("/missions/6/chart.svg");
+  ASSERT_TRUE(chart);
+  EXPECT_EQ(chart->status, 409);
 }
 
 TEST_F(ArchiveSourceTest, LinksInTheArchiveLeadNowhere) {

@@ -105,7 +105,7 @@ TEST_F(BrowserTest, MissionPageShowsTheChartAndItsLinks) {
        {"/missions/6/report.txt", "/missions/6/report.pdf", "/missions/6/report.json"}) {
     EXPECT_TRUE(Holds(page, std::string("href=\"") + link + "\"")) << link;
   }
-  EXPECT_TRUE(Holds(page, "Verify holds"));
+  EXPECT_TRUE(Holds(page, "Files unchanged since archived"));
   EXPECT_TRUE(Holds(page, "Mean kinetic temperature"));
   // The chart itself, as the browser takes it: an SVG document.
   const std::string chart = Dom(server.port(), "/missions/6/chart.svg");
@@ -145,8 +145,8 @@ TEST_F(BrowserTest, SignInLinkGivesTheBrowserASession) {
   const std::string signedIn = Dom(server.port(), "/login?code=" + server.gate().signInCode());
   EXPECT_TRUE(Holds(signedIn, "<td><a href=\"/missions/6\">"));  // redirected to the missions
   // The same profile keeps the session; another profile has none, and the link is spent.
-  EXPECT_TRUE(Holds(Dom(server.port(), "/missions/6"), "Verify holds"));
-  EXPECT_FALSE(Holds(Dom(server.port(), "/missions/6", "other"), "Verify holds"));
+  EXPECT_TRUE(Holds(Dom(server.port(), "/missions/6"), "Files unchanged since archived"));
+  EXPECT_FALSE(Holds(Dom(server.port(), "/missions/6", "other"), "Files unchanged since archived"));
   EXPECT_FALSE(Holds(Dom(server.port(), "/login?code=" + server.gate().signInCode(), "other"),
                      DESK_CLEAN_SERIAL));
 }

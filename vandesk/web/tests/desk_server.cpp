@@ -26,7 +26,8 @@ DeskServer::DeskServer(WebSource& web, ReviewSource& review, ReviewDeskOptions o
   ListenAddress address;
   std::string error;
   if (!ParseListenAddress(listen, address, error)) return;
-  server_ = std::make_unique<WebServer>(web, address, *gate_, ServerLimits{}, logLine, desk_.get());
+  server_ =
+      std::make_unique<WebServer>(web, address, *gate_, ServerLimits{}, logLine, 'C', desk_.get());
   if (!tlsCertificate.empty()) {
     tls_ = std::make_unique<TlsFront>(ServerLimits{});
     if (!tls_->Load(tlsCertificate, tlsKey, error)) {

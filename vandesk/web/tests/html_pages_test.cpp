@@ -48,11 +48,11 @@ TEST(HtmlPages, EveryArchiveTextIsEscaped) {
   // Title, heading, lead, facts, alarms, files, problems: every place it is shown.
   EXPECT_GE(Count(html, ESCAPED), 12u);
 
-  ASSERT_TRUE(RenderMissionsPage(MARKUP, filter, {detail.row}, false, html, error)) << error;
+  ASSERT_TRUE(RenderMissionsPage(MARKUP, filter, {detail.row}, false, 'C', html, error)) << error;
   EXPECT_EQ(html.find(MARKUP), std::string::npos);
   EXPECT_GE(Count(html, ESCAPED), 4u);
 
-  ASSERT_TRUE(RenderLoggerPage(MARKUP, MARKUP, {detail.row}, html, error)) << error;
+  ASSERT_TRUE(RenderLoggerPage(MARKUP, MARKUP, {detail.row}, 'C', html, error)) << error;
   EXPECT_EQ(html.find(MARKUP), std::string::npos);
   EXPECT_GE(Count(html, ESCAPED), 5u);  // the chart's title and tip among them
 
@@ -89,7 +89,7 @@ TEST(HtmlPages, MissionPageLinksItsFilesChartAndLogger) {
   for (const ArchivedFile& file : detail.files) {
     EXPECT_NE(html.find(file.sha256), std::string::npos);
   }
-  EXPECT_NE(html.find("Verify holds"), std::string::npos);
+  EXPECT_NE(html.find("Files unchanged since archived"), std::string::npos);
 }
 
 TEST(HtmlPages, MissionsPageKeepsTheFilterInItsLinks) {
@@ -102,14 +102,14 @@ TEST(HtmlPages, MissionsPageKeepsTheFilterInItsLinks) {
       SampleMission(40, filter.serial, "2024-01-01T08:00", 1, 2, 1).detail.row};
   std::string html;
   std::string error;
-  ASSERT_TRUE(RenderMissionsPage("sample", filter, rows, true, html, error)) << error;
+  ASSERT_TRUE(RenderMissionsPage("sample", filter, rows, true, 'C', html, error)) << error;
   EXPECT_NE(html.find("href=\"/missions?serial=27000000A1B2C301&amp;excursions=1&amp;before=40\""),
             std::string::npos);
   EXPECT_NE(html.find("href=\"/missions?serial=27000000A1B2C301&amp;excursions=1\""),
             std::string::npos);
   EXPECT_NE(html.find("value=\"27000000A1B2C301\""), std::string::npos);
   EXPECT_NE(html.find(" checked"), std::string::npos);
-  ASSERT_TRUE(RenderMissionsPage("sample", filter, rows, false, html, error));
+  ASSERT_TRUE(RenderMissionsPage("sample", filter, rows, false, 'C', html, error));
   EXPECT_EQ(html.find("rel=\"next\""), std::string::npos);  // the last page links no older one
 }
 
@@ -124,8 +124,8 @@ TEST(LoggerChart, RoundTicksAroundEveryMission) {
   std::vector<MissionRow> rows;
   std::string error;
   ASSERT_EQ(source.LoggerHistory(DRIFTING_SERIAL, rows, error), SOURCE_OK);
-  const LoggerChart chart = LayOutLoggerChart(rows);
-  EXPECT_EQ(chart.unit, 'C');  // one mission in Fahrenheit is drawn in Celsius with the rest
+  const LoggerChart chart = LayOutLoggerChart(rows, 'C');
+  EXPECT_EQ(chart.unit, 'C');  // the mission in Fahrenheit is drawn in Celsius with the rest
   ASSERT_EQ(chart.columns.size(), 4u);
   ASSERT_GE(chart.ticks.size(), 2u);
   const double floorY = chart.ticks.front().y;  // the lowest tick, drawn lowest

@@ -40,6 +40,8 @@ MemoryMission SampleMission(std::int64_t id, const std::string& serial, const st
   row.minimum = minimum;
   row.maximum = maximum;
   row.kineticMean = (minimum + maximum) / 2 + 0.3;
+  row.lowThreshold = 2;
+  row.highThreshold = 8;
   row.excursions = excursions;
   row.excursion = excursions > 0;
   const std::string base = serial + "/" + serial + "_" + std::to_string(id);
@@ -70,6 +72,8 @@ void FillSampleArchive(MemorySource& source) {
   source.Add(SampleMission(4, DRIFTING_SERIAL, "2024-04-15T09:00", 3.5, 10.5, 1));
   MemoryMission fahrenheit = SampleMission(5, DRIFTING_SERIAL, "2024-05-20T09:00", 41.0, 53.6, 3);
   fahrenheit.detail.row.unit = 'F';
+  fahrenheit.detail.row.lowThreshold = 35.6;
+  fahrenheit.detail.row.highThreshold = 46.4;
   source.Add(fahrenheit);
   source.Add(SampleMission(6, DRIFTING_SERIAL, "2024-06-24T09:00", 6.0, 14.0, 4));
 }

@@ -103,8 +103,9 @@ const TamperCase TAMPER_CASES[] = {
 };
 
 // The problems verify finds that a record's mission page shows: those of the record itself and
-// of its link to the position before it. A record gone, the chain's end and the rows of other
-// kinds between the records (each download's trail row) are verify's alone, counted apart.
+// of its link to the position before it. A record gone, the chain's end, the files no record
+// names and the rows of other kinds between the records (each download's trail row) are
+// verify's alone, counted apart.
 std::map<std::int64_t, int> VerifyProblems(const std::string& folder, int& elsewhere) {
   Archive archive;
   ArchiveMessage message{};
@@ -127,7 +128,7 @@ std::map<std::int64_t, int> VerifyProblems(const std::string& folder, int& elsew
     if (note.problem == 0) continue;
     if (text.find("end of the chain") != std::string::npos ||
         text.find("chain's end") != std::string::npos || text.rfind("position ", 0) == 0 ||
-        note.finding == FINDING_RECORD_MISSING) {
+        note.finding == FINDING_RECORD_MISSING || note.finding == FINDING_UNNAMED_FILE) {
       ++elsewhere;
       continue;
     }
