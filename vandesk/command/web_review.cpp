@@ -117,15 +117,10 @@ int16_t TakeQueued(const MissionRecord& record, void* context) {
 bool ArchiveReview::OpenIfAccounts(const ArchiveLocation& location,
                                    std::unique_ptr<ArchiveReview>& review, std::string& error) {
   review.reset();
-  ArchiveOptions readOnly;
-  readOnly.readOnly = true;
   Archive looked{};
   ArchiveMessage message{};
   bool has = false;
-  if (OpenArchive(location.text.c_str(), readOnly, looked, message) != ARCHIVE_OK) {
-    error = message.text;
-    return false;
-  }
+  if (!OpenArchiveAt(location, ARCHIVE_TO_READ, looked, error)) return false;
   const ArchiveResult asked = ArchiveHasAccounts(looked, has, message);
   CloseArchive(looked);
   if (asked != ARCHIVE_OK) {
@@ -135,7 +130,7 @@ bool ArchiveReview::OpenIfAccounts(const ArchiveLocation& location,
   if (!has) return true;
   review.reset(new ArchiveReview());
   review->location_ = location;
-  if (!OpenArchiveAt(location, false, review->archive_, error)) {
+  if (!OpenArchiveAt(location, ARCHIVE_TO_CHANGE, review->archive_, error)) {
     review.reset();
     return false;
   }
