@@ -21,8 +21,14 @@
 
 #include "bench_web_server.h"
 #include "median_time.h"
+#include "vandesk/archive/archive_accounts.h"
+#include "vandesk/archive/chain_text.h"
+#include "vandesk/archive/mission_review.h"
 #include "vandesk/archive/tests/archive_fixture.h"
+#include "vandesk/command/web_review.h"
+#include "vandesk/people/password_hash.h"
 #include "vandesk/web/archive_source.h"
+#include "vandesk/web/review_desk.h"
 #include "vandesk/web/tests/desk_archive.h"
 
 extern char** environ;
@@ -104,6 +110,101 @@ int RunProgram(const std::vector<std::string>& args) {
   int status = 0;
   waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+constexpr const char* BENCH_PASSWORD = "bench password 1234";
+
+// An account for the review desk, and `rows` chain rows beside the records: signatures and their
+// audit rows, spread over the missions as a busy desk's year would leave them.
+bool AddPeopleRows(const std::string& folder, std::int64_t records, std::int64_t rows) {
+  Archive archive;
+  ArchiveMessage message{};
+  if (OpenArchive(folder.c_str(), ArchiveOptions{}, archive, message) != ARCHIVE_OK) return false;
+  Password password;
+  for (const char* c = BENCH_PASSWORD; *c != '\0'; ++c)
+    password.Append(*c);
+  StoredAccount stored;
+  std::string why;
+  HashPassword(password, stored.passwordHash, why);
+  stored.account.name = "rita";
+  stored.account.fullName = "Rita Reviewer";
+  stored.account.roles = ROLE_REVIEWER;
+  ChainRow account = AccountStateRow("rita", "Rita Reviewer", ROLE_REVIEWER, true);
+  bool added = CommitAccountChange(archive, &stored, 1, &account, 1, message) == ARCHIVE_OK;
+  constexpr std::int64_t BATCH = 5000;
+  for (std::int64_t done = 0; added && done < rows; done += BATCH) {
+    std::vector<ChainRow> batch;
+    for (std::int64_t n = done; n < done + BATCH && n < rows; n += 2) {
+      const std::int64_t id = 1 + (n / 2) % records;
+      SignatureFacts facts;
+      facts.account = "rita";
+      facts.fullName = "Rita Reviewer";
+      batch.push_back(SignatureRow(id, facts));
+      batch.push_back(AuditRow("rita", "signature", id, "", "reviewed", ""));
+    }
+    added = AppendChainRows(archive, batch.data(), static_cast<std::int32_t>(batch.size()),
+                            message) == ARCHIVE_OK;
+  }
+  CloseArchive(archive);
+  return added;
+}
+
+// The review desk's pages, signed in, against the missions page through the same desk.
+void ReviewFigures(const std::string& folder, WebSource& source, std::int64_t last, int runs) {
+  std::unique_ptr<ArchiveReview> review;
+  std::string error;
+  if (!ArchiveReview::OpenIfAccounts(ArchiveLocation{ARCHIVE_DIRECTORY, folder}, review, error) ||
+      !review) {
+    std::fprintf(stderr, "web_bench: no review desk: %s\n", error.c_str());
+    std::exit(1);
+  }
+  AccessGate gate;
+  ReviewDesk desk(source, *review, gate, ReviewDeskOptions{});
+  ListenAddress address;
+  ParseListenAddress("127.0.0.1:0", address, error);
+  WebServer server(source, address, gate, ServerLimits{}, {}, 'C', &desk);
+  std::uint16_t port = 0;
+  if (!server.Bind(port, error)) std::exit(1);
+  std::thread serving([&] { server.Run(); });
+  httplib::Client client("127.0.0.1", port);
+  const std::string origin = "http://127.0.0.1:" + std::to_string(port);
+  auto form = client.Get("/sign-in");
+  const std::string cookie = form->get_header_value("Set-Cookie");
+  const std::string marker = "name=\"token\" value=\"";
+  const std::string token = form->body.substr(form->body.find(marker) + marker.size(), 64);
+  auto signedIn = client.Post(
+      "/sign-in", {{"Cookie", cookie.substr(0, cookie.find(';'))}, {"Origin", origin}},
+      httplib::Params{{"token", token}, {"account", "rita"}, {"password", BENCH_PASSWORD}});
+  const std::string session = signedIn->get_header_value("Set-Cookie");
+  const httplib::Headers headers = {{"Cookie", session.substr(0, session.find(';'))}};
+  struct Row {
+    const char* what;
+    std::string path;
+  };
+  const Row rows[] = {
+      {"missions page, newest 100 (signed in)", "/missions"},
+      {"review queue (the 200 first)", "/review"},
+      {"a mission page with its trail", "/missions/" + std::to_string(last)},
+      {"a signed mission's page with its trail", "/missions/2"},
+  };
+  std::printf("%-40s %8s %12s\n", "review desk", "bytes", "pages/s");
+  for (const Row& row : rows) {
+    std::size_t bytes = 0;
+    const Clock::time_point start = Clock::now();
+    for (int r = 0; r < runs; ++r) {
+      auto answer = client.Get(row.path.c_str(), headers);
+      if (!answer || answer->status != 200) {
+        std::fprintf(stderr, "web_bench: %s failed\n", row.path.c_str());
+        std::exit(1);
+      }
+      bytes = answer->body.size();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("%-40s %8zu %12.1f\n", row.what, bytes, runs / seconds);
+  }
+  std::printf("\n");
+  server.Stop();
+  serving.join();
 }
 
 }  // namespace
@@ -212,5 +313,17 @@ int main(int argc, char** argv) {
 
   files.stop();
   filing.join();
+
+  // The review desk on the same archive, with three signatures and audit rows a record.
+  const std::int64_t peopleRows = 3 * records;
+  const Clock::time_point added = Clock::now();
+  if (!AddPeopleRows(folder, records, peopleRows)) {
+    std::fputs("web_bench: the signatures and audit rows could not be added\n", stderr);
+    return 1;
+  }
+  std::printf("\n%lld signatures and audit rows added in %.1f s\n",
+              static_cast<long long>(peopleRows),
+              std::chrono::duration<double>(Clock::now() - added).count());
+  ReviewFigures(folder, *source, last, runs);
   return 0;
 }

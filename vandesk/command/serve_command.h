@@ -1,4 +1,5 @@
-// `vandesk serve ARCHIVE [--listen ADDRESS:PORT] [--token-file FILE]`: its command line read
+// `vandesk serve ARCHIVE [--listen ADDRESS:PORT] [--token-file FILE] [--tls-cert FILE --tls-key
+// FILE | --behind-proxy ORIGIN] [--session-idle MINUTES]`: its command line read
 // into the web view's ServeOptions, and the command that serves the archive until a signal.
 #pragma once
 

@@ -21,6 +21,9 @@ class BoundedServer : public httplib::Server {
 
   // Serves the bound socket until Shutdown(); false when it could not be served.
   bool Listen();
+  // Serves `listening` (a socket already listening, such as the TLS front's Unix socket) in
+  // place of one bound by the library.
+  void AdoptListener(int listening) { svr_sock_ = listening; }
   // Ends Listen() and every connection at its next request; safe from any thread, before the
   // server listens too (it then returns at once from listening).
   void Shutdown();

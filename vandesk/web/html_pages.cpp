@@ -13,16 +13,31 @@
 
 namespace {
 
-PageData PageFrame(const std::string& archive, const std::string& title) {
-  PageData page = PageObject();
-  page.set("archive", archive);
-  page.set("title", title);
-  return page;
+PageData SessionData(const PageSession& session) {
+  PageData data = PageObject();
+  data.set("desk", session.desk);
+  if (!session.account.empty()) {
+    data.set("account", session.account);
+    data.set("fullName", session.fullName);
+    data.set("formToken", session.formToken);
+  }
+  return data;
 }
 
 // The unit the tables' headings name.
 void SetUnit(char unit, PageData& page) {
   page.set("unit", UnitHeading(unit));
+}
+
+}  // namespace
+
+PageData PageFrame(const std::string& archive, const std::string& title,
+                   const PageSession& session) {
+  PageData page = PageObject();
+  page.set("archive", archive);
+  page.set("title", title);
+  page.set("session", SessionData(session));
+  return page;
 }
 
 // The fields a missions table row shows, on the missions and the logger page alike, its
@@ -47,6 +62,8 @@ PageData RowData(const MissionRow& row, char unit) {
   data.set("verifyClass", verify.styleClass);
   return data;
 }
+
+namespace {
 
 // The mission's own result, which the page gives before what the archive's check found.
 std::string MissionResult(const MissionRow& row) {
@@ -165,8 +182,8 @@ void SetChartData(const LoggerChart& chart, PageData& page) {
 
 bool RenderMissionsPage(const std::string& archive, const MissionFilter& filter,
                         const std::vector<MissionRow>& rows, bool more, char unit,
-                        std::string& html, std::string& error) {
-  PageData page = PageFrame(archive, "Missions");
+                        std::string& html, std::string& error, const PageSession& session) {
+  PageData page = PageFrame(archive, "Missions", session);
   SetUnit(unit, page);
   page.set("serial", filter.serial);
   page.set("since", filter.since);
@@ -191,10 +208,11 @@ bool RenderMissionsPage(const std::string& archive, const MissionFilter& filter,
   return RenderTemplate(WEB_ASSET_MISSIONS, page, html, error);
 }
 
-bool RenderMissionPage(const std::string& archive, const MissionDetail& detail, std::string& html,
-                       std::string& error) {
+PageData MissionPageData(const std::string& archive, const MissionDetail& detail,
+                         const PageSession& session) {
   const MissionRow& row = detail.row;
-  PageData page = PageFrame(archive, "Mission " + std::to_string(row.id) + " of " + row.serial);
+  PageData page =
+      PageFrame(archive, "Mission " + std::to_string(row.id) + " of " + row.serial, session);
   page.set("id", std::to_string(row.id));
   page.set("serial", row.serial);
   page.set("loggerHref", LoggerUrl(row.serial));
@@ -217,13 +235,19 @@ bool RenderMissionPage(const std::string& archive, const MissionDetail& detail, 
   page.set("download", FactList(detail.download));
   page.set("alarms", AlarmList(detail.alarms));
   page.set("hasAlarms", !detail.alarms.empty());
+  return page;
+}
+
+bool RenderMissionPage(const std::string& archive, const MissionDetail& detail, std::string& html,
+                       std::string& error, const PageSession& session) {
+  PageData page = MissionPageData(archive, detail, session);
   return RenderTemplate(WEB_ASSET_MISSION, page, html, error);
 }
 
 bool RenderLoggerPage(const std::string& archive, const std::string& serial,
                       const std::vector<MissionRow>& rows, char unit, std::string& html,
-                      std::string& error) {
-  PageData page = PageFrame(archive, "Logger " + serial);
+                      std::string& error, const PageSession& session) {
+  PageData page = PageFrame(archive, "Logger " + serial, session);
   SetUnit(unit, page);
   page.set("serial", serial);
   page.set("count", std::to_string(rows.size()));
@@ -241,8 +265,9 @@ bool RenderLoggerPage(const std::string& archive, const std::string& serial,
 }
 
 bool RenderErrorPage(const std::string& archive, const std::string& title,
-                     const std::string& message, std::string& html, std::string& error) {
-  PageData page = PageFrame(archive, title);
+                     const std::string& message, std::string& html, std::string& error,
+                     const PageSession& session) {
+  PageData page = PageFrame(archive, title, session);
   page.set("message", message);
   return RenderTemplate(WEB_ASSET_ERROR, page, html, error);
 }

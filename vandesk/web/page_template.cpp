@@ -32,6 +32,9 @@ bool RenderTemplate(std::string_view text, PageData& data, std::string& out, std
     data.set("page_head", Partial(WEB_ASSET_PAGE_HEAD));
     data.set("page_foot", Partial(WEB_ASSET_PAGE_FOOT));
     data.set("logger_chart", Partial(WEB_ASSET_LOGGER_CHART));
+    data.set("audit_rows", Partial(WEB_ASSET_AUDIT_ROWS));
+    data.set("mission_review", Partial(WEB_ASSET_MISSION_REVIEW));
+    data.set("mission_record", Partial(WEB_ASSET_MISSION_RECORD));
     out = page.render(data);
     if (!page.is_valid()) {
       error = "template: " + page.error_message();

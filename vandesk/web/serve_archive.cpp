@@ -13,20 +13,17 @@
 
 #include "vandesk/web/access_token.h"
 #include "vandesk/web/archive_source.h"
+#include "vandesk/web/review_desk.h"
+#include "vandesk/web/serve_plan.h"
+#include "vandesk/web/tls_front.h"
 #include "vandesk/web/web_server.h"
 
 namespace {
 
-// Makes the gate the options ask for; false with the reason.
-bool MakeGate(const ServeOptions& options, const ListenAddress& address,
-              std::unique_ptr<AccessGate>& gate, std::string& error) {
-  if (options.tokenFile.empty()) {
-    if (!address.loopback) {
-      error = "--listen " + options.listen +
-              " is beyond this machine's loopback: give "
-              "--token-file FILE too";
-      return false;
-    }
+// Makes the gate the plan asks for; false with the reason.
+bool MakeGate(const ServeOptions& options, const ServePlan& plan, std::unique_ptr<AccessGate>& gate,
+              std::string& error) {
+  if (!plan.tokenNeeded) {
     gate = std::make_unique<AccessGate>();
     return true;
   }
@@ -41,10 +38,15 @@ bool MakeGate(const ServeOptions& options, const ListenAddress& address,
 }
 
 // The archive is named as the source names it: a server archive's URI without its password.
-void PrintStart(std::FILE* out, const std::string& archive, const ListenAddress& address,
-                const AccessGate& gate) {
-  const std::string base = "http://" + address.Authority();
+void PrintStart(std::FILE* out, const std::string& archive, const ServePlan& plan,
+                const AccessGate& gate, bool desk) {
+  const std::string base = plan.publicBase;
   std::fprintf(out, "Serving %s at %s/\n", archive.c_str(), base.c_str());
+  if (plan.desk.behindProxy) {
+    std::fprintf(out, "Listening on http://%s/ for the proxy on loopback\n",
+                 plan.address.Authority().c_str());
+  }
+  if (desk) std::fprintf(out, "Accounts sign in at %s/sign-in\n", base.c_str());
   if (gate.guarded()) {
     std::fprintf(out, "Sign in once at %s/login?code=%s (or send Authorization: Bearer TOKEN)\n",
                  base.c_str(), gate.signInCode().c_str());
@@ -70,23 +72,31 @@ void DropPendingSignals(const sigset_t& signals) {
 
 }  // namespace
 
-int ServeSource(const ServeOptions& options, WebSource& source, std::FILE* out, std::FILE* err) {
-  ListenAddress address;
+int ServeSource(const ServeOptions& options, WebSource& source, std::FILE* out, std::FILE* err,
+                ReviewSource* review) {
+  ServePlan plan;
   std::unique_ptr<AccessGate> gate;
   std::string error;
-  if (!ParseListenAddress(options.listen, address, error) ||
-      !MakeGate(options, address, gate, error)) {
+  const ServeSecurity security{options.listen, options.tokenFile,   options.tlsCertificate,
+                               options.tlsKey, options.behindProxy, options.sessionIdle};
+  TlsFront tls(options.limits);
+  if (!PlanServe(security, review != nullptr, plan, error) ||
+      !MakeGate(options, plan, gate, error) ||
+      (plan.tls && !tls.Load(options.tlsCertificate, options.tlsKey, error))) {
     std::fprintf(err, "vandesk serve: %s\n", error.c_str());
     return 1;
   }
+  ListenAddress& address = plan.address;
   std::mutex logLock;
-  WebServer server(
-      source, address, *gate, options.limits,
-      [err, &logLock](const std::string& line) {
-        std::lock_guard<std::mutex> lock(logLock);
-        std::fprintf(err, "vandesk serve: %s\n", line.c_str());
-      },
-      options.unit);
+  const auto log = [err, &logLock](const std::string& line) {
+    std::lock_guard<std::mutex> lock(logLock);
+    std::fprintf(err, "vandesk serve: %s\n", line.c_str());
+  };
+  std::unique_ptr<ReviewDesk> desk;
+  if (review != nullptr)
+    desk = std::make_unique<ReviewDesk>(source, *review, *gate, plan.desk, log);
+  WebServer server(source, address, *gate, options.limits, log, options.unit, desk.get());
+  if (plan.tls) server.UseTls(&tls);
   if (!server.Bind(address.port, error)) {
     std::fprintf(err, "vandesk serve: %s\n", error.c_str());
     return 1;
@@ -99,7 +109,10 @@ int ServeSource(const ServeOptions& options, WebSource& source, std::FILE* out, 
   pthread_sigmask(SIG_BLOCK, &signals, &previous);
   std::atomic<bool> done{false};
   std::thread waiter(WaitForSignal, std::cref(signals), std::ref(server), std::cref(done));
-  PrintStart(out, source.Name(), address, *gate);
+  if (!plan.desk.behindProxy) {
+    plan.publicBase = std::string(plan.tls ? "https://" : "http://") + address.Authority();
+  }
+  PrintStart(out, source.Name(), plan, *gate, desk != nullptr);
   const bool served = server.Run();
   done.store(true);
   pthread_kill(waiter.native_handle(), SIGTERM);
@@ -114,12 +127,13 @@ int ServeSource(const ServeOptions& options, WebSource& source, std::FILE* out, 
   return 0;
 }
 
-int ServeArchive(const ServeOptions& options, std::FILE* out, std::FILE* err) {
+int ServeArchive(const ServeOptions& options, std::FILE* out, std::FILE* err,
+                 ReviewSource* review) {
   std::string error;
   std::unique_ptr<ArchiveSource> source = ArchiveSource::Open(options.archive, error);
   if (!source) {
     std::fprintf(err, "vandesk serve: %s\n", error.c_str());
     return 1;
   }
-  return ServeSource(options, *source, out, err);
+  return ServeSource(options, *source, out, err, review);
 }

@@ -12,7 +12,9 @@ void AddIfMissing(httplib::Response& response, const char* name, const char* val
 void AddSecurityHeaders(httplib::Response& response) {
   AddIfMissing(response, "Content-Security-Policy", PAGE_POLICY);
   AddIfMissing(response, "X-Content-Type-Options", "nosniff");
-  AddIfMissing(response, "Referrer-Policy", "no-referrer");
+  // A same-origin Referer lets a form's POST be checked when a browser sends no Origin; no other
+  // site is told anything.
+  AddIfMissing(response, "Referrer-Policy", "same-origin");
   AddIfMissing(response, "X-Frame-Options", "DENY");
   AddIfMissing(response, "Cache-Control", "no-store");
 }

@@ -81,6 +81,9 @@ class Routes {
  private:
   void SendPage(Response& response, bool rendered, const std::string& html,
                 const std::string& error) const;
+  PageSession SessionOf(const Request& request) const {
+    return context_.desk != nullptr ? context_.desk->SessionOf(request) : PageSession{};
+  }
   void Log(const std::string& line) const {
     if (context_.log) context_.log(line);
   }
@@ -97,6 +100,9 @@ httplib::Server::HandlerResponse Routes::Check(const Request& request, Response&
       !IsLoopbackHost(request.get_header_value("Host"))) {
     SendText(response, 403, "This server answers only to its loopback address.");
     return Handled::Handled;
+  }
+  if (context_.desk != nullptr) {
+    return context_.desk->Check(request, response) ? Handled::Handled : Handled::Unhandled;
   }
   const bool signingIn =
       request.path == "/login" && (request.method == "GET" || request.method == "HEAD");
@@ -174,8 +180,8 @@ void Routes::Missions(const Request& request, Response& response) const {
     return;
   }
   std::string html;
-  const bool rendered =
-      RenderMissionsPage(context_.source->Name(), filter, rows, more, context_.unit, html, error);
+  const bool rendered = RenderMissionsPage(context_.source->Name(), filter, rows, more,
+                                           context_.unit, html, error, SessionOf(request));
   SendPage(response, rendered, html, error);
 }
 
@@ -193,7 +199,8 @@ void Routes::Mission(const Request& request, Response& response) const {
     return;
   }
   std::string html;
-  const bool rendered = RenderMissionPage(context_.source->Name(), detail, html, error);
+  const bool rendered =
+      RenderMissionPage(context_.source->Name(), detail, html, error, SessionOf(request));
   SendPage(response, rendered, html, error);
 }
 
@@ -285,8 +292,8 @@ void Routes::Logger(const Request& request, Response& response) const {
     return;
   }
   std::string html;
-  const bool rendered =
-      RenderLoggerPage(context_.source->Name(), serial, rows, context_.unit, html, error);
+  const bool rendered = RenderLoggerPage(context_.source->Name(), serial, rows, context_.unit, html,
+                                         error, SessionOf(request));
   SendPage(response, rendered, html, error);
 }
 
@@ -304,6 +311,7 @@ void Routes::SignIn(const Request& request, Response& response) const {
 
 void InstallRoutes(httplib::Server& server, const RouteContext& context) {
   auto routes = std::make_shared<Routes>(context);
+  if (context.desk != nullptr) context.desk->Install(server);
   server.set_pre_routing_handler([routes](const Request& request, Response& response) {
     return routes->Check(request, response);
   });

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "vandesk/web/access_token.h"
+#include "vandesk/web/review_desk.h"
 #include "vandesk/web/web_source.h"
 
 struct RouteContext {
@@ -17,6 +18,9 @@ struct RouteContext {
   bool loopbackHostsOnly = true;
   // The unit of every temperature in the tables and the logger chart: 'C' or 'F'.
   char unit = 'C';
+  // With accounts: the review desk, which decides who may see and change what; null for the
+  // read-only view of an archive without accounts.
+  ReviewDesk* desk = nullptr;
   // Told one line for each request the archive could not answer; may be empty.
   std::function<void(const std::string&)> log;
 };

@@ -10,12 +10,14 @@
 
 WebServer::WebServer(WebSource& source, const ListenAddress& address, AccessGate& gate,
                      const ServerLimits& limits, std::function<void(const std::string&)> log,
-                     char unit)
+                     char unit, ReviewDesk* desk)
     : address_(address), server_(limits) {
   context_.unit = unit;
   context_.source = &source;
   context_.gate = &gate;
-  context_.loopbackHostsOnly = address.loopback;
+  context_.desk = desk;
+  // Behind a proxy the Host is the public origin's, which the desk checks instead.
+  context_.loopbackHostsOnly = address.loopback && (desk == nullptr || !desk->BehindProxy());
   context_.log = std::move(log);
   InstallRoutes(server_, context_);
   server_.set_address_family(address.ipv6 ? AF_INET6 : AF_INET);
@@ -29,6 +31,13 @@ WebServer::WebServer(WebSource& source, const ListenAddress& address, AccessGate
 }
 
 bool WebServer::Bind(std::uint16_t& port, std::string& error) {
+  if (tls_ != nullptr) {
+    if (!tls_->Bind(address_, port, error)) return false;
+    const int inner = tls_->InnerListener(error);
+    if (inner < 0) return false;
+    server_.AdoptListener(inner);
+    return true;
+  }
   int bound = address_.port;
   if (address_.port == 0) {
     bound = server_.bind_to_any_port(address_.host);
@@ -48,13 +57,20 @@ bool WebServer::Bind(std::uint16_t& port, std::string& error) {
 bool WebServer::Run() {
   running_.store(true);
   bool listened = true;
+  std::thread front;
+  if (tls_ != nullptr) front = std::thread([this] { tls_->Run(); });
   if (!stopping_.load()) listened = server_.Listen();
+  if (tls_ != nullptr) {
+    tls_->Stop();
+    front.join();
+  }
   running_.store(false);
   return listened || stopping_.load();
 }
 
 void WebServer::Stop() {
   stopping_.store(true);
+  if (tls_ != nullptr) tls_->Stop();
   server_.Shutdown();
   while (running_.load())
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

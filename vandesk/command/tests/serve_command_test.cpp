@@ -33,6 +33,14 @@ TEST(ServeCommand, OptionsInEitherFormAndOrder) {
   EXPECT_EQ(options.listen, "[::1]:9000");
   EXPECT_EQ(options.archive, "archive");
   EXPECT_EQ(options.tokenFile, "t");
+  ASSERT_TRUE(Read({"a", "--tls-cert=c.pem", "--tls-key", "k.pem", "--session-idle", "5",
+                    "--behind-proxy=https://desk.example.org"},
+                   options, why))
+      << why;
+  EXPECT_EQ(options.tlsCertificate, "c.pem");
+  EXPECT_EQ(options.tlsKey, "k.pem");
+  EXPECT_EQ(options.sessionIdle, "5");
+  EXPECT_EQ(options.behindProxy, "https://desk.example.org");
 }
 
 TEST(ServeCommand, TheTablesUnitCelsiusUnlessTold) {
