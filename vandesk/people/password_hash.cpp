@@ -12,8 +12,8 @@ constexpr const char UNKNOWN_ACCOUNT_HASH[] =
     "RCkoJg50LGJtczBd9S277CP4awGaAhjgm1xKjdj0Ka8";
 
 bool SodiumReady() {
-  static const bool ready = sodium_init() >= 0;
-  return ready;
+  static const bool READY = sodium_init() >= 0;
+  return READY;
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ AcceptFront::AcceptFront(int listening, const ServerLimits& limits,
     : listening_(listening), limits_(limits), hand_(std::move(hand)) {
   epoll_ = epoll_create1(EPOLL_CLOEXEC);
   wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (!ok()) return;
+  if (!Ok()) return;
   const int flags = fcntl(listening_, F_GETFL);
   fcntl(listening_, F_SETFL, flags | O_NONBLOCK);
   epoll_event event{};

@@ -34,7 +34,7 @@ class AcceptFront {
   AcceptFront& operator=(const AcceptFront&) = delete;
 
   // False with the system's reason when the loop cannot be set up.
-  bool ok() const { return epoll_ >= 0 && wake_ >= 0; }
+  bool Ok() const { return epoll_ >= 0 && wake_ >= 0; }
   // Accepts and reads heads until Stop(); closes every connection still waiting.
   void Run();
   // Ends Run(); safe from any thread.

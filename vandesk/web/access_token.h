@@ -37,10 +37,10 @@ class AccessGate {
   // when the kernel gave no random bytes.
   explicit AccessGate(std::string token);
 
-  bool guarded() const { return guarded_; }
-  bool ok() const { return !guarded_ || (!session_.empty() && !signInCode_.empty()); }
-  const std::string& signInCode() const { return signInCode_; }
-  const std::string& session() const { return session_; }
+  bool Guarded() const { return guarded_; }
+  bool Ok() const { return !guarded_ || (!session_.empty() && !signInCode_.empty()); }
+  const std::string& SignInCode() const { return signInCode_; }
+  const std::string& Session() const { return session_; }
 
   // True when a request with these headers may read the archive.
   bool Admits(const std::string& authorization, const std::string& cookieHeader) const;

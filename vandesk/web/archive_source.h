@@ -31,7 +31,7 @@ class ArchiveSource : public WebSource {
                              std::string& error) override;
 
   // The archive itself, for tests that check what it refuses.
-  Archive& archive() { return archive_; }
+  Archive& HeldArchive() { return archive_; }
 
  private:
   ArchiveSource() = default;

@@ -27,7 +27,7 @@ bool BoundedServer::Listen() {
   AcceptFront front(listening, limits_, [this](WaitingConnection&& connection) {
     pool_->enqueue([this, connection = std::move(connection)]() mutable { Serve(connection); });
   });
-  if (!front.ok()) return false;
+  if (!front.Ok()) return false;
   {
     std::lock_guard<std::mutex> lock(frontMutex_);
     front_ = &front;

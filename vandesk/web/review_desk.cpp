@@ -114,7 +114,7 @@ ReviewDesk::Who ReviewDesk::Identify(const Request& request) {
   who.live = sessions_.Touch(who.key, who.session);
   who.signedIn = who.live && !who.session.account.empty();
   who.readOnly =
-      !who.signedIn && gate_.guarded() &&
+      !who.signedIn && gate_.Guarded() &&
       gate_.Admits(request.get_header_value("Authorization"), request.get_header_value("Cookie"));
   return who;
 }

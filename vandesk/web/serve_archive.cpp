@@ -30,7 +30,7 @@ bool MakeGate(const ServeOptions& options, const ServePlan& plan, std::unique_pt
   std::string token;
   if (!ReadTokenFile(options.tokenFile, token, error)) return false;
   gate = std::make_unique<AccessGate>(token);
-  if (!gate->ok()) {
+  if (!gate->Ok()) {
     error = "no random bytes for the sign-in link";
     return false;
   }
@@ -47,9 +47,9 @@ void PrintStart(std::FILE* out, const std::string& archive, const ServePlan& pla
                  plan.address.Authority().c_str());
   }
   if (desk) std::fprintf(out, "Accounts sign in at %s/sign-in\n", base.c_str());
-  if (gate.guarded()) {
+  if (gate.Guarded()) {
     std::fprintf(out, "Sign in once at %s/login?code=%s (or send Authorization: Bearer TOKEN)\n",
-                 base.c_str(), gate.signInCode().c_str());
+                 base.c_str(), gate.SignInCode().c_str());
   }
   std::fflush(out);
 }

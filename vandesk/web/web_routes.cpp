@@ -302,7 +302,7 @@ void Routes::SignIn(const Request& request, Response& response) const {
     SendText(response, 401, "This sign-in link is not valid, or has been used already.");
     return;
   }
-  response.set_header("Set-Cookie", std::string(SESSION_COOKIE) + "=" + context_.gate->session() +
+  response.set_header("Set-Cookie", std::string(SESSION_COOKIE) + "=" + context_.gate->Session() +
                                         "; Path=/; HttpOnly; SameSite=Strict; Max-Age=43200");
   response.set_redirect("/missions", 303);
 }

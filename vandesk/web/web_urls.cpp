@@ -106,7 +106,7 @@ std::string LoggerUrl(const std::string& serial) {
 }
 
 std::string PercentEncoded(const std::string& text) {
-  static const char digits[] = "0123456789ABCDEF";
+  static const char DIGITS[] = "0123456789ABCDEF";
   std::string encoded;
   for (char each : text) {
     const auto byte = static_cast<unsigned char>(each);
@@ -114,8 +114,8 @@ std::string PercentEncoded(const std::string& text) {
       encoded += each;
     } else {
       encoded += '%';
-      encoded += digits[byte >> 4];
-      encoded += digits[byte & 15];
+      encoded += DIGITS[byte >> 4];
+      encoded += DIGITS[byte & 15];
     }
   }
   return encoded;

@@ -22,13 +22,13 @@ constexpr auto SHORT_BOUND = std::chrono::milliseconds(400);
 
 // The keys of the authority the desk trusts, and of an insider's own authority; made once.
 const AuthorityKeys& Trusted() {
-  static const AuthorityKeys keys = MakeAuthorityKeys("Trusted");
-  return keys;
+  static const AuthorityKeys KEYS = MakeAuthorityKeys("Trusted");
+  return KEYS;
 }
 
 const AuthorityKeys& Insider() {
-  static const AuthorityKeys keys = MakeAuthorityKeys("Insider");
-  return keys;
+  static const AuthorityKeys KEYS = MakeAuthorityKeys("Insider");
+  return KEYS;
 }
 
 TimeStampAsk AskOf(const std::string& url, const std::string& caFile) {

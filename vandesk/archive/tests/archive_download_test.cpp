@@ -232,7 +232,7 @@ TEST(ArchiveDownload, AFullDiskLeavesNothing) {
   EXPECT_EQ(result, ARCHIVE_NO_SPACE);
   EXPECT_NE(std::strstr(t.message.text, "No space left on device"), nullptr) << t.message.text;
   EXPECT_NE(std::strstr(t.message.text, "nothing was recorded"), nullptr) << t.message.text;
-  EXPECT_EQ(ArchiveFileNames(t.folder()), Names{});
+  EXPECT_EQ(ArchiveFileNames(t.Folder()), Names{});
   EXPECT_EQ(CountRecords(t), 0);
 }
 
@@ -245,7 +245,7 @@ TEST(ArchiveDownload, AFolderInTheWayLeavesNothing) {
   MissionRecord record = SampleRecord();
   EXPECT_EQ(Archive1(t, "x/a", record), ARCHIVE_IO);
   EXPECT_NE(std::strstr(t.message.text, "cannot make the folder x"), nullptr) << t.message.text;
-  EXPECT_EQ(ArchiveFileNames(t.folder()), Names{"x"});
+  EXPECT_EQ(ArchiveFileNames(t.Folder()), Names{"x"});
   EXPECT_EQ(CountRecords(t), 0);
 }
 
@@ -278,7 +278,7 @@ void RunDesks(TestArchive& t, std::string (*name)(int desk, int i)) {
       Archive own;
       ArchiveMessage message{};
       ArchiveOptions options;
-      if (OpenArchive(t.location().c_str(), options, own, message) != ARCHIVE_OK) _exit(2);
+      if (OpenArchive(t.Location().c_str(), options, own, message) != ARCHIVE_OK) _exit(2);
       for (int i = 0; i < DOWNLOADS; ++i) {
         MissionRecord record = SampleRecord();
         SampleFiles sample;

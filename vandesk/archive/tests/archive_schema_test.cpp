@@ -50,11 +50,11 @@ class SchemaDatabase {
  public:
   explicit SchemaDatabase(TestArchive& t) : t_(t) {
     if (t.backend == BACKEND_SQLITE) {
-      mkdir(t.folder().c_str(), 0777);
+      mkdir(t.Folder().c_str(), 0777);
       EXPECT_EQ(sqlite3_open(t.Path("s.db").c_str(), &db_), SQLITE_OK);
     } else {
       std::string error;
-      EXPECT_TRUE(PostgresConnect(t.location(), connection_, error)) << error;
+      EXPECT_TRUE(PostgresConnect(t.Location(), connection_, error)) << error;
     }
   }
   ~SchemaDatabase() { sqlite3_close(db_); }
@@ -165,17 +165,17 @@ TEST(ArchiveSchema, OpeningSaysWhatIsThere) {
   TestArchive t;
   Archive archive;
   ArchiveMessage message{};
-  EXPECT_EQ(OpenArchive(t.folder().c_str(), ArchiveOptions{}, archive, message), ARCHIVE_NOT_FOUND);
+  EXPECT_EQ(OpenArchive(t.Folder().c_str(), ArchiveOptions{}, archive, message), ARCHIVE_NOT_FOUND);
   EXPECT_NE(std::strstr(message.text, "cannot open the archive"), nullptr) << message.text;
-  ASSERT_EQ(mkdir(t.folder().c_str(), 0777), 0);
-  EXPECT_EQ(OpenArchive(t.folder().c_str(), ArchiveOptions{}, archive, message), ARCHIVE_NOT_FOUND);
+  ASSERT_EQ(mkdir(t.Folder().c_str(), 0777), 0);
+  EXPECT_EQ(OpenArchive(t.Folder().c_str(), ArchiveOptions{}, archive, message), ARCHIVE_NOT_FOUND);
   EXPECT_NE(std::strstr(message.text, "no archive in"), nullptr) << message.text;
 
   std::FILE* file = std::fopen(t.Path(SQLITE_ARCHIVE_FILE).c_str(), "w");
   ASSERT_NE(file, nullptr);
   std::fputs("Mission State\nnot a database, whatever its name says\n", file);
   std::fclose(file);
-  EXPECT_EQ(OpenArchive(t.folder().c_str(), ArchiveOptions{}, archive, message), ARCHIVE_DAMAGED);
+  EXPECT_EQ(OpenArchive(t.Folder().c_str(), ArchiveOptions{}, archive, message), ARCHIVE_DAMAGED);
   EXPECT_NE(std::strstr(message.text, "not an archive"), nullptr) << message.text;
 }
 
@@ -193,7 +193,7 @@ TEST(ArchiveSchema, RefusesADatabaseReachedThroughALink) {
     ASSERT_EQ(FillArchive(t.archive, 1, 2, FixtureOptions{}, t.message), ARCHIVE_OK);
     CloseArchive(t.archive);
     const std::string name = t.Path(std::string(SQLITE_ARCHIVE_FILE) + linked);
-    const std::string outside = t.folder() + "-outside";
+    const std::string outside = t.Folder() + "-outside";
     if (linked[0] == '\0') {
       ASSERT_EQ(std::rename(name.c_str(), outside.c_str()), 0);
     } else {
@@ -210,7 +210,7 @@ TEST(ArchiveSchema, RefusesADatabaseReachedThroughALink) {
       options.readOnly = readOnly;
       Archive archive;
       ArchiveMessage message{};
-      EXPECT_EQ(OpenArchive(t.folder().c_str(), options, archive, message), ARCHIVE_DAMAGED);
+      EXPECT_EQ(OpenArchive(t.Folder().c_str(), options, archive, message), ARCHIVE_DAMAGED);
       EXPECT_NE(std::strstr(message.text, "symbolic link"), nullptr) << message.text;
       CloseArchive(archive);
     }

@@ -47,7 +47,7 @@ void Collect(const VerifyNote& note, void* context) {
 Outcome VerifySpoiled(void (*spoil)(TestArchive&), Backend backend = BACKEND_SQLITE) {
   TestArchive t(backend);
   Outcome outcome;
-  EXPECT_EQ(t.problem(), "");
+  EXPECT_EQ(t.Problem(), "");
   EXPECT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
   EXPECT_EQ(FillArchive(t.archive, 1, RECORDS, FixtureOptions{}, t.message), ARCHIVE_OK);
   spoil(t);
@@ -211,8 +211,8 @@ struct FileCase {
 };
 
 const std::string& Report3() {
-  static const std::string name = FixtureRecord(3).report.name;
-  return name;
+  static const std::string NAME = FixtureRecord(3).report.name;
+  return NAME;
 }
 
 void ExpectFileFindings(const FileCase& c, Backend backend) {
@@ -257,7 +257,7 @@ TEST(ArchiveVerify, AFileReachedThroughALinkIsNotTrusted) {
   const FileCase cases[] = {
       {"swapped for a link to the same bytes",
        [](TestArchive& t) {
-         const std::string copy = t.folder() + "-copy.txt";
+         const std::string copy = t.Folder() + "-copy.txt";
          rename(t.Path(Report3()).c_str(), copy.c_str());
          symlink(copy.c_str(), t.Path(Report3()).c_str());
        },
@@ -266,7 +266,7 @@ TEST(ArchiveVerify, AFileReachedThroughALinkIsNotTrusted) {
       {"its logger's folder swapped for a link to a copy of it",
        [](TestArchive& t) {
          const std::string folder = t.Path(FixtureSerial(3));
-         const std::string moved = t.folder() + "-moved";
+         const std::string moved = t.Folder() + "-moved";
          rename(folder.c_str(), moved.c_str());
          symlink(moved.c_str(), folder.c_str());
        },
@@ -339,7 +339,7 @@ TEST(ArchiveVerify, NamesEveryFileNoRecordNamesAndKeepsIt) {
     ASSERT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
     c.lose(t);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    const std::vector<std::string> before = ArchiveFileNames(t.folder());
+    const std::vector<std::string> before = ArchiveFileNames(t.Folder());
     ASSERT_EQ(before.size(), 18u);
     Outcome outcome;
     VerifySummary summary{};
@@ -349,7 +349,7 @@ TEST(ArchiveVerify, NamesEveryFileNoRecordNamesAndKeepsIt) {
     EXPECT_EQ(summary.records, c.records);
     EXPECT_EQ(summary.problems, c.unnamed + c.chainProblems);
     EXPECT_EQ(summary.leftovers, 0);
-    EXPECT_EQ(ArchiveFileNames(t.folder()), before) << "nothing removed";
+    EXPECT_EQ(ArchiveFileNames(t.Folder()), before) << "nothing removed";
     const std::string total =
         std::to_string(c.unnamed) + " files named by no record: records may have been lost";
     ASSERT_FALSE(outcome.lines.empty());

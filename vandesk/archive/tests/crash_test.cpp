@@ -36,7 +36,7 @@ void DownloadKilledAt(TestArchive& t, int16_t stage) {
   if (pid == 0) {
     Archive own;
     ArchiveMessage message{};
-    if (OpenArchive(t.folder().c_str(), ArchiveOptions{}, own, message) != ARCHIVE_OK) _exit(2);
+    if (OpenArchive(t.Folder().c_str(), ArchiveOptions{}, own, message) != ARCHIVE_OK) _exit(2);
     killAt = stage;
     SetWriteStageHook(KillAtStage);
     MissionRecord record = SampleRecord();
@@ -83,7 +83,7 @@ TEST(ArchiveCrash, EveryStageLeavesAWholeArchive) {
       EXPECT_EQ(note.rfind("removed x/", 0), 0u) << note;
       EXPECT_NE(note.find("left by an interrupted download"), std::string::npos) << note;
     }
-    EXPECT_EQ(ArchiveFileNames(t.folder()), c.files) << c.stage;
+    EXPECT_EQ(ArchiveFileNames(t.Folder()), c.files) << c.stage;
     // And the name is free again for the next download when nothing was recorded.
     MissionRecord record = SampleRecord();
     SampleFiles sample;
@@ -101,7 +101,7 @@ TEST(ArchiveCrash, WithoutRemovingVerifyCountsLeftoversAsProblems) {
   VerifySummary summary{};
   ASSERT_EQ(VerifyArchive(t.archive, options, nullptr, nullptr, summary, t.message), ARCHIVE_OK);
   EXPECT_EQ(summary.problems, 3);
-  EXPECT_EQ(ArchiveFileNames(t.folder()).size(), 3u);
+  EXPECT_EQ(ArchiveFileNames(t.Folder()).size(), 3u);
 }
 
 TEST(ArchiveCrash, AWriterAtWorkIsLeftAlone) {
@@ -127,7 +127,7 @@ TEST(ArchiveCrash, AWriterAtWorkIsLeftAlone) {
             ARCHIVE_OK);
   close(held);
   EXPECT_EQ(found, 1);
-  EXPECT_EQ(ArchiveFileNames(t.folder()), (Names{ours, locked}));
+  EXPECT_EQ(ArchiveFileNames(t.Folder()), (Names{ours, locked}));
   EXPECT_EQ(TempFileWriter("x.txt"), 0);
   EXPECT_EQ(TempFileWriter(".vandesk-tmp-12-ab.pdf"), 12);
   EXPECT_EQ(TempFileWriter(".vandesk-tmp-x-ab.pdf"), 0);

@@ -37,13 +37,13 @@ class ServerArchive : public ::testing::Test {
 TEST_F(ServerArchive, OpeningSaysWhatIsThere) {
   Archive archive;
   ArchiveMessage message{};
-  EXPECT_EQ(OpenArchive(t.location().c_str(), ArchiveOptions{}, archive, message),
+  EXPECT_EQ(OpenArchive(t.Location().c_str(), ArchiveOptions{}, archive, message),
             ARCHIVE_NOT_FOUND);
   EXPECT_NE(std::strstr(message.text, "its database is empty"), nullptr) << message.text;
 
   ASSERT_EQ(t.Open(), ARCHIVE_OK) << t.message.text;
   EXPECT_EQ(t.archive.state->folderFd, -1);
-  EXPECT_EQ(ArchiveLocationText(t.archive), t.location());
+  EXPECT_EQ(ArchiveLocationText(t.archive), t.Location());
   t.Sql("UPDATE schema_version SET version = 99");
   EXPECT_EQ(t.Open(), ARCHIVE_TOO_NEW);
   EXPECT_NE(std::strstr(t.message.text, "schema 99"), nullptr) << t.message.text;
@@ -60,7 +60,7 @@ TEST_F(ServerArchive, APasswordInTheUriShowsInNoMessage) {
   t.Sql("CREATE ROLE desk LOGIN PASSWORD '" + std::string(PASSWORD) +
         "';"
         "GRANT ALL ON SCHEMA public TO desk");
-  const std::string uri = t.location();
+  const std::string uri = t.Location();
   const std::string host = uri.substr(uri.find('@') + 1);  // "%2F…:5432/test_N"
   const std::string right = "postgresql://desk:" + std::string(PASSWORD) + "@" + host;
   const std::string wrong = "postgresql://desk:not" + std::string(PASSWORD) + "@" + host;
@@ -121,14 +121,14 @@ TEST_F(ServerArchive, AServerStoppedAndStartedAgainLosesAndDoublesNothing) {
     ++recorded;
   }
   std::string error;
-  ASSERT_TRUE(testsupport::HaltServer(t.server(), error)) << error;
+  ASSERT_TRUE(testsupport::HaltServer(t.Database(), error)) << error;
   char key[DOWNLOAD_KEY_SIZE];
   ASSERT_TRUE(NewDownloadKey(key));
   MissionRecord record = SampleRecord();
   const int16_t whileDown =
       ArchiveDownloadOnce(t.archive, key, "x/a", sample.files, 3, record, t.message);
   const std::string said = t.message.text;
-  ASSERT_TRUE(testsupport::ResumeServer(t.server(), error)) << error;
+  ASSERT_TRUE(testsupport::ResumeServer(t.Database(), error)) << error;
   EXPECT_EQ(whileDown, ARCHIVE_UNREACHABLE) << said;
   EXPECT_EQ(said.find('\n'), std::string::npos) << said;
   // The desk keeps trying the download in hand with its key until it is recorded.
@@ -153,7 +153,7 @@ TEST_F(ServerArchive, DesksOpeningANewArchiveAtOnceMakeItOnce) {
       ArchiveMessage message{};
       ArchiveOptions options;
       options.create = 1;
-      results[desk] = OpenArchive(t.location().c_str(), options, archive, message);
+      results[desk] = OpenArchive(t.Location().c_str(), options, archive, message);
       messages[desk] = message.text;
       CloseArchive(archive);
     });

@@ -29,8 +29,8 @@ void PrintTo(Backend backend, std::ostream* out);
 // it should be there and is not.
 #define REQUIRE_BACKEND(t)                                     \
   do {                                                         \
-    if (!(t).skipped().empty()) GTEST_SKIP() << (t).skipped(); \
-    ASSERT_EQ((t).problem(), "") << "no archive for the test"; \
+    if (!(t).Skipped().empty()) GTEST_SKIP() << (t).Skipped(); \
+    ASSERT_EQ((t).Problem(), "") << "no archive for the test"; \
   } while (0)
 
 class TestArchive {
@@ -40,18 +40,18 @@ class TestArchive {
   TestArchive(const TestArchive&) = delete;
   TestArchive& operator=(const TestArchive&) = delete;
 
-  const std::string& skipped() const { return skipped_; }
-  const std::string& problem() const { return problem_; }
+  const std::string& Skipped() const { return skipped_; }
+  const std::string& Problem() const { return problem_; }
 
   // Opens (making it the first time) with the given busy timeout.
   ArchiveResult Open(int32_t busyTimeoutMs = DEFAULT_BUSY_TIMEOUT_MS);
 
   // The server database of a PostgreSQL archive.
-  const testsupport::ServerDatabase& server() const { return server_; }
+  const testsupport::ServerDatabase& Database() const { return server_; }
   // What OpenArchive takes: the folder, or the server database's URI.
-  const std::string& location() const { return location_; }
+  const std::string& Location() const { return location_; }
   // The folder of a SQLite archive, and a name in it.
-  const std::string& folder() const { return folder_; }
+  const std::string& Folder() const { return folder_; }
   std::string Path(const std::string& name) const { return folder_ + "/" + name; }
 
   // Runs SQL on the archive's database through a connection of its own.

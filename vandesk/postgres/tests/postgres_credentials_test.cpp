@@ -34,17 +34,17 @@ class CredentialsTest : public ServerTest {
   void SetUp() override {
     ServerTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    role_ = server_.name + "_desk";
-    Sql("CREATE ROLE " + role_ + " LOGIN PASSWORD '" + PASSWORD + "'");
+    role = server_.name + "_desk";
+    Sql("CREATE ROLE " + role + " LOGIN PASSWORD '" + PASSWORD + "'");
     for (const char* name : LIBPQ_VARIABLES)
-      cleared_.emplace_back(new ScopedEnv(name));
-    ASSERT_TRUE(home_.ok());
+      cleared.emplace_back(new ScopedEnv(name));
+    ASSERT_TRUE(home.ok());
   }
 
   // A file in the case's own folder, readable by its owner alone (libpq ignores a password
   // file that others may read).
   std::string Write(const std::string& name, const std::string& text) {
-    const std::string path = home_.Join(name);
+    const std::string path = home.Join(name);
     std::ofstream(path) << text;
     chmod(path.c_str(), 0600);
     return path;
@@ -52,14 +52,14 @@ class CredentialsTest : public ServerTest {
 
   std::string ServiceFile() {
     return Write("services.conf", "[desks]\nhost=" + server_.folder +
-                                      "\nport=5432\ndbname=" + server_.name + "\nuser=" + role_ +
+                                      "\nport=5432\ndbname=" + server_.name + "\nuser=" + role +
                                       "\npassword=" + PASSWORD + "\n");
   }
 
-  std::string role_;
-  std::vector<std::unique_ptr<ScopedEnv>> cleared_;
-  std::vector<std::unique_ptr<ScopedEnv>> set_;
-  testsupport::TempDir home_{"credentials"};
+  std::string role;
+  std::vector<std::unique_ptr<ScopedEnv>> cleared;
+  std::vector<std::unique_ptr<ScopedEnv>> set;
+  testsupport::TempDir home{"credentials"};
 };
 
 struct CredentialsCase {
@@ -72,24 +72,24 @@ TEST_F(CredentialsTest, EachPlaceLibpqReadsGivesThePassword) {
   const CredentialsCase cases[] = {
       {"in the URI",
        [](CredentialsTest& t, auto&) {
-         return testsupport::ServerUri(t.server_, t.role_, PASSWORD, t.server_.name);
+         return testsupport::ServerUri(t.server_, t.role, PASSWORD, t.server_.name);
        }},
       {"PGPASSWORD",
        [](CredentialsTest& t, auto& env) {
          env.emplace_back(new ScopedEnv("PGPASSWORD", PASSWORD));
-         return testsupport::ServerUri(t.server_, t.role_, "", t.server_.name);
+         return testsupport::ServerUri(t.server_, t.role, "", t.server_.name);
        }},
       {"PGPASSFILE",
        [](CredentialsTest& t, auto& env) {
          env.emplace_back(new ScopedEnv(
-             "PGPASSFILE", t.Write("passwords", "*:*:*:" + t.role_ + ":" + PASSWORD + "\n")));
-         return testsupport::ServerUri(t.server_, t.role_, "", t.server_.name);
+             "PGPASSFILE", t.Write("passwords", "*:*:*:" + t.role + ":" + PASSWORD + "\n")));
+         return testsupport::ServerUri(t.server_, t.role, "", t.server_.name);
        }},
       {"~/.pgpass",
        [](CredentialsTest& t, auto& env) {
-         t.Write(".pgpass", "*:*:" + t.server_.name + ":" + t.role_ + ":" + PASSWORD + "\n");
-         env.emplace_back(new ScopedEnv("HOME", t.home_.path()));
-         return testsupport::ServerUri(t.server_, t.role_, "", t.server_.name);
+         t.Write(".pgpass", "*:*:" + t.server_.name + ":" + t.role + ":" + PASSWORD + "\n");
+         env.emplace_back(new ScopedEnv("HOME", t.home.path()));
+         return testsupport::ServerUri(t.server_, t.role, "", t.server_.name);
        }},
       {"a service named in the URI",
        [](CredentialsTest& t, auto& env) {
@@ -106,7 +106,7 @@ TEST_F(CredentialsTest, EachPlaceLibpqReadsGivesThePassword) {
        [](CredentialsTest& t, auto& env) {
          env.emplace_back(new ScopedEnv("PGHOST", t.server_.folder));
          env.emplace_back(new ScopedEnv("PGPORT", "5432"));
-         env.emplace_back(new ScopedEnv("PGUSER", t.role_));
+         env.emplace_back(new ScopedEnv("PGUSER", t.role));
          env.emplace_back(new ScopedEnv("PGDATABASE", t.server_.name));
          env.emplace_back(new ScopedEnv("PGPASSWORD", PASSWORD));
          return std::string("postgres://");
@@ -123,7 +123,7 @@ TEST_F(CredentialsTest, EachPlaceLibpqReadsGivesThePassword) {
     ASSERT_EQ(PostgresRun(desk, "SELECT current_user, current_database()", {}, rows, error),
               POSTGRES_OK)
         << error;
-    EXPECT_EQ(PostgresText(rows, 0, 0), role_);
+    EXPECT_EQ(PostgresText(rows, 0, 0), role);
     EXPECT_EQ(PostgresText(rows, 0, 1), server_.name);
   }
 }
@@ -132,10 +132,10 @@ TEST_F(CredentialsTest, AMissingOrWrongPasswordIsRefused) {
   PostgresConnection desk;
   std::string error;
   EXPECT_FALSE(
-      PostgresConnect(testsupport::ServerUri(server_, role_, "", server_.name), desk, error));
+      PostgresConnect(testsupport::ServerUri(server_, role, "", server_.name), desk, error));
   EXPECT_NE(error.find("password"), std::string::npos) << error;
   EXPECT_FALSE(PostgresConnect(
-      testsupport::ServerUri(server_, role_, "not" + std::string(PASSWORD), server_.name), desk,
+      testsupport::ServerUri(server_, role, "not" + std::string(PASSWORD), server_.name), desk,
       error));
   EXPECT_NE(error.find("password authentication failed"), std::string::npos) << error;
   EXPECT_EQ(error.find(PASSWORD), std::string::npos) << error;
@@ -151,14 +151,14 @@ TEST_F(CredentialsTest, APasswordInTheUriShowsInNoMessageOrOutput) {
   const std::string db = server_.name;
   const std::string nowhere = "%2Fnonexistent%2Fdesk:5432";
   const std::vector<std::string> uris = {
-      "postgresql://" + role_ + ":" + secret + "@" + host + "/" + db,     // wrong password
-      "postgresql://" + role_ + ":" + secret + "@" + nowhere + "/" + db,  // no server there
-      "postgresql://" + role_ + "@" + host + "/" + db + "?password=" + secret,
-      "postgresql://" + role_ + ":" + secret + "%zz@" + host + "/" + db,  // broken escape
-      "postgresql://" + role_ + ":" + FRONT + "/" + BACK + "@" + host + "/" + db,
-      "postgresql://" + role_ + ":" + secret + "@" + host + ":port/" + db,
-      "postgresql://" + role_ + ":" + secret + "@" + host + "/" + db + "?sslmod=on",
-      "postgres://" + role_ + ":" + secret + "@" + host + "/" + db + "?connect_timeout=x",
+      "postgresql://" + role + ":" + secret + "@" + host + "/" + db,     // wrong password
+      "postgresql://" + role + ":" + secret + "@" + nowhere + "/" + db,  // no server there
+      "postgresql://" + role + "@" + host + "/" + db + "?password=" + secret,
+      "postgresql://" + role + ":" + secret + "%zz@" + host + "/" + db,  // broken escape
+      "postgresql://" + role + ":" + FRONT + "/" + BACK + "@" + host + "/" + db,
+      "postgresql://" + role + ":" + secret + "@" + host + ":port/" + db,
+      "postgresql://" + role + ":" + secret + "@" + host + "/" + db + "?sslmod=on",
+      "postgres://" + role + ":" + secret + "@" + host + "/" + db + "?connect_timeout=x",
   };
   CapturedStderr output;
   fprintf(stderr, "probe\n");
@@ -180,9 +180,9 @@ TEST_F(CredentialsTest, AConnectionShowsItsUriMasked) {
   PostgresConnection desk;
   std::string error;
   ASSERT_TRUE(
-      PostgresConnect(testsupport::ServerUri(server_, role_, PASSWORD, server_.name), desk, error))
+      PostgresConnect(testsupport::ServerUri(server_, role, PASSWORD, server_.name), desk, error))
       << error;
-  EXPECT_EQ(desk.where, testsupport::ServerUri(server_, role_, "***", server_.name));
+  EXPECT_EQ(desk.where, testsupport::ServerUri(server_, role, "***", server_.name));
   // A failing statement's message names the connection the same way.
   EXPECT_EQ(PostgresRun(desk, "SELECT no_such_column", {}, error), POSTGRES_FAILED);
   EXPECT_EQ(error.find(PASSWORD), std::string::npos) << error;

@@ -84,20 +84,20 @@ TEST(AccessGate, OpenGuardedAndOneTimeSignIn) {
   EXPECT_TRUE(open.Admits("", ""));
 
   AccessGate gate(TOKEN);
-  ASSERT_TRUE(gate.ok());
+  ASSERT_TRUE(gate.Ok());
   EXPECT_FALSE(gate.Admits("", ""));
   EXPECT_TRUE(gate.Admits(std::string("Bearer ") + TOKEN, ""));
   EXPECT_FALSE(gate.Admits("Bearer wrong-token-of-enough-length", ""));
   // A wrong bearer is not rescued by a good cookie: the header says who the client claims to be.
-  const std::string cookie = std::string(SESSION_COOKIE) + "=" + gate.session();
+  const std::string cookie = std::string(SESSION_COOKIE) + "=" + gate.Session();
   EXPECT_FALSE(gate.Admits("Bearer wrong", cookie));
   EXPECT_TRUE(gate.Admits("", cookie));
   EXPECT_FALSE(gate.Admits("", std::string(SESSION_COOKIE) + "=" + TOKEN));
-  EXPECT_NE(gate.session(), TOKEN);
+  EXPECT_NE(gate.Session(), TOKEN);
 
   EXPECT_FALSE(gate.RedeemSignInCode("not-the-code"));
-  EXPECT_TRUE(gate.RedeemSignInCode(gate.signInCode()));
-  EXPECT_FALSE(gate.RedeemSignInCode(gate.signInCode()));
+  EXPECT_TRUE(gate.RedeemSignInCode(gate.SignInCode()));
+  EXPECT_FALSE(gate.RedeemSignInCode(gate.SignInCode()));
 }
 
 }  // namespace

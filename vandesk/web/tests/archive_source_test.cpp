@@ -167,8 +167,8 @@ TEST_F(ArchiveSourceTest, VerifyNamesWhatChanged) {
   EXPECT_EQ(rows[0].verify, VERIFY_FAILS);  // the list sees the missing file
 
   RunningServer server(*source_);
-  ASSERT_TRUE(server.ok());
-  httplib::Client client("127.0.0.1", server.port());
+  ASSERT_TRUE(server.Ok());
+  httplib::Client client("127.0.0.1", server.Port());
   auto changed = client.Get("/missions/4/report.pdf");
   ASSERT_TRUE(changed);
   EXPECT_EQ(changed->status, 409);
@@ -206,8 +206,8 @@ TEST_F(ArchiveSourceTest, NothingIsDrawnOrComputedFromAChangedReport) {
   EXPECT_TRUE(svg.empty());
 
   RunningServer server(*source_);
-  ASSERT_TRUE(server.ok());
-  httplib::Client client("127.0.0.1", server.port());
+  ASSERT_TRUE(server.Ok());
+  httplib::Client client("127.0.0.1", server.Port());
   const auto page = client.Get("/missions/6");
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 200);
@@ -235,8 +235,8 @@ TEST_F(ArchiveSourceTest, LinksInTheArchiveLeadNowhere) {
   std::filesystem::create_directory_symlink(outside.Join("moved"), folder);
 
   RunningServer server(*source_);
-  ASSERT_TRUE(server.ok());
-  httplib::Client client("127.0.0.1", server.port());
+  ASSERT_TRUE(server.Ok());
+  httplib::Client client("127.0.0.1", server.Port());
   for (const char* path : {"/missions/6/report.txt", "/missions/6/report.pdf",
                            "/missions/5/report.json", "/missions/6/chart.svg"}) {
     auto answer = client.Get(path);
@@ -254,8 +254,8 @@ TEST_F(ArchiveSourceTest, LinksInTheArchiveLeadNowhere) {
 
 TEST_F(ArchiveSourceTest, HostileFileNameIsShownEscaped) {
   RunningServer server(*source_);
-  ASSERT_TRUE(server.ok());
-  httplib::Client client("127.0.0.1", server.port());
+  ASSERT_TRUE(server.Ok());
+  httplib::Client client("127.0.0.1", server.Port());
   auto page = client.Get("/missions/3");
   ASSERT_TRUE(page);
   ASSERT_EQ(page->status, 200);
@@ -264,7 +264,7 @@ TEST_F(ArchiveSourceTest, HostileFileNameIsShownEscaped) {
   // The download name in its header is percent-encoded (the client library decodes headers, so
   // the answer is read raw).
   const std::string pdf = RawExchange(
-      server.port(),
+      server.Port(),
       "GET /missions/3/report.pdf HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(RawStatus(pdf), 200);
   EXPECT_NE(pdf.find("Content-Disposition: inline; filename*=UTF-8''script%3E.pdf\r\n"),
@@ -274,10 +274,10 @@ TEST_F(ArchiveSourceTest, HostileFileNameIsShownEscaped) {
 TEST_F(ArchiveSourceTest, TheDatabaseIsOpenedReadOnly) {
   MissionRecord record{};
   ArchiveMessage message{};
-  ASSERT_EQ(ShowRecord(source_->archive(), 1, record, message), ARCHIVE_OK);
+  ASSERT_EQ(ShowRecord(source_->HeldArchive(), 1, record, message), ARCHIVE_OK);
   record.id = 0;
   std::snprintf(record.name, sizeof record.name, "%s", "written/through/the/web");
-  Archive& archive = source_->archive();
+  Archive& archive = source_->HeldArchive();
   EXPECT_EQ(AppendRecords(archive, &record, 1, message), ARCHIVE_UNWRITABLE) << message.text;
   std::vector<MissionRow> rows;
   bool more = false;

@@ -72,8 +72,8 @@ bool Holds(const std::string& text, const std::string& part) {
 
 TEST_F(BrowserTest, MissionsPageListsTheArchiveAndAFilterNarrowsIt) {
   RunningServer server(*source_);
-  ASSERT_TRUE(server.ok());
-  const std::string all = Dom(server.port(), "/missions");
+  ASSERT_TRUE(server.Ok());
+  const std::string all = Dom(server.Port(), "/missions");
   for (int id = 1; id <= 6; ++id) {
     EXPECT_TRUE(Holds(all, "<td><a href=\"/missions/" + std::to_string(id) + "\">")) << id;
   }
@@ -81,7 +81,7 @@ TEST_F(BrowserTest, MissionsPageListsTheArchiveAndAFilterNarrowsIt) {
   EXPECT_TRUE(Holds(all, DESK_CLEAN_SERIAL));
 
   const std::string narrowed =
-      Dom(server.port(), std::string("/missions?serial=") + DESK_DRIFTING_SERIAL + "&excursions=1");
+      Dom(server.Port(), std::string("/missions?serial=") + DESK_DRIFTING_SERIAL + "&excursions=1");
   EXPECT_TRUE(Holds(narrowed, "<td><a href=\"/missions/6\">"));
   EXPECT_TRUE(Holds(narrowed, "<td><a href=\"/missions/5\">"));
   for (const char* gone : {"/missions/4\"", "/missions/3\"", "/missions/2\"", "/missions/1\""}) {
@@ -93,8 +93,8 @@ TEST_F(BrowserTest, MissionsPageListsTheArchiveAndAFilterNarrowsIt) {
 
 TEST_F(BrowserTest, MissionPageShowsTheChartAndItsLinks) {
   RunningServer server(*source_);
-  ASSERT_TRUE(server.ok());
-  const std::string page = Dom(server.port(), "/missions/6");
+  ASSERT_TRUE(server.Ok());
+  const std::string page = Dom(server.Port(), "/missions/6");
   EXPECT_TRUE(Holds(page, "<img src=\"/missions/6/chart.svg\""));
   MissionDetail detail;
   std::string error;
@@ -108,14 +108,14 @@ TEST_F(BrowserTest, MissionPageShowsTheChartAndItsLinks) {
   EXPECT_TRUE(Holds(page, "Files unchanged since archived"));
   EXPECT_TRUE(Holds(page, "Mean kinetic temperature"));
   // The chart itself, as the browser takes it: an SVG document.
-  const std::string chart = Dom(server.port(), "/missions/6/chart.svg");
+  const std::string chart = Dom(server.Port(), "/missions/6/chart.svg");
   EXPECT_TRUE(Holds(chart, "<svg")) << chart.substr(0, 300);
 }
 
 TEST_F(BrowserTest, LoggerPageShowsItsHistory) {
   RunningServer server(*source_);
-  ASSERT_TRUE(server.ok());
-  const std::string page = Dom(server.port(), std::string("/loggers/") + DESK_DRIFTING_SERIAL);
+  ASSERT_TRUE(server.Ok());
+  const std::string page = Dom(server.Port(), std::string("/loggers/") + DESK_DRIFTING_SERIAL);
   const std::size_t chart = page.find("<svg");
   ASSERT_NE(chart, std::string::npos);
   const std::string svg = page.substr(chart, page.find("</svg>", chart) - chart);
@@ -132,34 +132,34 @@ TEST_F(BrowserTest, LoggerPageShowsItsHistory) {
 
 TEST_F(BrowserTest, HostileFileNameStaysText) {
   RunningServer server(*source_);
-  ASSERT_TRUE(server.ok());
-  const std::string page = Dom(server.port(), "/missions/3");
+  ASSERT_TRUE(server.Ok());
+  const std::string page = Dom(server.Port(), "/missions/3");
   EXPECT_FALSE(Holds(page, "<script"));  // the browser made no script element of it
   EXPECT_TRUE(Holds(page, "&lt;script&gt;alert(1)&lt;/script&gt;.pdf"));
 }
 
 TEST_F(BrowserTest, SignInLinkGivesTheBrowserASession) {
   RunningServer server(*source_, "127.0.0.1:0", TOKEN);
-  ASSERT_TRUE(server.ok());
-  EXPECT_FALSE(Holds(Dom(server.port(), "/missions"), DESK_CLEAN_SERIAL));
-  const std::string signedIn = Dom(server.port(), "/login?code=" + server.gate().signInCode());
+  ASSERT_TRUE(server.Ok());
+  EXPECT_FALSE(Holds(Dom(server.Port(), "/missions"), DESK_CLEAN_SERIAL));
+  const std::string signedIn = Dom(server.Port(), "/login?code=" + server.Gate().SignInCode());
   EXPECT_TRUE(Holds(signedIn, "<td><a href=\"/missions/6\">"));  // redirected to the missions
   // The same profile keeps the session; another profile has none, and the link is spent.
-  EXPECT_TRUE(Holds(Dom(server.port(), "/missions/6"), "Files unchanged since archived"));
-  EXPECT_FALSE(Holds(Dom(server.port(), "/missions/6", "other"), "Files unchanged since archived"));
-  EXPECT_FALSE(Holds(Dom(server.port(), "/login?code=" + server.gate().signInCode(), "other"),
+  EXPECT_TRUE(Holds(Dom(server.Port(), "/missions/6"), "Files unchanged since archived"));
+  EXPECT_FALSE(Holds(Dom(server.Port(), "/missions/6", "other"), "Files unchanged since archived"));
+  EXPECT_FALSE(Holds(Dom(server.Port(), "/login?code=" + server.Gate().SignInCode(), "other"),
                      DESK_CLEAN_SERIAL));
 }
 
 TEST_F(BrowserTest, ScreenshotsOfTheThreePages) {
   RunningServer server(*source_);
-  ASSERT_TRUE(server.ok());
+  ASSERT_TRUE(server.Ok());
   const std::string pages[] = {"/missions", "/missions/6",
                                std::string("/loggers/") + DESK_DRIFTING_SERIAL};
   int number = 0;
   for (const std::string& path : pages) {
     const std::string png = dir_.Join("page" + std::to_string(++number) + ".png");
-    Browse(server.port(), path, "--screenshot=" + png);
+    Browse(server.Port(), path, "--screenshot=" + png);
     const std::string bytes = testsupport::ReadFile(png);
     EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n") << path;
     EXPECT_GT(bytes.size(), 10000u) << path;  // a drawn page, not an empty one

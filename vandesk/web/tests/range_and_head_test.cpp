@@ -51,9 +51,9 @@ class RangeAndHeadTest : public ::testing::Test {
 
 TEST_F(RangeAndHeadTest, ArchivedFilesAnswerByteRanges) {
   RunningServer server(source_);
-  ASSERT_TRUE(server.ok());
+  ASSERT_TRUE(server.Ok());
   const std::string whole =
-      BodyOf(RawExchange(server.port(), Request("GET", "/missions/4/report.pdf")));
+      BodyOf(RawExchange(server.Port(), Request("GET", "/missions/4/report.pdf")));
   ASSERT_GE(whole.size(), 20u);
   const std::string size = std::to_string(whole.size());
   struct Case {
@@ -69,7 +69,7 @@ TEST_F(RangeAndHeadTest, ArchivedFilesAnswerByteRanges) {
   };
   for (const Case& each : cases) {
     const std::string answer = RawExchange(
-        server.port(),
+        server.Port(),
         Request("GET", "/missions/4/report.pdf", "Range: " + std::string(each.range) + "\r\n"));
     EXPECT_EQ(RawStatus(answer), 206) << each.range;
     EXPECT_EQ(HeaderValue(answer, "Content-Range"),
@@ -79,34 +79,34 @@ TEST_F(RangeAndHeadTest, ArchivedFilesAnswerByteRanges) {
     EXPECT_EQ(BodyOf(answer), whole.substr(each.first, each.length)) << each.range;
   }
   const std::string beyond = RawExchange(
-      server.port(), Request("GET", "/missions/4/report.pdf", "Range: bytes=" + size + "-\r\n"));
+      server.Port(), Request("GET", "/missions/4/report.pdf", "Range: bytes=" + size + "-\r\n"));
   EXPECT_EQ(RawStatus(beyond), 416);
   EXPECT_EQ(HeaderValue(beyond, "Content-Range"), "bytes */" + size);
   // The header's name in any case; ranges this server does not take give the whole file.
   const std::string lower =
-      RawExchange(server.port(), Request("GET", "/missions/4/report.pdf", "range: bytes=0-9\r\n"));
+      RawExchange(server.Port(), Request("GET", "/missions/4/report.pdf", "range: bytes=0-9\r\n"));
   EXPECT_EQ(RawStatus(lower), 206);
   EXPECT_EQ(BodyOf(lower), whole.substr(0, 10));
   for (const char* range : {"bytes=abc", "bytes=5-3", "items=0-9", "bytes=0-1,4-5"}) {
     const std::string answer = RawExchange(
-        server.port(),
+        server.Port(),
         Request("GET", "/missions/4/report.pdf", "Range: " + std::string(range) + "\r\n"));
     EXPECT_EQ(RawStatus(answer), 200) << range;
     EXPECT_EQ(BodyOf(answer), whole) << range;
   }
-  const std::string plain = RawExchange(server.port(), Request("GET", "/missions/4/report.pdf"));
+  const std::string plain = RawExchange(server.Port(), Request("GET", "/missions/4/report.pdf"));
   EXPECT_EQ(HeaderValue(plain, "Accept-Ranges"), "bytes");
 }
 
 TEST_F(RangeAndHeadTest, PagesIgnoreRangesAndSendTheWholeBody) {
   RunningServer server(source_);
-  ASSERT_TRUE(server.ok());
+  ASSERT_TRUE(server.Ok());
   for (const char* path : {"/missions", "/missions/4", "/missions/4/chart.svg", "/style.css",
                            "/loggers/27000000D4E5F602", "/nowhere"}) {
-    const std::string whole = RawExchange(server.port(), Request("GET", path));
+    const std::string whole = RawExchange(server.Port(), Request("GET", path));
     for (const char* range : {"bytes=0-9", "bytes=0-0,5-9", "bytes=99999999-", "bytes=abc"}) {
       const std::string answer =
-          RawExchange(server.port(), Request("GET", path, "Range: " + std::string(range) + "\r\n"));
+          RawExchange(server.Port(), Request("GET", path, "Range: " + std::string(range) + "\r\n"));
       EXPECT_EQ(RawStatus(answer), RawStatus(whole)) << path << " " << range;
       EXPECT_EQ(HeaderValue(answer, "Content-Range"), "") << path << " " << range;
       EXPECT_EQ(BodyOf(answer).size(), BodyOf(whole).size()) << path << " " << range;
@@ -116,13 +116,13 @@ TEST_F(RangeAndHeadTest, PagesIgnoreRangesAndSendTheWholeBody) {
 
 TEST_F(RangeAndHeadTest, HeadCarriesTheHeadersOfGet) {
   RunningServer server(source_);
-  ASSERT_TRUE(server.ok());
+  ASSERT_TRUE(server.Ok());
   for (const char* path :
        {"/missions", "/missions/4", "/missions/4/report.pdf", "/missions/4/report.txt",
         "/missions/4/chart.svg", "/style.css", "/missions/999", "/nowhere"}) {
     for (const char* extra : {"", "Range: bytes=0-9\r\n"}) {
-      const std::string get = RawExchange(server.port(), Request("GET", path, extra));
-      const std::string head = RawExchange(server.port(), Request("HEAD", path, extra));
+      const std::string get = RawExchange(server.Port(), Request("GET", path, extra));
+      const std::string head = RawExchange(server.Port(), Request("HEAD", path, extra));
       EXPECT_EQ(RawStatus(head), RawStatus(get)) << path << " " << extra;
       EXPECT_EQ(HeadersOf(head), HeadersOf(get)) << path << " " << extra;
       EXPECT_EQ(BodyOf(head), "") << path << " " << extra;
@@ -132,11 +132,11 @@ TEST_F(RangeAndHeadTest, HeadCarriesTheHeadersOfGet) {
 
 TEST_F(RangeAndHeadTest, OverlongRequestLineIsAnswered414) {
   RunningServer server(source_);
-  ASSERT_TRUE(server.ok());
+  ASSERT_TRUE(server.Ok());
   for (const std::size_t length :
        {std::size_t{9000}, std::size_t{17 * 1024}, std::size_t{64 * 1024}}) {
     const std::string answer =
-        RawExchange(server.port(), Request("GET", "/missions?serial=" + std::string(length, 'A')));
+        RawExchange(server.Port(), Request("GET", "/missions?serial=" + std::string(length, 'A')));
     EXPECT_EQ(RawStatus(answer), 414) << length;
   }
 }

@@ -85,7 +85,7 @@ std::string RawExchange(std::uint16_t port, const std::string& request, int seco
   RawConnection connection(port);
   if (!connection.Send(request)) return "";
   connection.ClosedWithin(seconds);
-  return connection.received();
+  return connection.Received();
 }
 
 int RawStatus(const std::string& answer) {

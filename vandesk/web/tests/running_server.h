@@ -19,9 +19,9 @@ class RunningServer {
                 const std::string& token = "", const ServerLimits& limits = ServerLimits{});
   ~RunningServer();
 
-  bool ok() const { return port_ != 0; }
-  std::uint16_t port() const { return port_; }
-  AccessGate& gate() { return *gate_; }
+  bool Ok() const { return port_ != 0; }
+  std::uint16_t Port() const { return port_; }
+  AccessGate& Gate() { return *gate_; }
   // Lines the server logged, joined.
   std::string Log() const;
 
@@ -41,12 +41,12 @@ class RawConnection {
   RawConnection(const RawConnection&) = delete;
   RawConnection& operator=(const RawConnection&) = delete;
 
-  bool ok() const { return fd_ >= 0; }
+  bool Ok() const { return fd_ >= 0; }
   // False once the server has closed the connection.
   bool Send(const std::string& bytes);
   // True when the server closes the connection within `seconds`; what it sent is kept.
   bool ClosedWithin(int seconds);
-  const std::string& received() const { return received_; }
+  const std::string& Received() const { return received_; }
 
  private:
   int fd_ = -1;

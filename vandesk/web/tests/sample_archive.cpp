@@ -79,9 +79,9 @@ void FillSampleArchive(MemorySource& source) {
 }
 
 void FillLargeArchive(MemorySource& source, std::int32_t count) {
-  static const char* const serials[] = {CLEAN_SERIAL, DRIFTING_SERIAL, "27000000FFEE0003"};
+  static const char* const SERIALS[] = {CLEAN_SERIAL, DRIFTING_SERIAL, "27000000FFEE0003"};
   for (std::int32_t id = 1; id <= count; ++id) {
-    MemoryMission mission = SampleMission(id, serials[id % 3], Day(id), 2.0 + id % 5, 8.0 + id % 4,
+    MemoryMission mission = SampleMission(id, SERIALS[id % 3], Day(id), 2.0 + id % 5, 8.0 + id % 4,
                                           id % 7 == 0 ? 1 : 0);
     source.Add(mission);
   }

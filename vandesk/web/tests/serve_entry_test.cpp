@@ -32,16 +32,16 @@ int Status(std::uint16_t port, const std::string& path, const httplib::Headers& 
 TEST(ServeEntry, SignalsEndItCleanly) {
   for (int signal : {SIGTERM, SIGINT}) {
     ServingProcess serving(Probe({"--listen", "127.0.0.1:0"}));
-    ASSERT_NE(serving.port(), 0) << serving.out();
-    EXPECT_NE(serving.out().find("Serving sample at http://127.0.0.1:"), std::string::npos);
-    EXPECT_EQ(serving.out().find("Sign in"), std::string::npos);
-    EXPECT_EQ(Status(serving.port(), "/missions"), 200);
+    ASSERT_NE(serving.Port(), 0) << serving.Out();
+    EXPECT_NE(serving.Out().find("Serving sample at http://127.0.0.1:"), std::string::npos);
+    EXPECT_EQ(serving.Out().find("Sign in"), std::string::npos);
+    EXPECT_EQ(Status(serving.Port(), "/missions"), 200);
     // A connection still open when the signal comes does not keep the server.
-    httplib::Client kept("127.0.0.1", serving.port());
+    httplib::Client kept("127.0.0.1", serving.Port());
     kept.set_keep_alive(true);
     EXPECT_EQ(kept.Get("/style.css")->status, 200);
     EXPECT_EQ(serving.Stop(signal), 0) << strsignal(signal);
-    EXPECT_EQ(serving.err(), "");
+    EXPECT_EQ(serving.Err(), "");
   }
 }
 
@@ -51,19 +51,19 @@ TEST(ServeEntry, BeyondLoopbackOnlyWithAToken) {
   for (const char* listen : {"0.0.0.0:0", "[::]:0", "192.0.2.1:0"}) {
     ServingProcess refused(Probe({"--listen", listen}));
     EXPECT_EQ(refused.Wait(), 1) << listen;
-    EXPECT_NE(refused.err().find("--token-file"), std::string::npos) << refused.err();
-    EXPECT_EQ(std::count(refused.err().begin(), refused.err().end(), '\n'), 1);
+    EXPECT_NE(refused.Err().find("--token-file"), std::string::npos) << refused.Err();
+    EXPECT_EQ(std::count(refused.Err().begin(), refused.Err().end(), '\n'), 1);
   }
   ServingProcess badAddress(Probe({"--listen", "desk.example:80"}));
   EXPECT_EQ(badAddress.Wait(), 1);
-  EXPECT_NE(badAddress.err().find("not looked up"), std::string::npos) << badAddress.err();
+  EXPECT_NE(badAddress.Err().find("not looked up"), std::string::npos) << badAddress.Err();
 
   const std::string token = dir.Join("token");
   std::ofstream(token) << "probe-token-0123456789\n";
   chmod(token.c_str(), 0644);
   ServingProcess readable(Probe({"--listen", "127.0.0.1:0", "--token-file", token}));
   EXPECT_EQ(readable.Wait(), 1);
-  EXPECT_NE(readable.err().find("chmod 600"), std::string::npos) << readable.err();
+  EXPECT_NE(readable.Err().find("chmod 600"), std::string::npos) << readable.Err();
 }
 
 TEST(ServeEntry, TokenFileGuardsAndPrintsTheSignInLink) {
@@ -73,26 +73,26 @@ TEST(ServeEntry, TokenFileGuardsAndPrintsTheSignInLink) {
   std::ofstream(token) << "probe-token-0123456789\n";
   chmod(token.c_str(), 0600);
   ServingProcess serving(Probe({"--listen", "127.0.0.1:0", "--token-file", token}));
-  ASSERT_NE(serving.port(), 0) << serving.out();
-  const std::size_t at = serving.out().find("/login?code=");
-  ASSERT_NE(at, std::string::npos) << serving.out();
-  const std::string link = serving.out().substr(at, 12 + 32);
-  EXPECT_EQ(serving.out().find("probe-token"), std::string::npos);  // the token is never printed
-  EXPECT_EQ(Status(serving.port(), "/missions"), 401);
+  ASSERT_NE(serving.Port(), 0) << serving.Out();
+  const std::size_t at = serving.Out().find("/login?code=");
+  ASSERT_NE(at, std::string::npos) << serving.Out();
+  const std::string link = serving.Out().substr(at, 12 + 32);
+  EXPECT_EQ(serving.Out().find("probe-token"), std::string::npos);  // the token is never printed
+  EXPECT_EQ(Status(serving.Port(), "/missions"), 401);
   EXPECT_EQ(
-      Status(serving.port(), "/missions", {{"Authorization", "Bearer probe-token-0123456789"}}),
+      Status(serving.Port(), "/missions", {{"Authorization", "Bearer probe-token-0123456789"}}),
       200);
-  EXPECT_EQ(Status(serving.port(), link), 303);
-  EXPECT_EQ(Status(serving.port(), link), 401);
+  EXPECT_EQ(Status(serving.Port(), link), 303);
+  EXPECT_EQ(Status(serving.Port(), link), 401);
   EXPECT_EQ(serving.Stop(SIGTERM), 0);
 }
 
 TEST(ServeEntry, PortInUseIsOneLine) {
   ServingProcess first(Probe({"--listen", "127.0.0.1:0"}));
-  ASSERT_NE(first.port(), 0);
-  ServingProcess second(Probe({"--listen", "127.0.0.1:" + std::to_string(first.port())}));
+  ASSERT_NE(first.Port(), 0);
+  ServingProcess second(Probe({"--listen", "127.0.0.1:" + std::to_string(first.Port())}));
   EXPECT_EQ(second.Wait(), 1);
-  EXPECT_NE(second.err().find("cannot listen on 127.0.0.1:"), std::string::npos) << second.err();
+  EXPECT_NE(second.Err().find("cannot listen on 127.0.0.1:"), std::string::npos) << second.Err();
   EXPECT_EQ(first.Stop(SIGTERM), 0);
 }
 
@@ -108,11 +108,11 @@ TEST(VandeskServe, ServesAnArchiveUntilSigterm) {
   std::string error;
   ASSERT_TRUE(MakeDeskArchive(dir.Join("archive"), DeskMissions(), error)) << error;
   ServingProcess serving({VANDESK_PROGRAM, "serve", dir.Join("archive"), "--listen=127.0.0.1:0"});
-  ASSERT_NE(serving.port(), 0) << serving.out();
-  EXPECT_EQ(Status(serving.port(), "/missions/6"), 200);
-  EXPECT_EQ(Status(serving.port(), "/missions/6/report.pdf"), 200);
+  ASSERT_NE(serving.Port(), 0) << serving.Out();
+  EXPECT_EQ(Status(serving.Port(), "/missions/6"), 200);
+  EXPECT_EQ(Status(serving.Port(), "/missions/6/report.pdf"), 200);
   EXPECT_EQ(serving.Stop(SIGTERM), 0);
-  EXPECT_EQ(serving.err(), "");
+  EXPECT_EQ(serving.Err(), "");
 
   struct Refused {
     std::vector<std::string> args;
@@ -131,8 +131,8 @@ TEST(VandeskServe, ServesAnArchiveUntilSigterm) {
     argv.insert(argv.end(), each.args.begin(), each.args.end());
     ServingProcess run(argv);
     EXPECT_EQ(run.Wait(), 1) << each.says;
-    EXPECT_NE(run.err().find(each.says), std::string::npos) << run.err();
-    EXPECT_EQ(std::count(run.err().begin(), run.err().end(), '\n'), 1) << run.err();
+    EXPECT_NE(run.Err().find(each.says), std::string::npos) << run.Err();
+    EXPECT_EQ(std::count(run.Err().begin(), run.Err().end(), '\n'), 1) << run.Err();
   }
 }
 

@@ -62,8 +62,8 @@ TEST_F(ServerArchiveTest, PagesAndFilesComeFromTheDatabase) {
   EXPECT_TRUE(detail.problems.empty()) << detail.problems[0];
 
   RunningServer served(*source);
-  ASSERT_TRUE(served.ok());
-  httplib::Client client("127.0.0.1", served.port());
+  ASSERT_TRUE(served.Ok());
+  httplib::Client client("127.0.0.1", served.Port());
   auto pdf = client.Get("/missions/6/report.pdf");
   ASSERT_TRUE(pdf);
   EXPECT_EQ(pdf->status, 200);
@@ -81,9 +81,9 @@ TEST_F(ServerArchiveTest, TheSessionIsReadOnly) {
   ASSERT_TRUE(source) << error;
   MissionRecord record{};
   ArchiveMessage message{};
-  ASSERT_EQ(ShowRecord(source->archive(), 1, record, message), ARCHIVE_OK);
+  ASSERT_EQ(ShowRecord(source->HeldArchive(), 1, record, message), ARCHIVE_OK);
   std::snprintf(record.name, sizeof record.name, "%s", "written/through/the/web");
-  Archive& archive = source->archive();
+  Archive& archive = source->HeldArchive();
   EXPECT_NE(AppendRecords(archive, &record, 1, message), ARCHIVE_OK);
   std::vector<MissionRow> rows;
   bool more = false;
@@ -93,16 +93,16 @@ TEST_F(ServerArchiveTest, TheSessionIsReadOnly) {
 
 TEST_F(ServerArchiveTest, VandeskServePrintsNoPassword) {
   ServingProcess serving({VANDESK_PROGRAM, "serve", reader_, "--listen", "127.0.0.1:0"});
-  ASSERT_NE(serving.port(), 0) << serving.out();
-  EXPECT_EQ(serving.out().find(PASSWORD), std::string::npos) << serving.out();
-  EXPECT_NE(serving.out().find(readerName_ + ":***@"), std::string::npos) << serving.out();
+  ASSERT_NE(serving.Port(), 0) << serving.Out();
+  EXPECT_EQ(serving.Out().find(PASSWORD), std::string::npos) << serving.Out();
+  EXPECT_NE(serving.Out().find(readerName_ + ":***@"), std::string::npos) << serving.Out();
   EXPECT_EQ(serving.Stop(SIGTERM), 0);
-  EXPECT_EQ(serving.err().find(PASSWORD), std::string::npos);
+  EXPECT_EQ(serving.Err().find(PASSWORD), std::string::npos);
 
   const std::string wrong = testsupport::ServerUri(server_, readerName_, "not-it", server_.name);
   ServingProcess refused({VANDESK_PROGRAM, "serve", wrong});
   EXPECT_EQ(refused.Wait(), 1);
-  EXPECT_EQ(refused.err().find("not-it"), std::string::npos) << refused.err();
+  EXPECT_EQ(refused.Err().find("not-it"), std::string::npos) << refused.Err();
 }
 
 }  // namespace

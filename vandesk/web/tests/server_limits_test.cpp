@@ -45,19 +45,19 @@ class ServerLimitsTest : public ::testing::Test {
 
 TEST_F(ServerLimitsTest, StalledRequestIsCutOffAndTheNextOneServed) {
   RunningServer server(source_, "127.0.0.1:0", "", Tight());
-  ASSERT_TRUE(server.ok());
-  RawConnection stalled(server.port());
+  ASSERT_TRUE(server.Ok());
+  RawConnection stalled(server.Port());
   ASSERT_TRUE(stalled.Send("GET /missions HTTP/1.1\r\nHost: 127"));
   // The one thread is the stalled client's until its request time runs out.
-  EXPECT_EQ(PageStatus(server.port()), 200);
+  EXPECT_EQ(PageStatus(server.Port()), 200);
   EXPECT_TRUE(stalled.ClosedWithin(GENEROUS_SECONDS));
-  EXPECT_EQ(stalled.received().find("27000000"), std::string::npos);
+  EXPECT_EQ(stalled.Received().find("27000000"), std::string::npos);
 }
 
 TEST_F(ServerLimitsTest, TricklingRequestIsCutOffThoughEveryReadSucceeds) {
   RunningServer server(source_, "127.0.0.1:0", "", Tight());
-  ASSERT_TRUE(server.ok());
-  RawConnection trickle(server.port());
+  ASSERT_TRUE(server.Ok());
+  RawConnection trickle(server.Port());
   ASSERT_TRUE(trickle.Send("GET /missions HTTP/1.1\r\n"));
   const auto started = std::chrono::steady_clock::now();
   bool open = true;
@@ -69,44 +69,44 @@ TEST_F(ServerLimitsTest, TricklingRequestIsCutOffThoughEveryReadSucceeds) {
     open = trickle.Send("X") && !trickle.ClosedWithin(0);
   }
   EXPECT_FALSE(open);
-  EXPECT_EQ(PageStatus(server.port()), 200);
+  EXPECT_EQ(PageStatus(server.Port()), 200);
 }
 
 TEST_F(ServerLimitsTest, OversizedRequestIsRefused) {
   RunningServer server(source_, "127.0.0.1:0", "", Tight());
-  ASSERT_TRUE(server.ok());
+  ASSERT_TRUE(server.Ok());
   const std::string huge =
       "GET /missions HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Filler: " + std::string(8000, 'a') +
       "\r\nConnection: close\r\n\r\n";
-  const std::string answer = RawExchange(server.port(), huge, GENEROUS_SECONDS);
+  const std::string answer = RawExchange(server.Port(), huge, GENEROUS_SECONDS);
   EXPECT_EQ(answer.find("200 OK"), std::string::npos);
   EXPECT_EQ(answer.find("27000000"), std::string::npos);
   const std::string longTarget =
       "GET /missions?serial=" + std::string(9000, 'A') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-  EXPECT_EQ(RawExchange(server.port(), longTarget, GENEROUS_SECONDS).find("200 OK"),
+  EXPECT_EQ(RawExchange(server.Port(), longTarget, GENEROUS_SECONDS).find("200 OK"),
             std::string::npos);
-  EXPECT_EQ(PageStatus(server.port()), 200);
+  EXPECT_EQ(PageStatus(server.Port()), 200);
 }
 
 TEST_F(ServerLimitsTest, IdleConnectionsBeyondThePoolDoNotHoldIt) {
   RunningServer server(source_, "127.0.0.1:0", "", Tight());
-  ASSERT_TRUE(server.ok());
+  ASSERT_TRUE(server.Ok());
   std::vector<std::unique_ptr<RawConnection>> idle;
   for (int each = 0; each < 12; ++each) {
-    idle.push_back(std::make_unique<RawConnection>(server.port()));
+    idle.push_back(std::make_unique<RawConnection>(server.Port()));
   }
-  EXPECT_EQ(PageStatus(server.port()), 200);
+  EXPECT_EQ(PageStatus(server.Port()), 200);
   for (auto& connection : idle)
     EXPECT_TRUE(connection->ClosedWithin(GENEROUS_SECONDS));
 }
 
 TEST_F(ServerLimitsTest, KeptAliveConnectionIsClosedWhenIdle) {
   RunningServer server(source_, "127.0.0.1:0", "", Tight());
-  ASSERT_TRUE(server.ok());
-  RawConnection kept(server.port());
+  ASSERT_TRUE(server.Ok());
+  RawConnection kept(server.Port());
   ASSERT_TRUE(kept.Send("GET /style.css HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
   EXPECT_TRUE(kept.ClosedWithin(GENEROUS_SECONDS));
-  EXPECT_NE(kept.received().find("200 OK"), std::string::npos);
+  EXPECT_NE(kept.Received().find("200 OK"), std::string::npos);
 }
 
 // Clients that connect and never finish a request head, many more than the server has threads:
@@ -118,13 +118,13 @@ TEST_F(ServerLimitsTest, SilentConnectionsDoNotDelayAWholeRequest) {
   constexpr const char* TOKEN = "silent-token-0123456789";
   for (const bool guarded : {false, true}) {
     RunningServer server(source_, "127.0.0.1:0", guarded ? TOKEN : "");
-    ASSERT_TRUE(server.ok());
+    ASSERT_TRUE(server.Ok());
     std::vector<std::unique_ptr<RawConnection>> silent;
     for (int each = 0; each < SILENT; ++each) {
-      silent.push_back(std::make_unique<RawConnection>(server.port()));
+      silent.push_back(std::make_unique<RawConnection>(server.Port()));
       if (each % 2 == 1) silent.back()->Send("GET /missions HTTP/1.1\r\nHost: 127.0.0.1\r\n");
     }
-    httplib::Client client("127.0.0.1", server.port());
+    httplib::Client client("127.0.0.1", server.Port());
     client.set_connection_timeout(BOUND_SECONDS, 0);
     client.set_read_timeout(BOUND_SECONDS, 0);
     httplib::Headers headers;

@@ -43,15 +43,15 @@ ServingProcess::ServingProcess(const std::vector<std::string>& argv) {
   pid_ = testsupport::LaunchChild(argv, testsupport::ChildEnvironment({}, {}), "", launch);
   close(out[1]);
   close(err[1]);
-  out_fd_ = out[0];
-  err_fd_ = err[0];
+  outFd_ = out[0];
+  errFd_ = err[0];
   ReadUntilAddress();
 }
 
 ServingProcess::~ServingProcess() {
   if (pid_ > 0) Stop(SIGKILL);
-  if (out_fd_ >= 0) close(out_fd_);
-  if (err_fd_ >= 0) close(err_fd_);
+  if (outFd_ >= 0) close(outFd_);
+  if (errFd_ >= 0) close(errFd_);
 }
 
 void ServingProcess::ReadUntilAddress() {
@@ -64,7 +64,7 @@ void ServingProcess::ReadUntilAddress() {
       port_ = static_cast<std::uint16_t>(std::stoi(found[1]));
       return;
     }
-    open = ReadSome(out_fd_, out_, 100);
+    open = ReadSome(outFd_, out_, 100);
   }
 }
 
@@ -73,8 +73,8 @@ void ServingProcess::ReadRest() {
   bool outOpen = true;
   bool errOpen = true;
   while ((outOpen || errOpen) && std::chrono::steady_clock::now() < deadline) {
-    if (outOpen) outOpen = ReadSome(out_fd_, out_, 50);
-    if (errOpen) errOpen = ReadSome(err_fd_, err_, 50);
+    if (outOpen) outOpen = ReadSome(outFd_, out_, 50);
+    if (errOpen) errOpen = ReadSome(errFd_, err_, 50);
   }
 }
 

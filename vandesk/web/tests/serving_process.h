@@ -16,21 +16,21 @@ class ServingProcess {
   ServingProcess(const ServingProcess&) = delete;
   ServingProcess& operator=(const ServingProcess&) = delete;
 
-  std::uint16_t port() const { return port_; }
-  const std::string& out() const { return out_; }
+  std::uint16_t Port() const { return port_; }
+  const std::string& Out() const { return out_; }
   // Sends `signal`; the exit code (-1 when a signal ended it), standard error in `err`.
   int Stop(int signal);
   // Waits for a program that ends by itself.
   int Wait();
-  const std::string& err() const { return err_; }
+  const std::string& Err() const { return err_; }
 
  private:
   void ReadUntilAddress();
   void ReadRest();
 
   pid_t pid_ = -1;
-  int out_fd_ = -1;
-  int err_fd_ = -1;
+  int outFd_ = -1;
+  int errFd_ = -1;
   std::uint16_t port_ = 0;
   std::string out_;
   std::string err_;
