@@ -227,7 +227,7 @@ void CheckAnswer(View& view, std::string_view request, bool tokenShown) {
   }
   // Without the token, nothing of the archive: refused, or a request httplib could not take
   // (a Range header on the refusal gives 416).
-  if (view.gate.guarded() && !tokenShown) {
+  if (view.gate.Guarded() && !tokenShown) {
     FUZZ_CHECK(status == 0 || status == 400 || status == 401 || status == 413 || status == 414 ||
                status == 416);
   }
