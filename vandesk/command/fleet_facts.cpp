@@ -206,8 +206,7 @@ void PrintFleet(const FleetOverview& overview, FleetFormat format) {
     if (format == FLEET_CSV) {
       std::printf("%s,%s,%s,%s,%s,%s,%s,%s\n", logger.serial.c_str(), CsvField(where).c_str(),
                   CsvField(logger.lastDownload).c_str(), calibrated.c_str(), due.c_str(),
-                  CalibrationWord(logger), CsvField(logger.rearmShipment).c_str(),
-                  samples.c_str());
+                  CalibrationWord(logger), CsvField(logger.rearmShipment).c_str(), samples.c_str());
       continue;
     }
     std::printf("%s  %s  last download %s  calibration %s%s%s  device samples %s\n",

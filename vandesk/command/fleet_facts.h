@@ -22,8 +22,8 @@ struct FleetLogger {
   std::string serial;
   LoggerFacts facts;
   LoggerState state;
-  std::string lastDownload;                    // as `when` above; empty when never downloaded here
-  std::string lastReport;                      // the last download's report in the archive
+  std::string lastDownload;   // as `when` above; empty when never downloaded here
+  std::string lastReport;     // the last download's report in the archive
   std::string rearmShipment;  // the shipment reference of the download it was re-armed at
   long deviceSamples = -1;    // the logger's total sample counter in its last report; -1 unknown
   std::vector<CalibrationFacts> calibrations;  // oldest first

@@ -30,8 +30,8 @@ bool RenderMissionDocuments(const std::string& reportName, MissionOutputs& outpu
     why = error;
     return false;
   }
-  if (!RenderPdfReport(outputs.report, outputs.stats, {source, document, true, pdfNotes}, outputs.pdf,
-                       error)) {
+  if (!RenderPdfReport(outputs.report, outputs.stats, {source, document, true, pdfNotes},
+                       outputs.pdf, error)) {
     why = "the PDF could not be made: " + error;
     return false;
   }

@@ -2,8 +2,8 @@
 // archive's files share; a folder's files and the reports' reading outside it.
 #include "vandesk/web/archive_source.h"
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 

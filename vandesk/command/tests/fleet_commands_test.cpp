@@ -265,8 +265,7 @@ TEST_F(FleetCommands, AnOverdueLoggerIsNamedOnItsPdfAndItsWebPage) {
     ASSERT_EQ(source->ShowMission(id, detail, error), SOURCE_OK) << error;
     std::string html;
     ASSERT_TRUE(RenderMissionPage("archive", detail, html, error)) << error;
-    EXPECT_EQ(html.find("<th>Calibration</th><td>" + overdue + "</td>") != std::string::npos,
-              named)
+    EXPECT_EQ(html.find("<th>Calibration</th><td>" + overdue + "</td>") != std::string::npos, named)
         << id << ": " << html;
     std::string pdf;
     for (const ArchivedFile& file : detail.files) {
