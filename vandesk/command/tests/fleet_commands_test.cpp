@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "vandesk/command/tests/desk_fixture.h"
+#include "vandesk/command/tests/server_desk_fixture.h"
 #include "vandesk/web/archive_source.h"
 #include "vandesk/web/html_pages.h"
 
@@ -278,34 +279,60 @@ TEST_F(FleetCommands, AnOverdueLoggerIsNamedOnItsPdfAndItsWebPage) {
   }
 }
 
+enum Backend : uint8_t { BACKEND_FOLDER, BACKEND_SERVER };
+
+// The loggers' list on a folder archive and on a server's.
+class FleetListing : public ServerDeskFixture, public ::testing::WithParamInterface<Backend> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == BACKEND_FOLDER) {
+      DeskFixture::SetUp();
+    } else {
+      ServerDeskFixture::SetUp();
+    }
+  }
+
+  std::string Where() const { return GetParam() == BACKEND_FOLDER ? ArchivePath() : server.uri; }
+
+  ProgramRun Succeeds(const std::vector<std::string>& args) const {
+    const ProgramRun run = Desk(args);
+    EXPECT_EQ(run.exitCode, 0) << Words(args) << ": " << run.err;
+    return run;
+  }
+};
+
 // Each logger sent out names the shipment of the download it was re-armed at, and every logger
 // its total sample counter as its last report gives it; back in the archive, no shipment.
-TEST_F(FleetCommands, TheListGivesTheReArmsShipmentAndTheDevicesTotalSamples) {
-  MakeArchive();
+TEST_P(FleetListing, GivesTheReArmsShipmentAndTheDevicesTotalSamples) {
+  Succeeds({"watch", Where(), "--once"});
   const std::string profile = WriteText("desk.profile", CELSIUS_PROFILE);
-  Succeeds({"watch", ArchivePath(), "--once", "--rearm", profile, "--reference", "shipment=SH-4711",
+  Succeeds({"watch", Where(), "--once", "--rearm", profile, "--reference", "shipment=SH-4711",
             "--reference", "batch=B-7"});
-  nlohmann::json row =
-      nlohmann::json::parse(Succeeds({"logger", "list", ArchivePath(), "--json"}).out);
+  nlohmann::json row = nlohmann::json::parse(Succeeds({"logger", "list", Where(), "--json"}).out);
   EXPECT_EQ(row["state"], "sent out");
   EXPECT_EQ(row["rearmReference"], "SH-4711");
   EXPECT_NE(row["whereabouts"].get<std::string>().find(" (shipment=SH-4711)"), std::string::npos)
       << row;
   const long samples = row["deviceSamples"].get<long>();
   EXPECT_EQ(samples, DEVICE_SAMPLES);
-  const std::string csv = Succeeds({"logger", "list", ArchivePath(), "--csv"}).out;
+  const std::string csv = Succeeds({"logger", "list", Where(), "--csv"}).out;
   EXPECT_EQ(csv.substr(0, csv.find('\n')),
             "serial,whereabouts,last_download,last_calibration,calibration_due,calibration,"
             "rearm_reference,device_samples");
   EXPECT_NE(csv.find(",none,SH-4711," + std::to_string(samples) + "\n"), std::string::npos) << csv;
-  const std::string text = Succeeds({"logger", "list", ArchivePath()}).out;
+  const std::string text = Succeeds({"logger", "list", Where()}).out;
   EXPECT_NE(text.find("  device samples " + std::to_string(samples) + "\n"), std::string::npos)
       << text;
 
-  Succeeds({"watch", ArchivePath(), "--once"});
-  row = nlohmann::json::parse(Succeeds({"logger", "list", ArchivePath(), "--json"}).out);
+  Succeeds({"watch", Where(), "--once"});
+  row = nlohmann::json::parse(Succeeds({"logger", "list", Where(), "--json"}).out);
   EXPECT_EQ(row["state"], "in the archive");
   EXPECT_EQ(row["rearmReference"], "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Archives, FleetListing, ::testing::Values(BACKEND_FOLDER, BACKEND_SERVER),
+                         [](const ::testing::TestParamInfo<Backend>& backend) {
+                           return backend.param == BACKEND_FOLDER ? "Folder" : "Server";
+                         });
 
 }  // namespace
