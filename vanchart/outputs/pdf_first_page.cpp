@@ -102,7 +102,9 @@ double FirstPageTop(Canvas& canvas, const ChartReport& report, const MissionStat
   const double statisticsBottom =
       Table(canvas, "Statistics of the log", LogStatisticsRows(report, stats), right, tablesTop,
             rightWidth, draw);
-  const double downloadBottom = Table(canvas, "Download", DownloadRows(report, stats), right,
-                                      statisticsBottom + 8, rightWidth, draw);
+  std::vector<NamedValue> download = DownloadRows(report, stats);
+  download.insert(download.end(), context.downloadNotes.begin(), context.downloadNotes.end());
+  const double downloadBottom =
+      Table(canvas, "Download", download, right, statisticsBottom + 8, rightWidth, draw);
   return std::max(alarmsBottom, downloadBottom);
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "vanchart/drawing/chart_layout.h"
 #include "vanchart/drawing/drawing_canvas.h"
@@ -15,16 +16,19 @@
 #include "vanchart/outputs/report_source.h"
 #include "vanchart/report/chart_report.h"
 #include "vanchart/statistics/mission_statistics.h"
+#include "vanchart/statistics/statistics_rows.h"
 
 inline constexpr double A4_WIDTH = 595.276;  // points
 inline constexpr double A4_HEIGHT = 841.89;
 
 // Everything the printed report tells beside the mission: where the report came from, the
-// document's own facts, and whether it ends with the sign-off block.
+// document's own facts, whether it ends with the sign-off block, and rows a program that keeps
+// the report adds below page 1's download facts (an archive's word on the logger, say).
 struct PdfContext {
   ReportSource source;
   DocumentFacts document;
   bool signOff;
+  std::vector<NamedValue> downloadNotes = {};
 };
 
 // How the report falls into pages; worked out before a page is drawn, since every page names

@@ -13,10 +13,12 @@
 #include "vandesk/archive/mission_review.h"
 #include "vandesk/base/backoff.h"
 #include "vandesk/command/download_facts.h"
+#include "vandesk/command/fleet_facts.h"
 #include "vandesk/command/mission_outputs.h"
 #include "vandesk/command/record_output.h"
 #include "vandesk/desk/desk_display.h"
 #include "vandesk/desk/desk_stop.h"
+#include "vandesk/fleet/logger_state.h"
 #include "vandesk/naming/archive_name.h"
 
 namespace {
@@ -64,6 +66,20 @@ RecordedVerdict VerdictToRecord(const MissionVerdict& verdict) {
   recorded.abovePeriods = verdict.above.periods;
   recorded.aboveMinutes = verdict.above.minutes;
   return recorded;
+}
+
+// Page 1's word on a logger past its calibration's due date; a calibration that cannot be read
+// is told once the record is kept, when the desk's line asks again.
+std::vector<NamedValue> CalibrationNotes(Archive& archive, const MissionOutputs& outputs) {
+  bool calibrated = false;
+  bool overdue = false;
+  CalendarDate due;
+  std::string why;
+  if (!ReadCalibrationState(archive, outputs.report.serialNumber, calibrated, due, overdue, why) ||
+      !overdue) {
+    return {};
+  }
+  return {{"Calibration", CalibrationOverdueNote(due), true}};
 }
 
 }  // namespace
@@ -144,7 +160,8 @@ bool KeepReport(DownloadKeeping& keeping, const ReportToKeep& report, KeptDownlo
   }
   const std::string name = LikelyName(keeping.archive, base);
   const std::string reportName = BaseName(name) + FILE_EXTENSIONS[FILE_REPORT];
-  if (!RenderMissionDocuments(reportName, outputs, why)) return false;
+  if (!RenderMissionDocuments(reportName, outputs, why, CalibrationNotes(keeping.archive, outputs)))
+    return false;
 
   MissionRecord record = DownloadRecord(outputs.report, outputs.stats, report.pcTime);
   record.imported = report.imported ? 1 : 0;

@@ -7,7 +7,9 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "vanchart/report/report_reader.h"
 #include "vanchart/statistics/readable_time.h"
+#include "vandesk/people/people_limits.h"
 
 namespace {
 
@@ -35,6 +37,7 @@ int16_t TakeRecord(const MissionRecord& record, void* context) {
     logger.facts.downloaded = true;
     logger.facts.lastDownloadAt = record.downloadedAt;
     logger.lastDownload = when;
+    logger.lastReport = record.report.name;
   }
   if (gathering.keepDownloads) {
     logger.downloads.push_back({record.id, when, record.samples, record.report.name});
@@ -56,6 +59,31 @@ int16_t TakeRearm(const ChainRow& row, void* context) {
   // Out at once: the re-arm follows its download, whatever the two clocks say.
   logger.facts.lastDownloadAt = std::min(logger.facts.lastDownloadAt, row.at);
   return 0;
+}
+
+// A shipment reference of a record that sent its logger out; the latest value wins, as the
+// chain comes oldest first.
+int16_t TakeShipment(const ChainRow& row, void* context) {
+  Gathering& gathering = *static_cast<Gathering*>(context);
+  const auto serial = gathering.serialOf.find(row.recordId);
+  if (serial == gathering.serialOf.end()) return 0;
+  FleetLogger& logger = gathering.loggers[serial->second];
+  if (!logger.facts.rearmed || gathering.lastRecord[serial->second] != row.recordId) return 0;
+  logger.rearmShipment = ChainFieldValue(row, "value");
+  logger.facts.rearmReference = "shipment=" + logger.rearmShipment;
+  return 0;
+}
+
+// The device's total samples as the logger's last report gives them; unknown (-1) when that
+// report cannot be read back, which `verify` tells of, not the list.
+long DeviceSamples(Archive& archive, const std::string& reportName) {
+  if (reportName.empty()) return -1;
+  std::string bytes;
+  std::string why;
+  if (ReadArchiveFile(archive, reportName.c_str(), bytes, why) != FILE_READ) return -1;
+  ChartReport report;
+  ReadFailure failure{};
+  return ReadReport(bytes, report, failure) ? report.deviceSamples : -1;
 }
 
 int64_t LocalOffsetNow(std::time_t now) {
@@ -98,8 +126,13 @@ bool ReadFleetOverview(Archive& archive, const std::string& serial, int32_t over
   rearms.kind = CHAIN_AUDIT;
   rearms.field = "event";
   rearms.fieldValue = "re-arm";
+  ChainQuery shipments;
+  shipments.kind = CHAIN_REFERENCE;
+  shipments.field = "key";
+  shipments.fieldValue = ReferenceKeyName(REFERENCE_SHIPMENT);
   if (ListRecords(archive, filter, TakeRecord, &gathering, message) != ARCHIVE_OK ||
       ReadChainRows(archive, rearms, TakeRearm, &gathering, message) != ARCHIVE_OK ||
+      ReadChainRows(archive, shipments, TakeShipment, &gathering, message) != ARCHIVE_OK ||
       ReadCalibrations(archive, serial, calibrations, message) != ARCHIVE_OK) {
     why = message.text;
     return false;
@@ -118,6 +151,7 @@ bool ReadFleetOverview(Archive& archive, const std::string& serial, int32_t over
   overview.loggers.clear();
   for (auto& [name, logger] : gathering.loggers) {
     logger.state = WorkOutLoggerState(logger.facts, now, today, overdueDays);
+    logger.deviceSamples = DeviceSamples(archive, logger.lastReport);
     overview.loggers.push_back(std::move(logger));
   }
   return true;
@@ -150,27 +184,35 @@ void PrintFleet(const FleetOverview& overview, FleetFormat format) {
            logger.calibrations.empty() ? "" : logger.calibrations.back().calibrated},
           {"calibrationDue", logger.calibrations.empty() ? "" : logger.calibrations.back().due},
           {"calibration", CalibrationWord(logger)},
+          {"rearmReference", logger.rearmShipment},
+          {"deviceSamples", logger.deviceSamples},
       };
       std::printf("%s\n", row.dump().c_str());
     }
     return;
   }
   if (format == FLEET_CSV) {
-    std::printf("serial,whereabouts,last_download,last_calibration,calibration_due,calibration\n");
+    std::printf(
+        "serial,whereabouts,last_download,last_calibration,calibration_due,calibration,"
+        "rearm_reference,device_samples\n");
   }
   for (const FleetLogger& logger : overview.loggers) {
     const std::string calibrated =
         logger.calibrations.empty() ? "" : logger.calibrations.back().calibrated;
     const std::string due = logger.calibrations.empty() ? "" : logger.calibrations.back().due;
     const std::string where = WhereaboutsText(logger.facts, logger.state);
+    const std::string samples =
+        logger.deviceSamples < 0 ? "" : std::to_string(logger.deviceSamples);
     if (format == FLEET_CSV) {
-      std::printf("%s,%s,%s,%s,%s,%s\n", logger.serial.c_str(), CsvField(where).c_str(),
+      std::printf("%s,%s,%s,%s,%s,%s,%s,%s\n", logger.serial.c_str(), CsvField(where).c_str(),
                   CsvField(logger.lastDownload).c_str(), calibrated.c_str(), due.c_str(),
-                  CalibrationWord(logger));
+                  CalibrationWord(logger), CsvField(logger.rearmShipment).c_str(), samples.c_str());
       continue;
     }
-    std::printf("%s  %s  last download %s  calibration %s%s%s\n", logger.serial.c_str(),
-                where.c_str(), logger.lastDownload.empty() ? "none" : logger.lastDownload.c_str(),
-                CalibrationWord(logger), due.empty() ? "" : ", due ", due.c_str());
+    std::printf("%s  %s  last download %s  calibration %s%s%s  device samples %s\n",
+                logger.serial.c_str(), where.c_str(),
+                logger.lastDownload.empty() ? "none" : logger.lastDownload.c_str(),
+                CalibrationWord(logger), due.empty() ? "" : ", due ", due.c_str(),
+                samples.empty() ? "unknown" : samples.c_str());
   }
 }

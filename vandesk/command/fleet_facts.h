@@ -22,7 +22,10 @@ struct FleetLogger {
   std::string serial;
   LoggerFacts facts;
   LoggerState state;
-  std::string lastDownload;                    // as `when` above; empty when never downloaded here
+  std::string lastDownload;   // as `when` above; empty when never downloaded here
+  std::string lastReport;     // the last download's report in the archive
+  std::string rearmShipment;  // the shipment reference of the download it was re-armed at
+  long deviceSamples = -1;    // the logger's total sample counter in its last report; -1 unknown
   std::vector<CalibrationFacts> calibrations;  // oldest first
   std::vector<FleetDownload> downloads;        // newest first; only for one logger
 };
@@ -48,5 +51,6 @@ CalendarDate Today();
 enum FleetFormat : uint8_t { FLEET_TEXT = 0, FLEET_CSV = 1, FLEET_JSON = 2 };
 
 // The loggers' table on standard output: serial, state, last download, last calibration and its
-// due date, the calibration's state.
+// due date, the calibration's state, the re-arm's shipment reference and the device's total
+// samples.
 void PrintFleet(const FleetOverview& overview, FleetFormat format);

@@ -22,7 +22,7 @@ bool ReadMissionReport(const std::string& reportText, MissionOutputs& outputs, s
 }
 
 bool RenderMissionDocuments(const std::string& reportName, MissionOutputs& outputs,
-                            std::string& why) {
+                            std::string& why, const std::vector<NamedValue>& pdfNotes) {
   const ReportSource source{reportName, outputs.reportSha256};
   std::string error;
   DocumentFacts document;
@@ -30,8 +30,8 @@ bool RenderMissionDocuments(const std::string& reportName, MissionOutputs& outpu
     why = error;
     return false;
   }
-  if (!RenderPdfReport(outputs.report, outputs.stats, {source, document, true}, outputs.pdf,
-                       error)) {
+  if (!RenderPdfReport(outputs.report, outputs.stats, {source, document, true, pdfNotes},
+                       outputs.pdf, error)) {
     why = "the PDF could not be made: " + error;
     return false;
   }

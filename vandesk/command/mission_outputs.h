@@ -3,9 +3,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "vanchart/report/chart_report.h"
 #include "vanchart/statistics/mission_statistics.h"
+#include "vanchart/statistics/statistics_rows.h"
 
 struct MissionOutputs {
   ChartReport report;
@@ -19,6 +21,7 @@ struct MissionOutputs {
 // one line in `why` ("line N: ...") when it is no report.
 bool ReadMissionReport(const std::string& reportText, MissionOutputs& outputs, std::string& why);
 
-// Renders the PDF and the JSON of a report read, naming it `reportName`. False with one line.
+// Renders the PDF and the JSON of a report read, naming it `reportName`; `pdfNotes` go on the
+// PDF's page 1 below the download's facts. False with one line.
 bool RenderMissionDocuments(const std::string& reportName, MissionOutputs& outputs,
-                            std::string& why);
+                            std::string& why, const std::vector<NamedValue>& pdfNotes = {});

@@ -2,6 +2,7 @@
 // archive's files share; a folder's files and the reports' reading outside it.
 #include "vandesk/web/archive_source.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -11,8 +12,10 @@
 #include "vanchart/report/report_reader.h"
 #include "vandesk/archive/archive_anchors.h"
 #include "vandesk/archive/archive_chain.h"
+#include "vandesk/archive/fleet_rows.h"
 #include "vandesk/archive/record_check.h"
 #include "vandesk/archive/record_digest.h"
+#include "vandesk/fleet/logger_state.h"
 #include "vandesk/web/archive_facts.h"
 #include "vandesk/web/served_file_names.h"
 
@@ -26,6 +29,24 @@ int16_t CollectRecord(const MissionRecord& record, void* context) {
 SourceResult Failed(const ArchiveMessage& message, std::string& error) {
   error = message.text;
   return SOURCE_FAILED;
+}
+
+// "calibration due 2026-11-30: overdue" when the download came after the due date of the
+// logger's latest calibration recorded before its record at `position`; empty otherwise.
+bool OverdueAtDownload(Archive& archive, const MissionRecord& record, int64_t position,
+                       std::string& overdue, ArchiveMessage& message) {
+  std::vector<CalibrationFacts> calibrations;
+  if (ReadCalibrations(archive, record.serial, calibrations, message) != ARCHIVE_OK) return false;
+  const CalibrationFacts* before = nullptr;
+  for (const CalibrationFacts& calibration : calibrations) {
+    if (calibration.position < position) before = &calibration;
+  }
+  CalendarDate due;
+  if (before != nullptr && ParseCalendarDate(before->due, due) &&
+      CalibrationOverdue(due, LocalDateOf(record.downloadedAt, record.zoneOffset))) {
+    overdue = CalibrationOverdueNote(due);
+  }
+  return true;
 }
 
 }  // namespace
@@ -125,6 +146,15 @@ SourceResult ArchiveSource::ShowMission(std::int64_t id, MissionDetail& detail,
     }
   }
   detail.download.push_back({"Anchored", AnchorStandingText(standing)});
+  std::string overdue;
+  {
+    std::lock_guard<std::mutex> lock(storeLock_);
+    if (!OverdueAtDownload(archive_, record, position == 0 ? INT64_MAX : position, overdue,
+                           message)) {
+      return Failed(message, error);
+    }
+  }
+  if (!overdue.empty()) detail.download.push_back({"Calibration", overdue});
   RecordCheck check;
   {
     std::unique_lock<std::mutex> lock(storeLock_, std::defer_lock);

@@ -37,18 +37,20 @@ struct PrintedReport {
   std::string path;
 };
 
-PdfContext ContextFor(const std::string& sha256, bool signOff = true) {
-  return {{"report.txt", sha256}, SampleDocument(), signOff};
+PdfContext ContextFor(const std::string& sha256, bool signOff = true,
+                      const std::vector<NamedValue>& notes = {}) {
+  return {{"report.txt", sha256}, SampleDocument(), signOff, notes};
 }
 
 // Writes the report's PDF into `dir` as report.pdf.
 PrintedReport Print(const TempDir& dir, const ChartReport& report, const std::string& sha256,
-                    bool signOff = true) {
+                    bool signOff = true, const std::vector<NamedValue>& notes = {}) {
   PrintedReport printed = {report, ComputeStatistics(report, DEFAULT_ACTIVATION_ENERGY),
                            dir.Path("report.pdf")};
   std::string pdf;
   std::string error;
-  EXPECT_TRUE(RenderPdfReport(report, printed.stats, ContextFor(sha256, signOff), pdf, error))
+  EXPECT_TRUE(
+      RenderPdfReport(report, printed.stats, ContextFor(sha256, signOff, notes), pdf, error))
       << error;
   WriteFile(printed.path, pdf);
   return printed;
@@ -266,9 +268,10 @@ struct TextRun {
   std::string colour;
 };
 
-std::vector<TextRun> PageOneRuns(const std::string& plan) {
+std::vector<TextRun> PageOneRuns(const std::string& plan,
+                                 const std::vector<NamedValue>& notes = {}) {
   TempDir dir;
-  const std::string pdf = Print(dir, ReadPlan(ChartCasePlan(plan)), "00").path;
+  const std::string pdf = Print(dir, ReadPlan(ChartCasePlan(plan)), "00", true, notes).path;
   std::string xml;
   EXPECT_EQ(RunShell(PDFTOHTML_PROGRAM " -xml -i -stdout -f 1 -l 1 " + ShellQuoted(pdf), &xml), 0);
   static const std::regex kFont(R"re(<fontspec id="(\d+)"[^>]* color="([^"]*)")re");
@@ -330,6 +333,25 @@ TEST(PdfReport, ALoggerClockMoreThanAMinuteOffStandsOutInBoldWithAMark) {
       EXPECT_FALSE(run.bold) << run.text;
     EXPECT_FALSE(AnyHolds(runs, kWarningSign));
   }
+}
+
+// A keeping program's flagged note joins the download's facts and stands out as the clock does;
+// a plain one reads as every other row.
+TEST(PdfReport, AKeepingProgramsNoteJoinsTheDownloadFacts) {
+  const std::vector<TextRun> runs = PageOneRuns(
+      "DemoMission",
+      {{"Calibration", "calibration due 2026-11-30: overdue", true}, {"Custody", "desk 3", false}});
+  const std::vector<TextRun> flagged = RowNamed(runs, "Calibration");
+  ASSERT_FALSE(flagged.empty());
+  EXPECT_TRUE(AnyHolds(flagged, "calibration due 2026-11-30")) << "its value wrapped at most";
+  EXPECT_TRUE(AnyHolds(flagged, kWarningSign));
+  for (const TextRun& run : flagged)
+    EXPECT_TRUE(run.bold) << run.text;
+  const std::vector<TextRun> plain = RowNamed(runs, "Custody");
+  ASSERT_FALSE(plain.empty());
+  EXPECT_TRUE(AnyHolds(plain, "desk 3"));
+  for (const TextRun& run : plain)
+    EXPECT_FALSE(run.bold) << run.text;
 }
 
 TEST(PdfReport, PageOneSaysWhatTheLoggerCouldNotRecordAndWhatIsInconsistent) {

@@ -1,23 +1,32 @@
 // Products and calibrations as a warehouse keeps them, through the program: a product file
 // added in versions and applied on import and watch, calibrations kept with their certificates,
 // a logger past its due date named on its line and not re-armed unless allowed, the loggers'
-// list, and every bad input refused in one line with nothing changed.
+// list with each logger's re-arm reference and device samples, and every bad input refused in one
+// line with nothing changed.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "vandesk/command/tests/desk_fixture.h"
+#include "vandesk/command/tests/server_desk_fixture.h"
+#include "vandesk/web/archive_source.h"
+#include "vandesk/web/html_pages.h"
 
 namespace {
 
 constexpr const char* CHILLED =
     "product = chilled\nhigh = 20\nlow = 2\nallowed-minutes-above = 60\n"
     "allowed-minutes-below = 60\nmkt-window-hours = 24\nmkt-limit = 25\n";
+
+// The sample logger's total sample counter, as its report gives it.
+constexpr long DEVICE_SAMPLES = 7342;
 
 class FleetCommands : public DeskFixture {
  protected:
@@ -239,5 +248,91 @@ TEST_F(FleetCommands, AnOverdueLoggerIsNamedAndNotReArmedUnlessAllowed) {
     DeskRefuses(args);
   }
 }
+
+// Page 1 of a download's PDF and its web page name a logger past its due date; a download from
+// before its calibration was recorded names none.
+TEST_F(FleetCommands, AnOverdueLoggerIsNamedOnItsPdfAndItsWebPage) {
+  MakeArchive();
+  Succeeds({"logger", "calibration", ArchivePath(), SAMPLE_SERIAL, "--certificate", Certificate(),
+            "--calibrated", "2025-11-30", "--due", "2026-11-30"});
+  Succeeds({"watch", ArchivePath(), "--once"});
+  const std::string overdue = "calibration due 2026-11-30: overdue";
+  std::string error;
+  const std::unique_ptr<ArchiveSource> source = ArchiveSource::Open(ArchivePath(), error);
+  ASSERT_TRUE(source) << error;
+  for (const std::int64_t id : {1, 2}) {
+    const bool named = id == 2;
+    MissionDetail detail;
+    ASSERT_EQ(source->ShowMission(id, detail, error), SOURCE_OK) << error;
+    std::string html;
+    ASSERT_TRUE(RenderMissionPage("archive", detail, html, error)) << error;
+    EXPECT_EQ(html.find("<th>Calibration</th><td>" + overdue + "</td>") != std::string::npos, named)
+        << id << ": " << html;
+    std::string pdf;
+    for (const ArchivedFile& file : detail.files) {
+      if (file.kind == SERVED_PDF) pdf = ArchivePath() + "/" + file.name;
+    }
+    const ProgramRun text = bench.Run("/usr/bin/pdftotext", {"-f", "1", "-l", "1", pdf, "-"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    const std::string page = std::regex_replace(text.out, std::regex(R"(\s+)"), " ");
+    EXPECT_EQ(page.find(overdue) != std::string::npos, named) << id << ": " << page;
+  }
+}
+
+enum Backend : uint8_t { BACKEND_FOLDER, BACKEND_SERVER };
+
+// The loggers' list on a folder archive and on a server's.
+class FleetListing : public ServerDeskFixture, public ::testing::WithParamInterface<Backend> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == BACKEND_FOLDER) {
+      DeskFixture::SetUp();
+    } else {
+      ServerDeskFixture::SetUp();
+    }
+  }
+
+  std::string Where() const { return GetParam() == BACKEND_FOLDER ? ArchivePath() : server.uri; }
+
+  ProgramRun Succeeds(const std::vector<std::string>& args) const {
+    const ProgramRun run = Desk(args);
+    EXPECT_EQ(run.exitCode, 0) << Words(args) << ": " << run.err;
+    return run;
+  }
+};
+
+// Each logger sent out names the shipment of the download it was re-armed at, and every logger
+// its total sample counter as its last report gives it; back in the archive, no shipment.
+TEST_P(FleetListing, GivesTheReArmsShipmentAndTheDevicesTotalSamples) {
+  Succeeds({"watch", Where(), "--once"});
+  const std::string profile = WriteText("desk.profile", CELSIUS_PROFILE);
+  Succeeds({"watch", Where(), "--once", "--rearm", profile, "--reference", "shipment=SH-4711",
+            "--reference", "batch=B-7"});
+  nlohmann::json row = nlohmann::json::parse(Succeeds({"logger", "list", Where(), "--json"}).out);
+  EXPECT_EQ(row["state"], "sent out");
+  EXPECT_EQ(row["rearmReference"], "SH-4711");
+  EXPECT_NE(row["whereabouts"].get<std::string>().find(" (shipment=SH-4711)"), std::string::npos)
+      << row;
+  const long samples = row["deviceSamples"].get<long>();
+  EXPECT_EQ(samples, DEVICE_SAMPLES);
+  const std::string csv = Succeeds({"logger", "list", Where(), "--csv"}).out;
+  EXPECT_EQ(csv.substr(0, csv.find('\n')),
+            "serial,whereabouts,last_download,last_calibration,calibration_due,calibration,"
+            "rearm_reference,device_samples");
+  EXPECT_NE(csv.find(",none,SH-4711," + std::to_string(samples) + "\n"), std::string::npos) << csv;
+  const std::string text = Succeeds({"logger", "list", Where()}).out;
+  EXPECT_NE(text.find("  device samples " + std::to_string(samples) + "\n"), std::string::npos)
+      << text;
+
+  Succeeds({"watch", Where(), "--once"});
+  row = nlohmann::json::parse(Succeeds({"logger", "list", Where(), "--json"}).out);
+  EXPECT_EQ(row["state"], "in the archive");
+  EXPECT_EQ(row["rearmReference"], "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Archives, FleetListing, ::testing::Values(BACKEND_FOLDER, BACKEND_SERVER),
+                         [](const ::testing::TestParamInfo<Backend>& backend) {
+                           return backend.param == BACKEND_FOLDER ? "Folder" : "Server";
+                         });
 
 }  // namespace
