@@ -1,10 +1,14 @@
 // The rows of a mission's review and its state worked out from them.
 #include "vandesk/archive/mission_review.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
 #include "vandesk/archive/record_digest.h"
+#include "vandesk/archive/store/archive_state.h"
+#include "vandesk/archive/store/store_sql.h"
 
 namespace {
 
@@ -55,11 +59,6 @@ void AddReference(MissionState& state, const ChainRow& row) {
   while (at != state.references.end() && at->key < reference.key)
     ++at;
   state.references.insert(at, reference);
-}
-
-int16_t CollectState(const ChainRow& row, void* context) {
-  AddToMissionState(*static_cast<MissionState*>(context), row);
-  return 0;
 }
 
 int16_t CollectStates(const ChainRow& row, void* context) {
@@ -146,13 +145,29 @@ void FinishMissionState(MissionState& state) {
   state.reviewState = MissionReviewState(state.review);
 }
 
+int16_t CollectMissionState(const ChainRow& row, void* context) {
+  AddToMissionState(*static_cast<MissionState*>(context), row);
+  return 0;
+}
+
+std::vector<int64_t> ReviewedRecords(const ChainRow* rows, int32_t count) {
+  std::vector<int64_t> records;
+  for (int32_t i = 0; i < count; ++i) {
+    const ChainKind kind = rows[i].kind;
+    if (kind != CHAIN_VERDICT && kind != CHAIN_REFERENCE && kind != CHAIN_SIGNATURE) continue;
+    if (std::find(records.begin(), records.end(), rows[i].recordId) == records.end())
+      records.push_back(rows[i].recordId);
+  }
+  return records;
+}
+
 ArchiveResult ReadMissionState(Archive& archive, int64_t recordId, MissionState& state,
                                ArchiveMessage& message) {
   state = MissionState{};
   state.recordId = recordId;
   ChainQuery query;
   query.recordId = recordId;
-  const ArchiveResult result = ReadChainRows(archive, query, CollectState, &state, message);
+  const ArchiveResult result = ReadChainRows(archive, query, CollectMissionState, &state, message);
   if (result == ARCHIVE_OK) FinishMissionState(state);
   return result;
 }
@@ -171,4 +186,81 @@ ArchiveResult ReadMissionStates(Archive& archive, std::map<int64_t, MissionState
   for (auto& entry : states)
     FinishMissionState(entry.second);
   return ARCHIVE_OK;
+}
+
+namespace {
+
+// A kept state of -1 was carried over from before states were kept: worked out from the chain.
+ArchiveResult StateOf(Archive& archive, int64_t recordId, int64_t kept, ReviewState& state,
+                      ArchiveMessage& message) {
+  if (kept >= 0) {
+    state = static_cast<ReviewState>(kept);
+    return ARCHIVE_OK;
+  }
+  MissionState worked;
+  const ArchiveResult result = ReadMissionState(archive, recordId, worked, message);
+  state = worked.reviewState;
+  return result;
+}
+
+ArchiveResult ReadNumbers(Archive& archive, const char* sql, const std::vector<int64_t>& params,
+                          int32_t columns, std::vector<std::vector<int64_t>>& rows,
+                          ArchiveMessage& message) {
+  std::vector<std::string> texts;
+  for (const int64_t param : params)
+    texts.push_back(std::to_string(param));
+  return archive.state->backend->readNumbers(archive.state->store, sql, texts, columns, rows,
+                                             message);
+}
+
+constexpr int64_t QUEUE_PAGE = 200;
+
+}  // namespace
+
+ArchiveResult ReadReviewQueue(Archive& archive, int32_t limit, std::vector<KeptReview>& queue,
+                              ArchiveMessage& message) {
+  queue.clear();
+  // Excursions first, then the rest, each paged by record.
+  for (const int64_t excursion : {int64_t{1}, int64_t{0}}) {
+    int64_t after = 0;
+    for (;;) {
+      std::vector<std::vector<int64_t>> rows;
+      ArchiveResult result = ReadNumbers(archive, SQL_READ_REVIEW_QUEUE,
+                                         {excursion, after, QUEUE_PAGE}, 2, rows, message);
+      if (result != ARCHIVE_OK) return result;
+      for (const std::vector<int64_t>& row : rows) {
+        KeptReview kept;
+        kept.recordId = row[0];
+        result = StateOf(archive, row[0], row[1], kept.state, message);
+        if (result != ARCHIVE_OK) return result;
+        if (kept.state <= REVIEW_AWAITING_DISPOSITION) queue.push_back(kept);
+        if (static_cast<int32_t>(queue.size()) >= limit) return ARCHIVE_OK;
+        after = row[0];
+      }
+      if (static_cast<int64_t>(rows.size()) < QUEUE_PAGE) break;
+    }
+  }
+  return ARCHIVE_OK;
+}
+
+ArchiveResult ReadMissionsInState(Archive& archive, ReviewState state,
+                                  std::vector<KeptReview>& missions, ArchiveMessage& message) {
+  missions.clear();
+  int64_t before = INT64_MAX;
+  for (;;) {
+    std::vector<std::vector<int64_t>> rows;
+    ArchiveResult result =
+        ReadNumbers(archive, SQL_READ_REVIEW_STATE,
+                    {static_cast<int64_t>(state), before, QUEUE_PAGE}, 2, rows, message);
+    if (result != ARCHIVE_OK) return result;
+    for (const std::vector<int64_t>& row : rows) {
+      KeptReview kept;
+      kept.recordId = row[0];
+      result = StateOf(archive, row[0], row[1], kept.state, message);
+      if (result != ARCHIVE_OK) return result;
+      if (kept.state == state) missions.push_back(kept);
+      before = row[0];
+    }
+    if (static_cast<int64_t>(rows.size()) < QUEUE_PAGE) return ARCHIVE_OK;
+  }
 }

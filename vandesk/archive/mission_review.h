@@ -84,6 +84,12 @@ void AddToMissionState(MissionState& state, const ChainRow& row);
 // review and its state.
 void FinishMissionState(MissionState& state);
 
+// A chain reader's visitor that adds each row to the MissionState its context is.
+int16_t CollectMissionState(const ChainRow& row, void* context);
+
+// The records whose review state these rows change (verdicts, references, signatures), each once.
+std::vector<int64_t> ReviewedRecords(const ChainRow* rows, int32_t count);
+
 // The state of one mission, read from the chain.
 ArchiveResult ReadMissionState(Archive& archive, int64_t recordId, MissionState& state,
                                ArchiveMessage& message);
@@ -91,3 +97,17 @@ ArchiveResult ReadMissionState(Archive& archive, int64_t recordId, MissionState&
 // The state of every mission that has a verdict, reference or signature row, by record id.
 ArchiveResult ReadMissionStates(Archive& archive, std::map<int64_t, MissionState>& states,
                                 ArchiveMessage& message);
+
+// A mission's review state as the archive keeps it beside the chain.
+struct KeptReview {
+  int64_t recordId = 0;
+  ReviewState state = REVIEW_AWAITING_REVIEW;
+};
+
+// The missions awaiting review, approval or disposition, excursions first, oldest first; at
+// most `limit`. Each state is the one kept with the rows that changed it.
+ArchiveResult ReadReviewQueue(Archive& archive, int32_t limit, std::vector<KeptReview>& queue,
+                              ArchiveMessage& message);
+// Every mission in `state`, newest first.
+ArchiveResult ReadMissionsInState(Archive& archive, ReviewState state,
+                                  std::vector<KeptReview>& missions, ArchiveMessage& message);

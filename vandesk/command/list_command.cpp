@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,21 +42,15 @@ struct Listing {
   std::vector<std::vector<std::string>> rows;  // FORM_TABLE: kept to be aligned at the end
   int64_t count = 0;
   bool failed = false;
-  // With --awaiting: only the missions in that state, every mission's state read first.
+  // With --awaiting: only the missions in that state, as the archive keeps each one's state.
   bool awaitingOnly = false;
   ReviewState awaiting = REVIEW_AWAITING_REVIEW;
-  std::map<int64_t, MissionState> states;
+  std::set<int64_t> inState;
 };
-
-// A mission without a row of its review awaits its review.
-ReviewState StateOf(const Listing& listing, int64_t id) {
-  const auto found = listing.states.find(id);
-  return found == listing.states.end() ? REVIEW_AWAITING_REVIEW : found->second.reviewState;
-}
 
 int16_t VisitRecord(const MissionRecord& record, void* context) {
   Listing& listing = *static_cast<Listing*>(context);
-  if (listing.awaitingOnly && StateOf(listing, record.id) != listing.awaiting) return 0;
+  if (listing.awaitingOnly && listing.inState.count(record.id) == 0) return 0;
   bool written = true;
   if (listing.form == FORM_TABLE) {
     listing.rows.push_back(ListRow(record));
@@ -141,7 +136,12 @@ int RunListCommand(int argc, char** argv, int first) {
   if (!OpenArchiveAt(location, ARCHIVE_TO_READ, archive, why)) return CommandFailure("list", why);
   ArchiveMessage message{};
   ArchiveResult result = ARCHIVE_OK;
-  if (listing.awaitingOnly) result = ReadMissionStates(archive, listing.states, message);
+  if (listing.awaitingOnly) {
+    std::vector<KeptReview> missions;
+    result = ReadMissionsInState(archive, listing.awaiting, missions, message);
+    for (const KeptReview& mission : missions)
+      listing.inState.insert(mission.recordId);
+  }
   if (result != ARCHIVE_OK) {
     CloseArchive(archive);
     return CommandFailure("list", message.text);

@@ -92,26 +92,6 @@ int16_t TakeMissionTrail(const ChainRow& row, void* context) {
   return 0;
 }
 
-struct QueueWalk {
-  const std::map<int64_t, MissionState>* states;
-  std::vector<QueueRow>* rows;
-};
-
-int16_t TakeQueued(const MissionRecord& record, void* context) {
-  auto* walk = static_cast<QueueWalk*>(context);
-  const auto found = walk->states->find(record.id);
-  QueueRow row;
-  row.mission = RowOfRecord(record);
-  if (found != walk->states->end()) {
-    row.state = found->second.reviewState;
-    row.verdict = VerdictText(found->second);
-  } else {
-    row.verdict = "no verdict recorded";
-  }
-  if (row.state <= REVIEW_AWAITING_DISPOSITION) walk->rows->push_back(std::move(row));
-  return 0;
-}
-
 }  // namespace
 
 bool ArchiveReview::OpenIfAccounts(const ArchiveLocation& location,
@@ -199,20 +179,24 @@ ReviewAnswer ArchiveReview::RecordSession(const std::string& account, const std:
 
 ReviewAnswer ArchiveReview::Queue(int32_t limit, std::vector<QueueRow>& rows, std::string& error) {
   std::lock_guard<std::mutex> hold(lock_);
-  std::map<int64_t, MissionState> states;
+  std::vector<KeptReview> queue;
   ArchiveMessage message{};
-  if (ReadMissionStates(archive_, states, message) != ARCHIVE_OK) return Failed(message, error);
+  if (ReadReviewQueue(archive_, limit, queue, message) != ARCHIVE_OK) return Failed(message, error);
   rows.clear();
-  QueueWalk walk{&states, &rows};
-  RecordFilter every{};
-  if (ListRecords(archive_, every, TakeQueued, &walk, message) != ARCHIVE_OK) {
-    return Failed(message, error);
+  // Only the page's missions are read: their records and their rows.
+  for (const KeptReview& kept : queue) {
+    MissionRecord record{};
+    MissionState state;
+    if (ShowRecord(archive_, kept.recordId, record, message) != ARCHIVE_OK ||
+        ReadMissionState(archive_, kept.recordId, state, message) != ARCHIVE_OK) {
+      return Failed(message, error);
+    }
+    QueueRow row;
+    row.mission = RowOfRecord(record);
+    row.state = kept.state;
+    row.verdict = VerdictText(state);
+    rows.push_back(std::move(row));
   }
-  // Listed newest first: the oldest first within each half, excursions before the rest.
-  std::reverse(rows.begin(), rows.end());
-  std::stable_partition(rows.begin(), rows.end(),
-                        [](const QueueRow& row) { return row.mission.excursion; });
-  if (rows.size() > static_cast<std::size_t>(limit)) rows.resize(static_cast<std::size_t>(limit));
   return ANSWER_OK;
 }
 

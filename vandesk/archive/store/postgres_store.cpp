@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vandesk/archive/chain_text.h"
+#include "vandesk/archive/mission_review.h"
 #include "vandesk/archive/record_columns.h"
 #include "vandesk/archive/record_digest.h"
 #include "vandesk/postgres/postgres_connection.h"
@@ -323,6 +324,53 @@ PostgresOutcome InsertToken(PostgresConnection& c, AnchorToken& token, bool numb
 
 // One run of an append, inside its transaction: the chain's end read under the chain lock, so
 // that it is the end another desk's append left; the records chained on; the end moved.
+// One row of a chain query's result, in the columns' order ReadChainRowsSql gives.
+ChainRow ChainRowOf(const PostgresRows& rows, int i) {
+  ChainRow row;
+  std::int64_t number = 0;
+  PostgresInt(rows, i, 0, row.position);
+  ChainKind kind = CHAIN_AUDIT;
+  row.kind = ParseChainKind(std::string(PostgresText(rows, i, 1)), kind)
+                 ? kind
+                 : static_cast<ChainKind>(-1);
+  PostgresInt(rows, i, 2, row.recordId);
+  PostgresInt(rows, i, 3, row.at);
+  PostgresInt(rows, i, 4, number);
+  row.zoneOffset = static_cast<int32_t>(number);
+  PostgresInt(rows, i, 5, row.deskAt);
+  const std::string fields(PostgresText(rows, i, 6));
+  if (!DecodeChainFields(fields, row.fields)) row.fields = {{"unreadable", fields}};
+  CopyText(PostgresText(rows, i, 7), row.previousDigest, sizeof row.previousDigest);
+  CopyText(PostgresText(rows, i, 8), row.digest, sizeof row.digest);
+  return row;
+}
+
+// Works the review state of each record out again from its rows, as this transaction sees
+// them, and keeps it: the missions just appended and those the rows concern.
+PostgresOutcome KeepReviewStates(PostgresConnection& c, const MissionRecord* records, int32_t count,
+                                 const ChainExtras& extras, std::string& e) {
+  std::vector<int64_t> ids = ReviewedRecords(extras.rows, extras.rowCount);
+  for (int32_t i = 0; i < count; ++i)
+    ids.push_back(records[i].id);
+  ChainQuery query;
+  query.recordId = 1;
+  const std::string select = ReadChainRowsSql(query);
+  for (const int64_t id : ids) {
+    PostgresRows rows;
+    PostgresOutcome outcome = PostgresRun(c, select, {IntParam(id)}, rows, e);
+    if (outcome != POSTGRES_OK) return outcome;
+    MissionState state;
+    state.recordId = id;
+    for (int i = 0; i < PostgresRowCount(rows); ++i)
+      AddToMissionState(state, ChainRowOf(rows, i));
+    FinishMissionState(state);
+    outcome =
+        PostgresRun(c, SQL_UPSERT_REVIEW_STATE, {IntParam(id), IntParam(state.reviewState)}, e);
+    if (outcome != POSTGRES_OK) return outcome;
+  }
+  return POSTGRES_OK;
+}
+
 PostgresOutcome AppendUnderLock(PostgresConnection& c, MissionRecord* records, int32_t count,
                                 const AppendExtras& extras, bool& damaged, std::string& e) {
   PostgresOutcome outcome = PostgresLockUntilEnd(c, POSTGRES_CHAIN_LOCK, e);
@@ -365,6 +413,7 @@ PostgresOutcome AppendUnderLock(PostgresConnection& c, MissionRecord* records, i
   if (outcome == POSTGRES_OK && extras.chain.token != nullptr) {
     outcome = InsertToken(c, *extras.chain.token, false, e);
   }
+  if (outcome == POSTGRES_OK) outcome = KeepReviewStates(c, records, count, extras.chain, e);
   if (outcome != POSTGRES_OK) return outcome;
   return PostgresRun(c, SQL_UPDATE_HEAD,
                      {IntParam(end.lastId), TextParam(end.lastDigest), IntParam(end.lastPosition)},
@@ -485,22 +534,7 @@ ArchiveResult PgReadRows(StoreHandle* store, const ChainQuery& query, ChainRowVi
     const int count = PostgresRowCount(rows);
     if (outcome != POSTGRES_OK || count == 0) break;
     for (int i = 0; i < count && !stopped; ++i) {
-      ChainRow row;
-      std::int64_t number = 0;
-      PostgresInt(rows, i, 0, row.position);
-      ChainKind kind = CHAIN_AUDIT;
-      row.kind = ParseChainKind(std::string(PostgresText(rows, i, 1)), kind)
-                     ? kind
-                     : static_cast<ChainKind>(-1);
-      PostgresInt(rows, i, 2, row.recordId);
-      PostgresInt(rows, i, 3, row.at);
-      PostgresInt(rows, i, 4, number);
-      row.zoneOffset = static_cast<int32_t>(number);
-      PostgresInt(rows, i, 5, row.deskAt);
-      const std::string fields(PostgresText(rows, i, 6));
-      if (!DecodeChainFields(fields, row.fields)) row.fields = {{"unreadable", fields}};
-      CopyText(PostgresText(rows, i, 7), row.previousDigest, sizeof row.previousDigest);
-      CopyText(PostgresText(rows, i, 8), row.digest, sizeof row.digest);
+      const ChainRow row = ChainRowOf(rows, i);
       if (!query.field.empty() && ChainFieldValue(row, query.field.c_str()) != query.fieldValue)
         continue;
       stopped = visit(row, context) != 0 || (query.limit > 0 && ++given >= query.limit);
@@ -653,6 +687,27 @@ ArchiveResult PgFirstId(StoreHandle* store, const char* sql, const std::vector<s
   return result == ARCHIVE_NOT_FOUND ? ARCHIVE_OK : result;
 }
 
+ArchiveResult PgReadNumbers(StoreHandle* store, const char* sql,
+                            const std::vector<std::string>& params, int32_t columns,
+                            std::vector<std::vector<int64_t>>& found, ArchiveMessage& message) {
+  found.clear();
+  std::vector<PostgresParam> bound;
+  for (const std::string& param : params)
+    bound.push_back(TextParam(param));
+  PostgresRows rows;
+  const ArchiveResult result =
+      QueryRow(Own(store), sql, bound, rows, message, "reading the review states");
+  if (result == ARCHIVE_NOT_FOUND) return ARCHIVE_OK;
+  if (result != ARCHIVE_OK) return result;
+  for (int i = 0; i < PostgresRowCount(rows); ++i) {
+    std::vector<int64_t> numbers(static_cast<std::size_t>(columns));
+    for (std::size_t j = 0; j < numbers.size(); ++j)
+      PostgresInt(rows, i, static_cast<int>(j), numbers[j]);
+    found.push_back(std::move(numbers));
+  }
+  return ARCHIVE_OK;
+}
+
 ArchiveResult PgReadFile(StoreHandle* store, const char* name, std::string& bytes,
                          char (&sha256)[DIGEST_TEXT_SIZE], ArchiveMessage& message) {
   PostgresRows rows;
@@ -707,10 +762,11 @@ ArchiveResult PgReadTokens(StoreHandle* store, std::vector<AnchorToken>& tokens,
 }
 
 constexpr StoreBackend POSTGRES_BACKEND = {
-    "postgresql",   PgOpen,      PgClose,      PgAppend,   PgNameTaken,      PgList,
-    PgGet,          PgWalk,      PgHead,       1,          PgAppendDownload, PgFindDownload,
-    PgFirstId,      PgReadFile,  PgAppendRows, PgReadRows, PgReadEnd,        PgMissionLink,
-    PgReadAccounts, PgKeepToken, PgReadTokens,
+    "postgresql",     PgOpen,         PgClose,       PgAppend,      PgNameTaken,
+    PgList,           PgGet,          PgWalk,        PgHead,        1,
+    PgAppendDownload, PgFindDownload, PgFirstId,     PgReadFile,    PgAppendRows,
+    PgReadRows,       PgReadEnd,      PgMissionLink, PgReadNumbers, PgReadAccounts,
+    PgKeepToken,      PgReadTokens,
 };
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
 
 #include "vandesk/archive/chain_text.h"
+#include "vandesk/archive/mission_review.h"
 #include "vandesk/archive/record_columns.h"
 #include "vandesk/archive/record_digest.h"
 
@@ -492,6 +494,35 @@ int InsertToken(sqlite3* db, AnchorToken& token) {
   return code;
 }
 
+ArchiveResult SqliteReadRows(StoreHandle* store, const ChainQuery& query, ChainRowVisitor visit,
+                             void* context, ArchiveMessage& message);
+
+// Works the review state of each record out again from its rows, as this transaction sees
+// them, and keeps it: the missions just appended and those the rows concern.
+int KeepReviewStates(StoreHandle* store, const MissionRecord* records, int32_t count,
+                     const ChainExtras& extras) {
+  std::vector<int64_t> ids = ReviewedRecords(extras.rows, extras.rowCount);
+  for (int32_t i = 0; i < count; ++i)
+    ids.push_back(records[i].id);
+  Statement upsert;
+  int code = ids.empty() ? SQLITE_OK : Prepare(store->db, SQL_UPSERT_REVIEW_STATE, upsert);
+  for (std::size_t i = 0; code == SQLITE_OK && i < ids.size(); ++i) {
+    MissionState state;
+    state.recordId = ids[i];
+    ChainQuery query;
+    query.recordId = ids[i];
+    ArchiveMessage ignored{};
+    if (SqliteReadRows(store, query, CollectMissionState, &state, ignored) != ARCHIVE_OK)
+      return SQLITE_ERROR;
+    FinishMissionState(state);
+    sqlite3_reset(upsert.stmt);
+    code = sqlite3_bind_int64(upsert.stmt, 1, ids[i]);
+    if (code == SQLITE_OK) code = sqlite3_bind_int(upsert.stmt, 2, state.reviewState);
+    if (code == SQLITE_OK) code = StepDone(upsert.stmt);
+  }
+  return code;
+}
+
 // Appends the records, the download's key with the one record it names when `key` is not
 // empty, then the extras, in one transaction.
 ArchiveResult AppendChained(StoreHandle* store, MissionRecord* records, int32_t count,
@@ -519,6 +550,7 @@ ArchiveResult AppendChained(StoreHandle* store, MissionRecord* records, int32_t 
   if (code == SQLITE_OK) code = ChainRows(extras, at, zoneOffset, head, rowInsert.stmt);
   if (code == SQLITE_OK) code = WriteAccounts(db, extras);
   if (code == SQLITE_OK && extras.token != nullptr) code = InsertToken(db, *extras.token);
+  if (code == SQLITE_OK) code = KeepReviewStates(store, records, count, extras);
   if (code == SQLITE_OK) code = Prepare(db, SQL_UPDATE_HEAD, update);
   if (code == SQLITE_OK) code = sqlite3_bind_int64(update.stmt, 1, head.lastId);
   if (code == SQLITE_OK) code = BindText(update.stmt, 2, head.lastDigest);
@@ -685,6 +717,28 @@ ArchiveResult SqliteFirstId(StoreHandle* store, const char* sql,
   return ARCHIVE_OK;
 }
 
+ArchiveResult SqliteReadNumbers(StoreHandle* store, const char* sql,
+                                const std::vector<std::string>& params, int32_t columns,
+                                std::vector<std::vector<int64_t>>& rows, ArchiveMessage& message) {
+  rows.clear();
+  Statement query;
+  int code = Prepare(store->db, sql, query);
+  for (std::size_t i = 0; code == SQLITE_OK && i < params.size(); ++i) {
+    code = sqlite3_bind_int64(query.stmt, static_cast<int>(i + 1),
+                              std::strtoll(params[i].c_str(), nullptr, 10));
+  }
+  while (code == SQLITE_OK || code == SQLITE_ROW) {
+    code = sqlite3_step(query.stmt);
+    if (code != SQLITE_ROW) break;
+    std::vector<int64_t> numbers(static_cast<std::size_t>(columns));
+    for (std::size_t j = 0; j < numbers.size(); ++j)
+      numbers[j] = sqlite3_column_int64(query.stmt, static_cast<int>(j));
+    rows.push_back(std::move(numbers));
+  }
+  if (code != SQLITE_DONE) return SqlFault(store, code, message, "reading the review states");
+  return ARCHIVE_OK;
+}
+
 ArchiveResult SqliteNameTaken(StoreHandle* store, const char* name, bool& taken,
                               ArchiveMessage& message) {
   Statement query;
@@ -815,6 +869,7 @@ constexpr StoreBackend SQLITE_BACKEND = {
     SqliteReadRows,
     SqliteReadEnd,
     SqliteMissionLink,
+    SqliteReadNumbers,
     SqliteReadAccounts,
     SqliteKeepToken,
     SqliteReadTokens,

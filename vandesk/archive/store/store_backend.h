@@ -104,6 +104,11 @@ struct StoreBackend {
   // chain holds no row of the record.
   ArchiveResult (*missionLink)(StoreHandle* store, int64_t id, int64_t& position,
                                char (&previousDigest)[DIGEST_TEXT_SIZE], ArchiveMessage& message);
+  // The rows of a query of whole numbers (SQL of store_sql.h, its parameters as texts in the
+  // order they are numbered), the first `columns` of each row in order.
+  ArchiveResult (*readNumbers)(StoreHandle* store, const char* sql,
+                               const std::vector<std::string>& params, int32_t columns,
+                               std::vector<std::vector<int64_t>>& rows, ArchiveMessage& message);
   // The account `name`, or every account when it is null (by name).
   ArchiveResult (*readAccounts)(StoreHandle* store, const char* name,
                                 std::vector<StoredAccount>& accounts, ArchiveMessage& message);

@@ -121,6 +121,24 @@ constexpr const char* SCHEMA_4[] = {
     nullptr,
 };
 
+// Version 5: each mission's review state (its ReviewState number) beside its excursion flag,
+// kept with every row that changes it, so that the queue is one indexed read. Every mission
+// starts awaiting review; one that has review rows already is marked -1, worked out from the
+// chain when it is read and written again at its next review row.
+constexpr const char* SCHEMA_5[] = {
+    "CREATE TABLE review_states ("
+    " record_id BIGINT PRIMARY KEY,"
+    " state INTEGER NOT NULL,"
+    " excursion SMALLINT NOT NULL)",
+    "CREATE INDEX review_states_queue ON review_states (excursion, record_id) WHERE state <= 2",
+    "CREATE INDEX review_states_by_state ON review_states (state, record_id)",
+    "INSERT INTO review_states (record_id, state, excursion) SELECT id, 0, excursion FROM missions",
+    "UPDATE review_states SET state = -1 WHERE record_id IN (SELECT record_id FROM chain_rows "
+    "WHERE kind"
+    " IN ('verdict', 'reference', 'signature'))",
+    nullptr,
+};
+
 std::string ColumnList() {
   std::string list;
   for (int i = 0; i < RECORD_COLUMN_COUNT; ++i) {
@@ -138,7 +156,8 @@ void Parameter(std::string& sql, int& next) {
 
 }  // namespace
 
-const SchemaStep SCHEMA_STEPS[] = {{1, SCHEMA_1}, {2, SCHEMA_2}, {3, SCHEMA_3}, {4, SCHEMA_4}};
+const SchemaStep SCHEMA_STEPS[] = {
+    {1, SCHEMA_1}, {2, SCHEMA_2}, {3, SCHEMA_3}, {4, SCHEMA_4}, {5, SCHEMA_5}};
 const int32_t SCHEMA_STEP_COUNT =
     static_cast<int32_t>(sizeof SCHEMA_STEPS / sizeof SCHEMA_STEPS[0]);
 
@@ -180,6 +199,16 @@ const char* const SQL_READ_END =
 const char* const SQL_INSERT_CHAIN_ROW =
     "INSERT INTO chain_rows (position, kind, record_id, at, zone_offset, desk_at, fields,"
     " previous_digest, row_digest) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)";
+const char* const SQL_UPSERT_REVIEW_STATE =
+    "INSERT INTO review_states (record_id, state, excursion) VALUES ($1, $2,"
+    " (SELECT excursion FROM missions WHERE id = $1)) ON CONFLICT (record_id) DO UPDATE SET"
+    " state = excluded.state";
+const char* const SQL_READ_REVIEW_QUEUE =
+    "SELECT record_id, state FROM review_states WHERE state <= 2 AND excursion = $1 AND"
+    " record_id > $2 ORDER BY record_id LIMIT $3";
+const char* const SQL_READ_REVIEW_STATE =
+    "SELECT record_id, state FROM review_states WHERE (state = $1 OR state = -1) AND record_id < $2"
+    " ORDER BY record_id DESC LIMIT $3";
 const char* const SQL_MISSION_LINK =
     "SELECT c.position, CASE WHEN c.position = 1 THEN '' WHEN p.kind = 'mission'"
     " THEN COALESCE(m.record_digest, '') ELSE COALESCE(p.row_digest, '') END"

@@ -42,6 +42,13 @@ extern const char* const SQL_UPDATE_HEAD;
 extern const char* const SQL_READ_END;
 extern const char* const SQL_INSERT_CHAIN_ROW;
 extern const char* const SQL_MISSION_LINK;
+// A mission's review state ($1 the record, $2 the state), its excursion flag from its record.
+extern const char* const SQL_UPSERT_REVIEW_STATE;
+// The queue's next page: missions with the excursion flag $1 whose state awaits a step (or is
+// still to be worked out, -1), oldest first after record $2; at most $3.
+extern const char* const SQL_READ_REVIEW_QUEUE;
+// The missions in state $1 (or still to be worked out) before record $2, newest first; at most $3.
+extern const char* const SQL_READ_REVIEW_STATE;
 extern const char* const SQL_UPSERT_ACCOUNT;
 extern const char* const SQL_NAME_TAKEN;
 extern const char* const SQL_INSERT_DOWNLOAD;

@@ -164,6 +164,7 @@ TEST_P(StoreChain, AnArchiveFromBeforeTheChainKeepsItsRecordsAndDigests) {
   t.Sql("DROP TABLE chain_rows");
   t.Sql("DROP TABLE accounts");
   t.Sql("DROP TABLE anchor_tokens");
+  t.Sql("DROP TABLE review_states");
   t.Sql("ALTER TABLE chain_head DROP COLUMN last_position");
   t.Sql("UPDATE schema_version SET version = 2");
   CloseArchive(t.archive);

@@ -79,7 +79,7 @@ TEST_F(ServerArchive, APasswordInTheUriShowsInNoMessage) {
   EXPECT_EQ(std::strstr(message.text, PASSWORD), nullptr) << message.text;
   CloseArchive(archive);
   // Nothing of the connection is kept in the archive.
-  EXPECT_EQ(t.Value("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"), "8");
+  EXPECT_EQ(t.Value("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"), "9");
 }
 
 // Ends the archive's own sessions, as a server that restarts or a network that fails would.
