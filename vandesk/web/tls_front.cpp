@@ -6,6 +6,8 @@
 #include <netinet/in.h>
 #include <openssl/err.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -173,6 +175,12 @@ bool TlsFront::Connected(SSL* ssl, int client) {
 }
 
 void TlsFront::Carry(int client) {
+  // OpenSSL writes to the client with write(), which raises SIGPIPE on a connection the client
+  // has reset; blocked here, the signal stays with this thread and is dropped when it ends.
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
   SSL* ssl = SSL_new(context_);
   if (ssl != nullptr && Connected(ssl, client)) {
     const int inner = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -198,22 +206,27 @@ void TlsFront::Relay(SSL* ssl, int client, int inner) {
   // A connection that carries nothing for longer than the server would keep it is ended.
   const int32_t quiet = limits_.idleMilliseconds + limits_.requestMilliseconds;
   auto last = std::chrono::steady_clock::now();
+  // The server may answer and close before it has read all the client sent (a refusal, a body
+  // over the limit): from then on nothing more goes to it, but its answer is still carried.
+  bool toServer = true;
   while (!stopping_.load()) {
-    pollfd watched[2] = {{client, POLLIN, 0}, {inner, POLLIN, 0}};
-    const int ready = SSL_pending(ssl) > 0 ? 1 : poll(watched, 2, STOP_CHECK_MILLISECONDS);
+    pollfd watched[2] = {{inner, POLLIN, 0}, {toServer ? client : -1, POLLIN, 0}};
+    const bool pending = toServer && SSL_pending(ssl) > 0;
+    const int ready = pending ? 1 : poll(watched, 2, STOP_CHECK_MILLISECONDS);
     if (ready < 0) return;
     if (ready == 0) {
       if (std::chrono::steady_clock::now() - last > std::chrono::milliseconds(quiet)) return;
       continue;
     }
     last = std::chrono::steady_clock::now();
-    if (SSL_pending(ssl) > 0 || (watched[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-      const int got = SSL_read(ssl, buffer.data(), static_cast<int>(buffer.size()));
-      if (got <= 0 || !SendAll(inner, buffer.data(), static_cast<std::size_t>(got))) return;
-    }
-    if ((watched[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+    if ((watched[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
       const ssize_t got = recv(inner, buffer.data(), buffer.size(), 0);
       if (got <= 0 || SSL_write(ssl, buffer.data(), static_cast<int>(got)) <= 0) return;
+    }
+    if (pending || (watched[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+      const int got = SSL_read(ssl, buffer.data(), static_cast<int>(buffer.size()));
+      if (got <= 0) return;
+      toServer = SendAll(inner, buffer.data(), static_cast<std::size_t>(got));
     }
   }
 }

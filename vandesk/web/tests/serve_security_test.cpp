@@ -111,11 +111,12 @@ TEST_F(ServeSecurityTest, TheServersOwnTlsCarriesTheDeskWithSecureCookies) {
   const httplib::Params fields = {{"token", token}, {"account", REVIEWER}, {"password", PASSWORD}};
   auto plainOrigin = client.Post(
       "/sign-in", {{"Cookie", "vandesk_account=" + key}, {"Origin", server.Origin()}}, fields);
+  ASSERT_TRUE(plainOrigin) << httplib::to_string(plainOrigin.error());
   EXPECT_EQ(plainOrigin->status, 403);
   const std::string own = "https://127.0.0.1:" + std::to_string(server.Port());
   auto signedIn =
       client.Post("/sign-in", {{"Cookie", "vandesk_account=" + key}, {"Origin", own}}, fields);
-  ASSERT_TRUE(signedIn);
+  ASSERT_TRUE(signedIn) << httplib::to_string(signedIn.error());
   EXPECT_EQ(signedIn->status, 303);
   EXPECT_TRUE(Holds(signedIn->get_header_value("Set-Cookie"), "; Secure"));
 
@@ -124,6 +125,26 @@ TEST_F(ServeSecurityTest, TheServersOwnTlsCarriesTheDeskWithSecureCookies) {
   plain.set_read_timeout(std::chrono::seconds(5));
   auto answer = plain.Get("/sign-in");
   EXPECT_TRUE(!answer || answer->status != 200);
+}
+
+// A sign-in from a foreign origin is refused before its form is read, and the server closes;
+// the front must still carry the refusal back when the form's bytes can no longer be passed on.
+TEST_F(ServeSecurityTest, OverTlsARefusalGivenBeforeTheFormIsReadArrives) {
+  MakeCertificate();
+  ReviewDeskOptions secure;
+  secure.secure = true;
+  DeskServer server(web_, review_, secure, "", "127.0.0.1:0", dir_.Join("cert.pem"),
+                    dir_.Join("key.pem"));
+  ASSERT_TRUE(server.Ok()) << server.Log();
+  httplib::SSLClient client("127.0.0.1", server.Port());
+  client.enable_server_certificate_verification(false);
+  const httplib::Params fields = {
+      {"token", std::string(64, 'a')}, {"account", REVIEWER}, {"password", std::string(4000, 'p')}};
+  for (int round = 0; round < 200; ++round) {
+    auto refused = client.Post("/sign-in", {{"Origin", server.Origin()}}, fields);
+    ASSERT_TRUE(refused) << round << ": " << httplib::to_string(refused.error());
+    EXPECT_EQ(refused->status, 403);
+  }
 }
 
 TEST_F(ServeSecurityTest, AKeyThatIsNotTheCertificatesIsRefused) {
