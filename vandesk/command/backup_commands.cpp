@@ -9,6 +9,7 @@
 #include "vandesk/anchor/kept_head.h"
 #include "vandesk/anchor/trust_anchor.h"
 #include "vandesk/archive/archive_backup.h"
+#include "vandesk/archive/archive_migrate.h"
 #include "vandesk/archive/archive_verify.h"
 #include "vandesk/archive/chain_text.h"
 #include "vandesk/command/anchor_check.h"
@@ -56,6 +57,44 @@ void TakeBack(const std::string& folder, bool existed) {
     std::filesystem::remove_all(entry.path(), ignored);
 }
 
+// A backup put into an empty server archive, moved as migrate moves a folder's archive: the
+// backup is checked and only read, its accounts decide who may restore it (an admin), and the
+// restore is the last row of the restored archive's trail.
+int RestoreOntoServer(const ParsedCommand& parsed, const std::string& from,
+                      const ArchiveLocation& target) {
+  std::string why;
+  ArchiveLocation source{};
+  if (!ReadArchiveLocation(from, source, why)) return CommandFailure("restore", why);
+  if (source.kind != ARCHIVE_DIRECTORY) {
+    return CommandFailure("restore", "a backup is a folder archive, not a server's");
+  }
+  Archive backup;
+  if (!OpenArchiveAt(source, ARCHIVE_TO_READ, backup, why)) return CommandFailure("restore", why);
+  FleetActor actor;
+  if (!SignInFor(backup, parsed, ACTION_RESTORE, actor, why)) {
+    CloseArchive(backup);
+    return CommandFailure("restore", why);
+  }
+  Archive archive;
+  if (!OpenArchiveAt(target, ARCHIVE_TO_WRITE, archive, why)) {
+    CloseArchive(backup);
+    return CommandFailure("restore", why);
+  }
+  MigrateSummary moved{};
+  ArchiveMessage message{};
+  ArchiveResult result = MigrateArchive(backup, archive, moved, message);
+  const BackupSummary summary{moved.records, moved.files};
+  const std::string shown = ArchiveLocationText(archive);  // the URI with its password masked
+  if (result == ARCHIVE_OK) {
+    ChainRow row = AuditRow(actor.name, "restore", 0, from, Counted(shown, summary), "");
+    result = AppendChainRows(archive, &row, 1, message);
+  }
+  CloseArchive(archive);
+  CloseArchive(backup);
+  if (result != ARCHIVE_OK) return CommandFailure("restore", message.text);
+  return Summary("restored", from, shown, summary);
+}
+
 void PrintNote(const VerifyNote& note, void*) {
   std::printf("%s\n", note.text);
 }
@@ -100,17 +139,13 @@ int RunRestoreCommand(int argc, char** argv, int first) {
   std::string from;
   std::string to;
   std::string why;
-  if (!ReadTwoFolders(argc, argv, first, "a backup and an empty folder for the archive", parsed,
+  if (!ReadTwoFolders(argc, argv, first, "a backup and an empty folder or server archive", parsed,
                       from, to, why)) {
     return CommandFailure("restore", why);
   }
   ArchiveLocation location{};
   if (!ReadArchiveLocation(to, location, why)) return CommandFailure("restore", why);
-  if (location.kind == ARCHIVE_SERVER) {
-    return CommandFailure("restore",
-                          "a backup is restored into a folder; a server archive "
-                          "is then made from it by migrate");
-  }
+  if (location.kind == ARCHIVE_SERVER) return RestoreOntoServer(parsed, from, location);
   const bool existed = std::filesystem::exists(to);
   BackupSummary summary;
   ArchiveMessage message{};

@@ -432,4 +432,35 @@ TEST_F(AccountsMoved, MigrateCarriesTheAccountsAndTheTrail) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
 }
 
+TEST_F(AccountsMoved, RestoreOntoAServerIsAnAdminsAndInItsTrail) {
+  const std::string folder = ArchivePath();
+  const auto as = [&](std::vector<std::string> args, const std::string& passwords) {
+    args.push_back("--password-fd");
+    args.push_back("0");
+    return bench.Run(VANDESK, args, passwords);
+  };
+  ASSERT_EQ(as({"user", "add", folder, "ada", "--full-name", "Ada Admin", "--role", "admin"},
+               Lines({ADMIN_PW}))
+                .exitCode,
+            0);
+  ASSERT_EQ(as({"user", "add", folder, "otto", "--full-name", "Otto", "--role", "operator",
+                "--user", "ada"},
+               Lines({ADMIN_PW, OPERATOR_PW}))
+                .exitCode,
+            0);
+  ASSERT_EQ(as({"watch", folder, "--once", "--user", "otto"}, Lines({OPERATOR_PW, OPERATOR_NEW_PW}))
+                .exitCode,
+            0);
+  const std::string copy = bench.dir() + "/backup";
+  ASSERT_EQ(as({"backup", folder, copy, "--user", "ada"}, Lines({ADMIN_PW})).exitCode, 0);
+  ProgramRun run = as({"restore", copy, server.uri, "--user", "otto"}, Lines({OPERATOR_NEW_PW}));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "vandesk restore: restore needs the admin role; otto has operator\n");
+  // Refused before the server was opened: the admin's restore finds it empty.
+  run = as({"restore", copy, server.uri, "--user", "ada"}, Lines({ADMIN_PW}));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Desk({"user", "list", server.uri}).out, Desk({"user", "list", folder}).out);
+  EXPECT_TRUE(Holds(Desk({"audit", server.uri, "--csv", "-"}).out, ",ada,restore,"));
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "vandesk/command/tests/desk_fixture.h"
 #include "vandesk/command/tests/desk_process.h"
+#include "vandesk/command/tests/server_desk_fixture.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ TEST_F(Backup, RefusesWithOneLineAndWritesNothing) {
       {{"backup", ArchivePath(), copy}, copy + " exists already"},
       {{"backup", ArchivePath(), Folder("no/such/parent")}, "cannot make a folder beside"},
       {{"backup", Folder("none"), Folder("other")}, "cannot open the archive"},
-      {{"restore", copy}, "a backup and an empty folder for the archive"},
+      {{"restore", copy}, "a backup and an empty folder or server archive"},
       {{"restore", copy, Folder("full")}, Folder("full") + " is not empty"},
       {{"restore", copy, ArchivePath()}, ArchivePath() + " is not empty"},
       {{"restore", Folder("full"), Folder("other")}, "no archive in"},
@@ -197,3 +198,31 @@ TEST_F(Backup, KilledAtAnyMomentLeavesNothingOrAWholeCopyAndTheSourceUntouched) 
 }
 
 }  // namespace
+
+// A backup restored into an empty server archive: the same records, digests and files, the
+// backup only read, the restore in the server's trail, and a second restore refused.
+class ServerRestore : public ServerDeskFixture {};
+
+TEST_F(ServerRestore, PutsTheBackupIntoAnEmptyServerArchiveOnce) {
+  for (int i = 0; i < 2; ++i)
+    ASSERT_EQ(Desk({"watch", ArchivePath(), "--once"}).exitCode, 0);
+  const std::string copy = bench.dir() + "/backup";
+  ASSERT_EQ(Desk({"backup", ArchivePath(), copy}).exitCode, 0);
+  const std::string kept = ReadFile(copy + "/archive.db");
+  ProgramRun run = Desk({"restore", copy, server.uri});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("restored " + copy + " into ", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find(": 2 records, "), std::string::npos) << run.out;
+  EXPECT_EQ(Desk({"export", server.uri, "--csv", "-"}).out,
+            Desk({"export", copy, "--csv", "-"}).out);
+  run = Desk({"verify", server.uri});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  const std::string trail = Desk({"audit", server.uri, "--csv", "-"}).out;
+  EXPECT_NE(trail.find(",restore,"), std::string::npos) << trail;
+  // The server holds records now: a restore goes only into an empty archive.
+  run = DeskRefuses({"restore", copy, server.uri});
+  EXPECT_NE(run.err.find("holds 2 records already"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadFile(copy + "/archive.db"), kept) << "restore wrote to the backup";
+  run = DeskRefuses({"restore", server.uri, server.uri});
+  EXPECT_EQ(run.err, "vandesk restore: a backup is a folder archive, not a server's\n");
+}
