@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +45,33 @@ int16_t CollectFiles(const MissionRecord& record, void* context) {
   return 0;
 }
 
+// Whether `entry` is the name a backup or restore to `name` gives the folder it writes:
+// `.NAME.partial-` and six characters.
+bool IsPartialName(const std::string& entry, const std::string& name) {
+  const std::string prefix = "." + name + ".partial-";
+  return entry.size() == prefix.size() + 6 && entry.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Removes the partial folders beside `destination` that a backup or restore left when it was
+// killed: a folder of this user's with the partial name whose lock nobody holds (the program
+// holds it on the folder it writes while it runs, and the lock goes with the process).
+void RemoveLeftPartials(const std::string& parent, const std::string& name) {
+  std::error_code error;
+  for (auto it = std::filesystem::directory_iterator(parent, error);
+       !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    if (!IsPartialName(it->path().filename().string(), name)) continue;
+    const std::string path = it->path().string();
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat facts {};
+    if (fstat(fd, &facts) == 0 && facts.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+    close(fd);
+  }
+}
+
 // The folder being written: beside the destination, hidden, named after it, removed whole on
 // any fault so that a failed copy leaves nothing behind it.
 class PartialFolder {
@@ -59,6 +87,7 @@ class PartialFolder {
   ArchiveResult Make(const std::string& destination, ArchiveMessage& message) {
     const std::filesystem::path target(destination);
     const std::string parent = target.has_parent_path() ? target.parent_path().string() : ".";
+    RemoveLeftPartials(parent, target.filename().string());
     std::string pattern = parent + "/." + target.filename().string() + ".partial-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
       return ArchiveFault(message, ResultOfErrno(errno), "cannot make a folder beside %s (%s)",
@@ -69,6 +98,12 @@ class PartialFolder {
     if (fd_ < 0) {
       return ArchiveFault(message, ResultOfErrno(errno), "cannot open %s (%s)", path_.c_str(),
                           std::strerror(errno));
+    }
+    // Held while the folder is written, so that another run does not take it for a leftover;
+    // one that took it between its making and this lock has removed it.
+    struct stat facts {};
+    if (flock(fd_, LOCK_EX) != 0 || fstat(fd_, &facts) != 0 || facts.st_nlink == 0) {
+      return ArchiveFault(message, ARCHIVE_IO, "cannot hold %s while writing it", path_.c_str());
     }
     return ARCHIVE_OK;
   }

@@ -2,8 +2,11 @@
 // and into an empty folder with the same records, digests and files; every refusal one line with
 // nothing written; restore-check writing nothing and naming a damaged backup; and a backup or a
 // restore killed at random moments leaving no destination or a whole one, the source untouched.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -142,6 +145,31 @@ TEST_F(Backup, RefusesWithOneLineAndWritesNothing) {
   for (const auto& entry : fs::directory_iterator(bench.dir()))
     EXPECT_EQ(entry.path().filename().string().find(".partial-"), std::string::npos)
         << entry.path();
+}
+
+TEST_F(Backup, RemovesThePartialFoldersOfAKilledRunOnly) {
+  // Left by a killed backup to "backup"; one a running backup holds; others not its own.
+  const std::vector<std::string> left = {".backup.partial-Ab12Cd", ".restored.partial-x1y2z3"};
+  const std::vector<std::string> kept = {".backup.partial-Held01", ".backup.partial-toolong1",
+                                         ".other.partial-Ab12Cd"};
+  for (const std::vector<std::string>* names : {&left, &kept}) {
+    for (const std::string& name : *names) {
+      fs::create_directory(Folder(name));
+      std::ofstream(Folder(name) + "/archive.db") << "half\n";
+    }
+  }
+  std::ofstream(Folder(".restored.partial-file01")) << "not a folder\n";
+  const int held = open(Folder(".backup.partial-Held01").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  ASSERT_EQ(Desk({"backup", ArchivePath(), Folder("backup")}).exitCode, 0);
+  ASSERT_EQ(Desk({"restore", Folder("backup"), Folder("restored")}).exitCode, 0);
+  close(held);
+  for (const std::string& name : left)
+    EXPECT_FALSE(fs::exists(Folder(name))) << name;
+  for (const std::string& name : kept)
+    EXPECT_TRUE(fs::exists(Folder(name))) << name;
+  EXPECT_TRUE(fs::is_regular_file(Folder(".restored.partial-file01")));
 }
 
 TEST_F(Backup, RestoreCheckNamesADamagedBackup) {
